@@ -1,0 +1,61 @@
+// The handle file operations: eight operations on named files and directories, each one
+// request to the platform (a successful `OpenAppend` two). They never raise, print or stop: the
+// outcome of the last operation is `FileError`, which every operation first resets to 0, so it
+// is not sticky (the block walk relies on that), and callers that care test it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fileio/platform.h"
+
+namespace helpforge {
+
+// The open steps' mode word: access in bits 0 to 2, plus this flag of the layer's own, which the
+// platform never sees: create the file when it is missing.
+inline constexpr std::uint16_t CreateIfMissing = 0x800;
+
+class FileLayer {
+ public:
+  explicit FileLayer(Platform& platform) : platform_(platform) {}
+
+  void MakeDir(std::string_view name);
+  Handle OpenRead(std::string_view name);
+  Handle OpenWrite(std::string_view name);
+  // Opens an existing file write only and moves to its end; the handle is returned also when
+  // that seek failed (`FileError` tells).
+  Handle OpenAppend(std::string_view name);
+  // Bytes read; after a failure the error code, and the buffer is left as it was.
+  std::uint16_t FileRead(Handle handle, void* buffer, std::uint16_t count);
+  // Bytes written; after a failure the error code.
+  std::uint16_t FileWrite(Handle handle, const void* buffer, std::uint16_t count);
+  // The new position; after a failure the error code.
+  std::int32_t FileSeek(Handle handle, SeekMethod method, std::int32_t offset);
+  void FileClose(Handle handle);
+
+  std::uint16_t FileError() const { return fileError_; }
+
+  // The name that the next `DeviceOpen` of any text device opens (`AssignDevice` sets it). It
+  // lives here, once for the whole layer, like the layer's other scratch state.
+  std::string PendingName;
+
+  Platform& GetPlatform() { return platform_; }
+
+ private:
+  // The two open steps under the three opens. `OpenFile` always passes attributes 0.
+  Handle OpenFile(std::string_view name, std::uint16_t attributes, std::uint16_t mode,
+                  std::uint16_t aliasHint);
+  Handle ReplaceFile(std::string_view name, std::uint16_t attributes, std::uint16_t mode,
+                     std::uint16_t aliasHint);
+  Handle Open(std::string_view name, std::uint16_t action, std::uint16_t mode);
+  void Record(std::uint16_t error) { fileError_ = error; }
+
+  Platform& platform_;
+  std::uint16_t fileError_ = 0;
+};
+
+// `FileSeek`(handle, from the current position, 0): where the handle stands.
+std::int32_t CurrentPosition(FileLayer& files, Handle handle);
+
+}  // namespace helpforge

@@ -1,0 +1,110 @@
+// The platform in memory, for tests and the fuzzer: files and directories live in maps, every
+// request is recorded in order, and a rule can make any request fail with any error number. A
+// whole conversion runs on it in one process without touching the disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileio/platform.h"
+
+namespace helpforge {
+
+enum class RequestKind : std::uint8_t {
+  CreateDirectory,
+  OpenExistingForReading,
+  OpenForReplacing,
+  OpenExistingForWriting,
+  Read,
+  Write,
+  Seek,
+  Close,
+  WriteConsole,
+};
+
+struct Request {
+  RequestKind kind;
+  std::string path;             // the opens and CreateDirectory, as given (backslashes kept)
+  Handle handle = NoHandle;     // Read, Write, Seek, Close
+  std::uint32_t count = 0;      // Read and Write: bytes asked; WriteConsole: bytes handed over
+  SeekMethod method = SeekMethod::FromStart;
+  std::int32_t offset = 0;
+  std::uint16_t error = 0;      // the outcome, once carried out
+};
+
+class MemoryPlatform final : public Platform {
+ public:
+  // Returns 0 to carry a request out, or the error number it fails with. It sees the request
+  // before it is carried out, with its running number from 0 (console writes included).
+  using FailureRule = std::function<std::uint16_t(const Request& request, std::size_t number)>;
+
+  MemoryPlatform() = default;
+
+  // Paths are kept as the program gives them: "GUIDE\0000.html".
+  void AddFile(std::string_view path, std::vector<std::uint8_t> bytes);
+  void AddFile(std::string_view path, std::string_view bytes);
+  void AddDirectory(std::string_view path);
+  bool HasFile(std::string_view path) const;
+  bool HasDirectory(std::string_view path) const;
+  // The file's bytes as a string; empty when there is no such file.
+  std::string FileText(std::string_view path) const;
+  const std::map<std::string, std::vector<std::uint8_t>, std::less<>>& Files() const {
+    return files_;
+  }
+  const std::set<std::string, std::less<>>& Directories() const { return directories_; }
+
+  void SetFailureRule(FailureRule rule) { failureRule_ = std::move(rule); }
+  // Output files then keep only their size, not their bytes (the fuzzer's runs stay small).
+  void CountOutputOnly(bool countOnly) { countOnly_ = countOnly; }
+  void SetConsoleClosed(bool closed) { consoleClosed_ = closed; }
+
+  const std::vector<Request>& Requests() const { return requests_; }
+  void ClearRequests() { requests_.clear(); }
+  const std::string& ConsoleText() const { return console_; }
+  const std::string& ErrorText() const { return errorChannel_; }
+  std::size_t OpenFileCount() const { return open_.size(); }
+  std::uint64_t OutputBytes() const { return outputBytes_; }
+
+  std::uint16_t CreateDirectory(std::string_view path) override;
+  Outcome OpenExistingForReading(std::string_view path) override;
+  Outcome OpenForReplacing(std::string_view path) override;
+  Outcome OpenExistingForWriting(std::string_view path) override;
+  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
+  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
+  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
+  std::uint16_t Close(Handle handle) override;
+  std::uint16_t WriteConsole(std::string_view bytes) override;
+  std::uint16_t ConsoleState() override;
+  void WriteErrorChannel(std::string_view bytes) override;
+  void FlushAll() override {}
+
+ private:
+  struct OpenFile {
+    std::string path;
+    bool writable = false;
+    std::uint64_t position = 0;
+  };
+  // Records the request and asks the failure rule; returns the error it fails with, or 0.
+  std::uint16_t Begin(Request request);
+  void Finish(std::uint16_t error) { requests_.back().error = error; }
+
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
+  std::set<std::string, std::less<>> directories_;
+  std::map<Handle, OpenFile> open_;
+  std::vector<Request> requests_;
+  FailureRule failureRule_;
+  std::string console_;
+  std::string errorChannel_;
+  std::uint64_t outputBytes_ = 0;
+  Handle nextHandle_ = 5;
+  bool countOnly_ = false;
+  bool consoleClosed_ = false;
+};
+
+}  // namespace helpforge

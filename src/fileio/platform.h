@@ -1,0 +1,59 @@
+// The seam to the operating system: the only interface through which the program touches
+// files, directories, the console and the error channel. Nothing above it includes a system
+// header. Two implementations: POSIX (posix_platform.h) and an in-memory one that records every
+// request and can fail any of them (memory_platform.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace helpforge {
+
+using Handle = std::uint16_t;
+inline constexpr Handle NoHandle = 0xFFFF;
+
+enum class SeekMethod : std::uint8_t { FromStart = 0, FromCurrent = 1, FromEnd = 2 };
+
+// The outcome of one request: on success `error` is 0 and `value` the request's result (a
+// handle, a byte count, a position); on failure `error` is the nonzero error number, in the
+// numbering of the old DOS services where one fits (2 file not found, 3 path not found, 5 access
+// denied, 6 invalid handle, 39 disk full, ...), and `value` is 0.
+struct Outcome {
+  std::uint32_t value = 0;
+  std::uint16_t error = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Paths are the program's own: the backslash is its separator. An implementation maps it
+  // where its system differs, except in `OpenExistingForReading`, which opens the input file
+  // exactly as named.
+  virtual std::uint16_t CreateDirectory(std::string_view path) = 0;
+  virtual Outcome OpenExistingForReading(std::string_view path) = 0;
+  // Write only; an existing file is emptied, a missing one created.
+  virtual Outcome OpenForReplacing(std::string_view path) = 0;
+  // Write only; an existing file keeps its contents, a missing one is not created.
+  virtual Outcome OpenExistingForWriting(std::string_view path) = 0;
+  virtual Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) = 0;
+  // Either every byte is written (value = count) or the request fails: a write the system
+  // completes only in part is continued, and a full device is an error.
+  virtual Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) = 0;
+  // value = the new position from the start of the file.
+  virtual Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) = 0;
+  virtual std::uint16_t Close(Handle handle) = 0;
+
+  // Standard output. 0, or the error number of the failed write.
+  virtual std::uint16_t WriteConsole(std::string_view bytes) = 0;
+  // 0 when standard output can be written to at all (it is open), else the error number.
+  virtual std::uint16_t ConsoleState() = 0;
+  // Standard error: where a stop's message goes when the console itself failed.
+  virtual void WriteErrorChannel(std::string_view bytes) = 0;
+
+  // Hands everything still collected for open files to the system: a run-time stop calls it
+  // before the process ends, so the file being written keeps every byte handed to it.
+  virtual void FlushAll() = 0;
+};
+
+}  // namespace helpforge

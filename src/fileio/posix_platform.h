@@ -1,0 +1,45 @@
+// The platform over POSIX. Files are created 0666 and directories 0777, under the umask. The
+// backslashes of the program's own paths become '/', except in the input file's name.
+//
+// Reads are served from a read-ahead window per open file, kept correct across seeks, and
+// writes are collected per file and handed to the system in large pieces (at the latest at the
+// file's close, before any seek or read of it, and on `FlushAll`), so a caller that reads one
+// byte or writes one statement at a time does not make one system call for each.
+#pragma once
+
+#include <memory>
+
+#include "fileio/platform.h"
+
+namespace helpforge {
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform() override;  // flushes and closes whatever is still open
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  std::uint16_t CreateDirectory(std::string_view path) override;
+  Outcome OpenExistingForReading(std::string_view path) override;
+  Outcome OpenForReplacing(std::string_view path) override;
+  Outcome OpenExistingForWriting(std::string_view path) override;
+  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
+  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
+  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
+  std::uint16_t Close(Handle handle) override;
+  std::uint16_t WriteConsole(std::string_view bytes) override;
+  std::uint16_t ConsoleState() override;
+  void WriteErrorChannel(std::string_view bytes) override;
+  void FlushAll() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Ignores SIGPIPE and SIGXFSZ, so that a console that cannot be written, or a file over the
+// size limit, is a failed write (a run-time stop) rather than the end of the process.
+void IgnoreWriteSignals();
+
+}  // namespace helpforge

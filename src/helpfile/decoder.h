@@ -1,0 +1,35 @@
+// The topic text decoder: one TextBlock of 4-bit codes into the text buffer, with CR LF line
+// ends, the in-text control bytes, and the NUL after the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fileio/fileops.h"
+#include "helpfile/tables.h"
+
+namespace helpforge {
+
+inline constexpr std::size_t TextBufferSize = 32768;
+// Text bytes the buffer keeps before its NUL.
+inline constexpr std::size_t TextLimit = TextBufferSize - 1;
+// A code begun before the end of its block takes its nibbles from the bytes after the block,
+// but from no more than this many: past that it takes 0 and reads nothing.
+inline constexpr std::int32_t RunawayBytes = 16;
+
+struct TextBuffer {
+  std::vector<std::uint8_t> bytes;  // TextBufferSize bytes, obtained once by the driver
+  std::uint16_t TextLength = 0;
+};
+
+// Obtains the text buffer through the memory seam.
+TextBuffer ObtainTextBuffer();
+
+// Decodes the block whose body starts at the file position and is `length` bytes long. Returns
+// true when the text had to be cut to `TextLimit` bytes (the rest of the block is still decoded,
+// so the file position ends right after the block all the same).
+bool DecodeTopicText(FileLayer& files, Handle handle, std::uint16_t length,
+                     const HelpTables& tables, TextBuffer& text);
+
+}  // namespace helpforge

@@ -1,0 +1,46 @@
+// The code block renderer: one Pascal example written as HTML font and bold elements that give
+// each token class its colour and weight, with the colour and style tables of the highlighting.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "fileio/textdevice.h"
+#include "highlight/tokenizer.h"
+
+namespace helpforge {
+
+// The 16 colours of the PC text screen, half intensity written as 7f.
+inline constexpr std::array<std::string_view, 16> ColourTable = {
+    "000000", "00007f", "007f00", "007f7f", "7f0000", "7f007f", "7f7f00", "c0c0c0",
+    "7f7f7f", "0000ff", "00ff00", "00ffff", "ff0000", "ff00ff", "ffff00", "ffffff",
+};
+
+struct Style {
+  std::uint8_t colour;
+  std::uint8_t bold;
+};
+
+// By token class 1 to 8 (index 0 unused).
+inline constexpr std::array<Style, 9> StyleTable = {{
+    {0, 0},
+    {14, 0},  // ClassOther
+    {15, 1},  // ClassReserved
+    {14, 0},  // ClassIdentifier
+    {14, 0},  // ClassSymbol
+    {11, 0},  // ClassNumber
+    {11, 0},  // ClassString
+    {7, 0},   // ClassComment
+    {10, 1},  // ClassAsm
+}};
+
+inline constexpr std::string_view DefaultColour = ColourTable[StyleTable[ClassOther].colour];
+
+// Writes the code that starts at `text` (just after an opening code marker, running to the
+// text's NUL) and returns how many characters come before the first code marker, or before the
+// NUL where there is none. `tokenizer` is the one kept for the run.
+std::uint16_t RenderCodeBlock(TextDevice& out, const std::uint8_t* text,
+                              PascalTokenizer& tokenizer);
+
+}  // namespace helpforge

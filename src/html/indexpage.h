@@ -1,0 +1,11 @@
+// "index.html": the keyword index in table order, in letter sections, with the keywords that
+// lead to several topics shown once as a group named after those topics.
+#pragma once
+
+#include "html/pagepieces.h"
+
+namespace helpforge {
+
+void WriteIndexPage(TextDevice& out, const PageInputs& inputs);
+
+}  // namespace helpforge

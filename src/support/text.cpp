@@ -1,0 +1,38 @@
+#include "support/text.h"
+
+#include <algorithm>
+
+namespace helpforge {
+
+std::string FillString(std::uint8_t count, char ch) { return std::string(count, ch); }
+
+std::string HexWord(std::uint16_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string result(4, '0');
+  for (int i = 3; i >= 0; --i) {
+    result[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    value = static_cast<std::uint16_t>(value >> 4);
+  }
+  return result;
+}
+
+std::size_t LastPos(std::string_view s, char ch) {
+  const std::size_t at = s.rfind(ch);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::string CutText(std::string_view s, std::size_t max) {
+  return std::string(s.substr(0, std::min(s.size(), max)));
+}
+
+std::string RightAligned(std::uint32_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+std::uint8_t BarFill(double done, double total, double scale) {
+  return static_cast<std::uint8_t>(done / total * scale);
+}
+
+}  // namespace helpforge

@@ -1,0 +1,36 @@
+// Text helpers shared by every room: the bars, page numbers and name cuts of the console and
+// the pages. Texts are byte strings (code page 437 for help-file text, the bytes as given for
+// names); nothing here interprets a character set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace helpforge {
+
+// Longest keyword or tag name kept in a table, and shown anywhere.
+inline constexpr std::size_t KeywordLength = 34;
+
+// `count` copies of `ch`; 0 gives the empty text.
+std::string FillString(std::uint8_t count, char ch);
+
+// The value as exactly four upper-case hexadecimal digits (255 gives "00FF").
+std::string HexWord(std::uint16_t value);
+
+// 1-based position of the last `ch` in `s`, 0 when there is none.
+std::size_t LastPos(std::string_view s, char ch);
+
+// The counted-text store rule: a text longer than `max` keeps its first `max` characters.
+std::string CutText(std::string_view s, std::size_t max);
+
+// `value` in decimal, right-aligned with leading blanks in a field of `width` characters
+// (a longer number is written whole).
+std::string RightAligned(std::uint32_t value, std::size_t width);
+
+// The progress-bar fill: the integer part of done / total * scale, computed in double in this
+// order so the bar matches the original arithmetic bit for bit.
+std::uint8_t BarFill(double done, double total, double scale);
+
+}  // namespace helpforge
