@@ -36,6 +36,7 @@ class Console {
 
   Platform& platform_;
   std::string held_;
+  char last_ = 0;  // the last byte written, held or not: a CR may end a line in the next call
   bool failed_ = false;
 };
 

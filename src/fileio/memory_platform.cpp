@@ -1,1 +1,246 @@
-// placeholder
+#include "fileio/memory_platform.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace helpforge {
+
+namespace {
+
+constexpr std::uint16_t FileNotFound = 2;
+constexpr std::uint16_t PathNotFound = 3;
+constexpr std::uint16_t TooManyOpenFiles = 4;
+constexpr std::uint16_t AccessDenied = 5;
+constexpr std::uint16_t InvalidHandle = 6;
+// A move before the start of the file, or beyond what a position can hold. The old services
+// accepted such a move silently; a file in memory has no place to put it, so it is refused
+// with the number that later systems of that family gave a negative seek.
+constexpr std::uint16_t NegativeSeek = 131;
+
+// A directory is named with or without its trailing backslash; it is kept without.
+std::string_view DirectoryName(std::string_view path) {
+  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return path;
+}
+
+Request PathRequest(RequestKind kind, std::string_view path) {
+  Request request{};
+  request.kind = kind;
+  request.path = std::string(path);
+  return request;
+}
+
+Request HandleRequest(RequestKind kind, Handle handle) {
+  Request request{};
+  request.kind = kind;
+  request.handle = handle;
+  return request;
+}
+
+}  // namespace
+
+void MemoryPlatform::AddFile(std::string_view path, std::vector<std::uint8_t> bytes) {
+  files_[std::string(path)] = std::move(bytes);
+  countedSizes_.erase(std::string(path));
+}
+
+void MemoryPlatform::AddFile(std::string_view path, std::string_view bytes) {
+  AddFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void MemoryPlatform::AddDirectory(std::string_view path) {
+  directories_.emplace(DirectoryName(path));
+}
+
+bool MemoryPlatform::HasFile(std::string_view path) const {
+  return files_.contains(path);
+}
+
+bool MemoryPlatform::HasDirectory(std::string_view path) const {
+  return directories_.contains(DirectoryName(path));
+}
+
+std::string MemoryPlatform::FileText(std::string_view path) const {
+  const auto found = files_.find(path);
+  if (found == files_.end()) return {};
+  return std::string(found->second.begin(), found->second.end());
+}
+
+std::uint64_t MemoryPlatform::FileSize(std::string_view path) const {
+  const auto counted = countedSizes_.find(path);
+  if (counted != countedSizes_.end()) return counted->second;
+  const auto found = files_.find(path);
+  return found == files_.end() ? 0 : found->second.size();
+}
+
+std::uint16_t MemoryPlatform::Begin(Request request) {
+  const std::size_t number = requests_.size();
+  requests_.push_back(std::move(request));
+  if (!failureRule_) return 0;
+  return Finish(failureRule_(requests_.back(), number));
+}
+
+// A name without a backslash is in the current directory, which is always there.
+std::uint16_t MemoryPlatform::ParentState(std::string_view path) const {
+  const std::size_t cut = path.rfind('\\');
+  if (cut == std::string_view::npos || cut == 0) return 0;
+  return directories_.contains(path.substr(0, cut)) ? 0 : PathNotFound;
+}
+
+MemoryPlatform::OpenFile* MemoryPlatform::Find(Handle handle) {
+  const auto found = open_.find(handle);
+  return found == open_.end() ? nullptr : &found->second;
+}
+
+// Handles are the lowest free numbers from 5 on, as the old system handed them out after its
+// five standard handles.
+Outcome MemoryPlatform::OpenHandle(std::string path, bool writable) {
+  Handle handle = nextHandle_;
+  while (open_.contains(handle))
+    ++handle;
+  if (handle == NoHandle) return Fail(TooManyOpenFiles);
+  open_[handle] = OpenFile{std::move(path), writable, 0};
+  return Succeed(handle);
+}
+
+std::uint16_t MemoryPlatform::CreateDirectory(std::string_view path) {
+  if (const std::uint16_t error = Begin(PathRequest(RequestKind::CreateDirectory, path))) {
+    return error;
+  }
+  const std::string_view name = DirectoryName(path);
+  if (name.empty()) return Finish(PathNotFound);
+  if (directories_.contains(name) || files_.contains(name)) return Finish(AccessDenied);
+  if (const std::uint16_t error = ParentState(name)) return Finish(error);
+  directories_.emplace(name);
+  return Finish(0);
+}
+
+Outcome MemoryPlatform::OpenExistingForReading(std::string_view path) {
+  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenExistingForReading, path))) {
+    return Outcome{0, error};
+  }
+  if (files_.contains(path)) return OpenHandle(std::string(path), false);
+  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
+  if (const std::uint16_t error = ParentState(path)) return Fail(error);
+  return Fail(FileNotFound);
+}
+
+Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
+  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenForReplacing, path))) {
+    return Outcome{0, error};
+  }
+  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
+  if (const std::uint16_t error = ParentState(path)) return Fail(error);
+  // Only a successful open may empty the file: a refused one changes nothing.
+  Outcome outcome = OpenHandle(std::string(path), true);
+  if (outcome.error == 0) {
+    files_[std::string(path)].clear();
+    if (countOnly_) {
+      countedSizes_[std::string(path)] = 0;
+    } else {
+      countedSizes_.erase(std::string(path));
+    }
+  }
+  return outcome;
+}
+
+Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
+  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenExistingForWriting, path))) {
+    return Outcome{0, error};
+  }
+  if (files_.contains(path)) return OpenHandle(std::string(path), true);
+  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
+  if (const std::uint16_t error = ParentState(path)) return Fail(error);
+  return Fail(FileNotFound);
+}
+
+Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
+  Request request = HandleRequest(RequestKind::Read, handle);
+  request.count = count;
+  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(InvalidHandle);
+  if (file->writable) return Fail(AccessDenied);
+  const std::vector<std::uint8_t>& bytes = files_[file->path];
+  if (file->position >= bytes.size()) return Succeed(0);
+  const std::size_t got = std::min<std::uint64_t>(count, bytes.size() - file->position);
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(file->position), got, buffer);
+  file->position += got;
+  return Succeed(static_cast<std::uint32_t>(got));
+}
+
+Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
+  Request request = HandleRequest(RequestKind::Write, handle);
+  request.count = count;
+  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(InvalidHandle);
+  if (!file->writable) return Fail(AccessDenied);
+  // A write of 0 bytes changes nothing (the old services cut the file there; nothing the
+  // program does depends on that, and the device makes such writes at the end of its file).
+  const std::uint64_t end = file->position + count;
+  if (countOnly_) {
+    std::uint64_t& size = countedSizes_[file->path];
+    size = std::max({size, end, static_cast<std::uint64_t>(files_[file->path].size())});
+  } else if (count != 0) {
+    std::vector<std::uint8_t>& bytes = files_[file->path];
+    if (bytes.size() < end) bytes.resize(end);
+    std::copy_n(buffer, count, bytes.begin() + static_cast<std::ptrdiff_t>(file->position));
+  }
+  file->position = end;
+  outputBytes_ += count;
+  return Succeed(count);
+}
+
+Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
+  Request request = HandleRequest(RequestKind::Seek, handle);
+  request.method = method;
+  request.offset = offset;
+  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(InvalidHandle);
+  std::int64_t base = 0;
+  switch (method) {
+    case SeekMethod::FromStart:
+      break;
+    case SeekMethod::FromCurrent:
+      base = static_cast<std::int64_t>(file->position);
+      break;
+    case SeekMethod::FromEnd:
+      base = static_cast<std::int64_t>(FileSize(file->path));
+      break;
+  }
+  const std::int64_t target = base + offset;
+  if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
+    return Fail(NegativeSeek);
+  }
+  file->position = static_cast<std::uint64_t>(target);
+  return Succeed(static_cast<std::uint32_t>(target));
+}
+
+std::uint16_t MemoryPlatform::Close(Handle handle) {
+  Request request = HandleRequest(RequestKind::Close, handle);
+  if (const std::uint16_t error = Begin(std::move(request))) return error;
+  if (open_.erase(handle) == 0) return Finish(InvalidHandle);
+  return Finish(0);
+}
+
+std::uint16_t MemoryPlatform::WriteConsole(std::string_view bytes) {
+  Request request = HandleRequest(RequestKind::WriteConsole, NoHandle);
+  request.count = static_cast<std::uint32_t>(bytes.size());
+  if (const std::uint16_t error = Begin(std::move(request))) return error;
+  if (consoleClosed_) return Finish(InvalidHandle);
+  console_.append(bytes);
+  return Finish(0);
+}
+
+std::uint16_t MemoryPlatform::ConsoleState() {
+  return consoleClosed_ ? InvalidHandle : 0;
+}
+
+void MemoryPlatform::WriteErrorChannel(std::string_view bytes) {
+  errorChannel_.append(bytes);
+}
+
+}  // namespace helpforge

@@ -1,6 +1,12 @@
 // The platform in memory, for tests and the fuzzer: files and directories live in maps, every
 // request is recorded in order, and a rule can make any request fail with any error number. A
 // whole conversion runs on it in one process without touching the disk.
+//
+// Its own refusals: 2 a missing file, 3 a directory on the way that is missing (a name without
+// a backslash is in the current directory, always there), 4 no free handle, 5 an existing
+// directory created again, a directory opened as a file, or the wrong access for a handle, 6 a
+// handle that is not open (NoHandle included) and a console closed with `SetConsoleClosed`, 131
+// a seek before the start of the file. A failed request changes nothing.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +36,12 @@ enum class RequestKind : std::uint8_t {
 
 struct Request {
   RequestKind kind;
-  std::string path;             // the opens and CreateDirectory, as given (backslashes kept)
-  Handle handle = NoHandle;     // Read, Write, Seek, Close
-  std::uint32_t count = 0;      // Read and Write: bytes asked; WriteConsole: bytes handed over
+  std::string path;          // the opens and CreateDirectory, as given (backslashes kept)
+  Handle handle = NoHandle;  // Read, Write, Seek, Close
+  std::uint32_t count = 0;   // Read and Write: bytes asked; WriteConsole: bytes handed over
   SeekMethod method = SeekMethod::FromStart;
   std::int32_t offset = 0;
-  std::uint16_t error = 0;      // the outcome, once carried out
+  std::uint16_t error = 0;  // the outcome, once carried out
 };
 
 class MemoryPlatform final : public Platform {
@@ -54,6 +60,8 @@ class MemoryPlatform final : public Platform {
   bool HasDirectory(std::string_view path) const;
   // The file's bytes as a string; empty when there is no such file.
   std::string FileText(std::string_view path) const;
+  // The file's size, also under `CountOutputOnly`; 0 when there is no such file.
+  std::uint64_t FileSize(std::string_view path) const;
   const std::map<std::string, std::vector<std::uint8_t>, std::less<>>& Files() const {
     return files_;
   }
@@ -92,9 +100,17 @@ class MemoryPlatform final : public Platform {
   };
   // Records the request and asks the failure rule; returns the error it fails with, or 0.
   std::uint16_t Begin(Request request);
-  void Finish(std::uint16_t error) { requests_.back().error = error; }
+  std::uint16_t Finish(std::uint16_t error) { return requests_.back().error = error; }
+  Outcome Fail(std::uint16_t error) { return Outcome{0, Finish(error)}; }
+  Outcome Succeed(std::uint32_t value) { return Outcome{value, Finish(0)}; }
+  // 0 when the directory that holds `path` exists, else 3.
+  std::uint16_t ParentState(std::string_view path) const;
+  Outcome OpenHandle(std::string path, bool writable);
+  OpenFile* Find(Handle handle);
 
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
+  // Under `CountOutputOnly`: the sizes of the files written, whose bytes are not kept.
+  std::map<std::string, std::uint64_t, std::less<>> countedSizes_;
   std::set<std::string, std::less<>> directories_;
   std::map<Handle, OpenFile> open_;
   std::vector<Request> requests_;

@@ -1,1 +1,422 @@
-// placeholder
+// The only file of the program that includes system headers.
+#include "fileio/posix_platform.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace helpforge {
+
+namespace {
+
+constexpr std::uint16_t PathNotFound = 3;
+constexpr std::uint16_t TooManyOpenFiles = 4;
+constexpr std::uint16_t AccessDenied = 5;
+constexpr std::uint16_t InvalidHandle = 6;
+constexpr std::uint16_t DiskFull = 39;
+// A move before the start of the file: refused before it reaches the system, with the same
+// number as the platform in memory gives, so the two agree.
+constexpr std::uint16_t NegativeSeek = 131;
+
+// Small reads are served from this much of the file read ahead; writes are collected up to
+// this much before they go to the system.
+constexpr std::size_t WindowSize = 64 * 1024;
+constexpr std::size_t CollectSize = 64 * 1024;
+
+enum class Direction { Other, Reading, Writing };
+
+// The system's error as the old services numbered theirs, so that an exit code still means
+// what it meant there.
+std::uint16_t ErrorNumber(int error, Direction direction) {
+  switch (error) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EEXIST:
+    case EISDIR:
+    case EROFS:
+    case ENOTEMPTY:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOMEM:
+      return 8;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DiskFull;
+    case EIO:
+      return direction == Direction::Writing ? 29 : direction == Direction::Reading ? 30 : 31;
+    case EPIPE:
+      return 109;
+    default:
+      return 31;
+  }
+}
+
+// The program's own paths use the backslash.
+std::string SystemPath(std::string_view path) {
+  std::string mapped(path);
+  std::replace(mapped.begin(), mapped.end(), '\\', '/');
+  return mapped;
+}
+
+// ENOENT means a missing file or a missing directory on the way; the old services told the
+// two apart (2 and 3), so look at the directory that should hold the entry.
+std::uint16_t MissingEntryError(const std::string& path) {
+  std::string_view entry = path;
+  while (entry.size() > 1 && entry.back() == '/')
+    entry.remove_suffix(1);
+  const std::size_t cut = entry.rfind('/');
+  if (cut == std::string_view::npos) return 2;
+  const std::string parent(cut == 0 ? std::string_view("/") : entry.substr(0, cut));
+  struct stat status {};
+  int result;
+  do {
+    result = ::stat(parent.c_str(), &status);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 && S_ISDIR(status.st_mode) ? 2 : PathNotFound;
+}
+
+std::uint16_t OpenError(int error, const std::string& path) {
+  return error == ENOENT ? MissingEntryError(path) : ErrorNumber(error, Direction::Other);
+}
+
+// Writes every byte at `offset` or fails: a short write is continued, and a write that the
+// system accepts none of without naming an error means the device is full.
+std::uint16_t WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumber(errno, Direction::Writing);
+    }
+    if (written == 0) return DiskFull;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += static_cast<std::uint64_t>(written);
+  }
+  return 0;
+}
+
+// The same for a stream without positions: the console and the error channel.
+std::uint16_t WriteStream(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumber(errno, Direction::Writing);
+    }
+    if (written == 0) return DiskFull;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+struct PosixPlatform::Impl {
+  struct File {
+    int fd = -1;
+    bool writable = false;
+    // Where the next read or write of the program goes; the system's own position of the
+    // descriptor is never used (reads and writes name their offset).
+    std::uint64_t position = 0;
+    // Read side: bytes [windowStart, windowStart + windowLength) of the file, in a buffer of
+    // `WindowSize` bytes obtained at the first read.
+    std::vector<std::uint8_t> window;
+    std::uint64_t windowStart = 0;
+    std::size_t windowLength = 0;
+    // The end of the file as a short read found it; reads from there on need no system call.
+    std::uint64_t endSeen = std::numeric_limits<std::uint64_t>::max();
+    // Write side: bytes waiting for the system, which belong at collectedStart.
+    std::vector<std::uint8_t> collected;
+    std::uint64_t collectedStart = 0;
+    // A failure that `FlushAll` found, reported by the file's next request.
+    std::uint16_t deferredError = 0;
+  };
+
+  // Indexed by descriptor; a handle is its file's descriptor.
+  std::vector<std::unique_ptr<File>> files;
+
+  ~Impl() {
+    for (const std::unique_ptr<File>& file : files) {
+      if (!file) continue;
+      Deliver(*file);
+      ::close(file->fd);
+    }
+  }
+
+  File* Find(Handle handle) {
+    if (handle >= files.size()) return nullptr;
+    return files[handle].get();
+  }
+
+  // Hands the collected bytes to the system. They are dropped also when that fails: the
+  // failure is reported once, and the file is then incomplete either way.
+  std::uint16_t Deliver(File& file) {
+    if (file.collected.empty()) return 0;
+    const std::uint16_t error =
+        WriteAll(file.fd, file.collected.data(), file.collected.size(), file.collectedStart);
+    file.collected.clear();
+    return error;
+  }
+
+  std::uint16_t TakeDeferred(File& file) {
+    const std::uint16_t error = file.deferredError;
+    file.deferredError = 0;
+    return error;
+  }
+
+  Outcome Adopt(int fd, bool writable) {
+    if (fd >= static_cast<int>(NoHandle)) {
+      ::close(fd);
+      return Outcome{0, TooManyOpenFiles};
+    }
+    const auto index = static_cast<std::size_t>(fd);
+    if (files.size() <= index) files.resize(index + 1);
+    files[index] = std::make_unique<File>();
+    files[index]->fd = fd;
+    files[index]->writable = writable;
+    return Outcome{static_cast<std::uint32_t>(fd), 0};
+  }
+
+  Outcome Open(const std::string& path, int flags) {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Outcome{0, OpenError(errno, path)};
+    return Adopt(fd, (flags & O_ACCMODE) != O_RDONLY);
+  }
+
+  Outcome Read(File& file, std::uint8_t* buffer, std::size_t count) {
+    std::size_t copied = 0;
+    while (copied < count && file.position < file.endSeen) {
+      const std::uint64_t windowEnd = file.windowStart + file.windowLength;
+      if (file.position >= file.windowStart && file.position < windowEnd) {
+        const std::size_t take = static_cast<std::size_t>(
+            std::min<std::uint64_t>(count - copied, windowEnd - file.position));
+        std::memcpy(buffer + copied, file.window.data() + (file.position - file.windowStart), take);
+        copied += take;
+        file.position += take;
+        continue;
+      }
+      // A read larger than the window goes straight into the caller's buffer.
+      const std::size_t wanted = count - copied;
+      const bool direct = wanted >= WindowSize;
+      std::uint8_t* target = buffer + copied;
+      if (!direct) {
+        file.window.resize(WindowSize);
+        file.windowLength = 0;
+        target = file.window.data();
+      }
+      const std::size_t asked = direct ? wanted : WindowSize;
+      ssize_t got;
+      do {
+        got = ::pread(file.fd, target, asked, static_cast<off_t>(file.position));
+      } while (got < 0 && errno == EINTR);
+      if (got < 0) {
+        const int error = errno;
+        // Bytes already delivered make this a short read; the failure comes back next time.
+        if (copied > 0) break;
+        return Outcome{0, ErrorNumber(error, Direction::Reading)};
+      }
+      const auto gotSize = static_cast<std::size_t>(got);
+      if (gotSize < asked) file.endSeen = file.position + gotSize;
+      if (direct) {
+        copied += gotSize;
+        file.position += gotSize;
+      } else {
+        file.windowLength = gotSize;
+        file.windowStart = file.position;
+      }
+    }
+    return Outcome{static_cast<std::uint32_t>(copied), 0};
+  }
+
+  Outcome Write(File& file, const std::uint8_t* buffer, std::size_t count) {
+    if (const std::uint16_t error = TakeDeferred(file)) return Outcome{0, error};
+    if (count == 0) return Outcome{0, 0};
+    const bool follows =
+        file.collected.empty() || file.collectedStart + file.collected.size() == file.position;
+    if (!follows || file.collected.size() + count > CollectSize) {
+      if (const std::uint16_t error = Deliver(file)) return Outcome{0, error};
+    }
+    if (count >= CollectSize) {
+      if (const std::uint16_t error = WriteAll(file.fd, buffer, count, file.position)) {
+        return Outcome{0, error};
+      }
+    } else {
+      if (file.collected.empty()) {
+        file.collected.reserve(CollectSize);
+        file.collectedStart = file.position;
+      }
+      file.collected.insert(file.collected.end(), buffer, buffer + count);
+      if (file.collected.size() == CollectSize) {
+        if (const std::uint16_t error = Deliver(file)) {
+          file.position += count;
+          return Outcome{0, error};
+        }
+      }
+    }
+    file.position += count;
+    return Outcome{static_cast<std::uint32_t>(count), 0};
+  }
+
+  Outcome Seek(File& file, SeekMethod method, std::int32_t offset) {
+    if (const std::uint16_t error = TakeDeferred(file)) return Outcome{0, error};
+    if (const std::uint16_t error = Deliver(file)) return Outcome{0, error};
+    std::int64_t base = 0;
+    switch (method) {
+      case SeekMethod::FromStart:
+        break;
+      case SeekMethod::FromCurrent:
+        base = static_cast<std::int64_t>(file.position);
+        break;
+      case SeekMethod::FromEnd: {
+        off_t end;
+        do {
+          end = ::lseek(file.fd, 0, SEEK_END);
+        } while (end < 0 && errno == EINTR);
+        if (end < 0) return Outcome{0, ErrorNumber(errno, Direction::Other)};
+        base = static_cast<std::int64_t>(end);
+        // The file may have grown since a short read found its end.
+        file.endSeen = std::numeric_limits<std::uint64_t>::max();
+        break;
+      }
+    }
+    const std::int64_t target = base + offset;
+    if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
+      return Outcome{0, NegativeSeek};
+    }
+    file.position = static_cast<std::uint64_t>(target);
+    return Outcome{static_cast<std::uint32_t>(target), 0};
+  }
+
+  std::uint16_t Close(Handle handle) {
+    const std::unique_ptr<File> file = std::move(files[handle]);
+    std::uint16_t error = TakeDeferred(*file);
+    const std::uint16_t delivered = Deliver(*file);
+    if (error == 0) error = delivered;
+    // A close interrupted by a signal has still released the descriptor, so it is not
+    // repeated; only a real failure of the close counts.
+    if (::close(file->fd) != 0 && errno != EINTR && error == 0) {
+      error = ErrorNumber(errno, Direction::Writing);
+    }
+    return error;
+  }
+};
+
+PosixPlatform::PosixPlatform() : impl_(std::make_unique<Impl>()) {}
+
+PosixPlatform::~PosixPlatform() = default;
+
+std::uint16_t PosixPlatform::CreateDirectory(std::string_view path) {
+  const std::string mapped = SystemPath(path);
+  int result;
+  do {
+    result = ::mkdir(mapped.c_str(), 0777);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return 0;
+  return OpenError(errno, mapped);
+}
+
+Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
+  const std::string name(path);
+  Outcome outcome = impl_->Open(name, O_RDONLY);
+  if (outcome.error != 0) return outcome;
+  // A directory opens for reading here; the old services refused it, and so does this.
+  struct stat status {};
+  if (::fstat(static_cast<int>(outcome.value), &status) == 0 && S_ISDIR(status.st_mode)) {
+    Close(static_cast<Handle>(outcome.value));
+    return Outcome{0, AccessDenied};
+  }
+  return outcome;
+}
+
+Outcome PosixPlatform::OpenForReplacing(std::string_view path) {
+  return impl_->Open(SystemPath(path), O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+Outcome PosixPlatform::OpenExistingForWriting(std::string_view path) {
+  return impl_->Open(SystemPath(path), O_WRONLY);
+}
+
+// A handle opened for writing only cannot be read, nor the other way round: the old
+// services answered both with "access denied", where the system would say "bad handle".
+Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
+  Impl::File* file = impl_->Find(handle);
+  if (file == nullptr) return Outcome{0, InvalidHandle};
+  if (file->writable) return Outcome{0, AccessDenied};
+  return impl_->Read(*file, buffer, count);
+}
+
+Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
+  Impl::File* file = impl_->Find(handle);
+  if (file == nullptr) return Outcome{0, InvalidHandle};
+  if (!file->writable) return Outcome{0, AccessDenied};
+  return impl_->Write(*file, buffer, count);
+}
+
+Outcome PosixPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
+  Impl::File* file = impl_->Find(handle);
+  if (file == nullptr) return Outcome{0, InvalidHandle};
+  return impl_->Seek(*file, method, offset);
+}
+
+std::uint16_t PosixPlatform::Close(Handle handle) {
+  if (impl_->Find(handle) == nullptr) return InvalidHandle;
+  return impl_->Close(handle);
+}
+
+std::uint16_t PosixPlatform::WriteConsole(std::string_view bytes) {
+  return WriteStream(STDOUT_FILENO, bytes);
+}
+
+std::uint16_t PosixPlatform::ConsoleState() {
+  int result;
+  do {
+    result = ::fcntl(STDOUT_FILENO, F_GETFD);
+  } while (result < 0 && errno == EINTR);
+  return result < 0 ? InvalidHandle : 0;
+}
+
+void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
+  WriteStream(STDERR_FILENO, bytes);
+}
+
+void PosixPlatform::FlushAll() {
+  for (const std::unique_ptr<Impl::File>& file : impl_->files) {
+    if (!file) continue;
+    const std::uint16_t error = impl_->Deliver(*file);
+    if (file->deferredError == 0) file->deferredError = error;
+  }
+}
+
+void IgnoreWriteSignals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGPIPE, &action, nullptr);
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+}  // namespace helpforge

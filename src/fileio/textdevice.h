@@ -63,7 +63,7 @@ std::uint16_t DeviceReadBuffer(TextDevice& device);
 std::uint16_t DeviceClose(TextDevice& device);
 
 // The stream side. Each call is one statement followed by the caller's test.
-void OpenForWriting(TextDevice& device);    // creates or empties the file
+void OpenForWriting(TextDevice& device);  // creates or empties the file
 void OpenForReading(TextDevice& device);
 void OpenForAppending(TextDevice& device);  // an existing file; what is written follows it
 void Write(TextDevice& device, std::initializer_list<std::string_view> pieces);
@@ -71,7 +71,10 @@ void WriteLn(TextDevice& device, std::initializer_list<std::string_view> pieces 
 void Close(TextDevice& device);
 
 // The same statements without the test: they leave a failure in `pendingError` and return.
-// The stream calls above are these followed by `CheckDevice`.
+// The stream calls above are these followed by `CheckDevice`. While an error is pending every
+// statement does nothing, and the first error is the one kept. The stream's own refusals use the
+// old run-time library's numbers: 102 a device never bound, 103 writing to or closing a closed
+// stream, 105 writing to a stream open for reading.
 namespace unchecked {
 void OpenForWriting(TextDevice& device);
 void OpenForReading(TextDevice& device);

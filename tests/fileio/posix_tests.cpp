@@ -1,0 +1,222 @@
+// The POSIX platform's own machinery: its read window and write collection must be invisible,
+// and a write the system refuses must still surface as the stream's error.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fileio/fileops.h"
+#include "fileio/posix_platform.h"
+#include "fileio/textdevice.h"
+#include "support/runstop.h"
+
+namespace helpforge {
+namespace {
+
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::random_device seed;
+    do {
+      dir_ = std::filesystem::temp_directory_path() / ("helpforge-posix-" + std::to_string(seed()));
+    } while (!std::filesystem::create_directory(dir_));
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+  static std::string Contents(const std::string& name) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(name, std::ios::binary).rdbuf();
+    return bytes.str();
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+constexpr std::size_t Window = 64 * 1024;
+
+// An offset near a window edge, the file's end or anywhere.
+std::int64_t Interesting(std::mt19937& rng, std::int64_t size) {
+  std::uniform_int_distribution<int> pick(0, 3);
+  std::uniform_int_distribution<std::int64_t> near(-3, 3);
+  switch (pick(rng)) {
+    case 0:
+      return static_cast<std::int64_t>(Window) * std::uniform_int_distribution<int>(0, 5)(rng) +
+             near(rng);
+    case 1:
+      return size + near(rng);
+    default:
+      return std::uniform_int_distribution<std::int64_t>(0, size + 10)(rng);
+  }
+}
+
+TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
+  std::mt19937 rng(20240611);
+  std::vector<std::uint8_t> content(300 * 1024 + 17);
+  for (std::uint8_t& byte : content)
+    byte = static_cast<std::uint8_t>(rng());
+  std::ofstream("input.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(content.data()),
+             static_cast<std::streamsize>(content.size()));
+  const auto size = static_cast<std::int64_t>(content.size());
+
+  PosixPlatform platform;
+  const Outcome opened = platform.OpenExistingForReading("input.bin");
+  ASSERT_EQ(opened.error, 0);
+  const auto handle = static_cast<Handle>(opened.value);
+  std::int64_t position = 0;
+  std::vector<std::uint8_t> buffer(65535);
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE(step);
+    if (rng() % 3 == 0) {
+      const auto method = static_cast<SeekMethod>(rng() % 3);
+      const std::int64_t target = Interesting(rng, size);
+      const std::int64_t base = method == SeekMethod::FromStart     ? 0
+                                : method == SeekMethod::FromCurrent ? position
+                                                                    : size;
+      // Now and then a target before the start, which must be refused and change nothing.
+      const std::int64_t offset = target - base - (rng() % 50 == 0 ? target + 1 : 0);
+      const Outcome moved = platform.Seek(handle, method, static_cast<std::int32_t>(offset));
+      if (base + offset < 0) {
+        ASSERT_EQ(moved.error, 131);
+      } else {
+        position = base + offset;
+        ASSERT_EQ(moved.error, 0);
+        ASSERT_EQ(moved.value, position);
+      }
+      continue;
+    }
+    const std::size_t count = rng() % 4 == 0 ? rng() % 65536 : rng() % 40;
+    std::fill(buffer.begin(), buffer.end(), 0xAA);
+    const Outcome read = platform.Read(handle, buffer.data(), static_cast<std::uint16_t>(count));
+    ASSERT_EQ(read.error, 0);
+    const std::size_t left = position >= size ? 0 : static_cast<std::size_t>(size - position);
+    const std::size_t expected = std::min(count, left);
+    ASSERT_EQ(read.value, expected);
+    ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(expected),
+                           content.begin() + (position >= size ? 0 : position)));
+    ASSERT_EQ(buffer[expected], 0xAA);
+    position += static_cast<std::int64_t>(expected);
+  }
+  EXPECT_EQ(platform.Close(handle), 0);
+}
+
+TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
+  std::mt19937 rng(7);
+  PosixPlatform platform;
+  const Outcome opened = platform.OpenForReplacing("out\\..\\out.bin");
+  ASSERT_EQ(opened.error, 3);  // "out" does not exist: a directory on the way is missing
+  std::filesystem::create_directory("out");
+  const Outcome made = platform.OpenForReplacing("out\\..\\out.bin");
+  ASSERT_EQ(made.error, 0);
+  const auto handle = static_cast<Handle>(made.value);
+  std::vector<std::uint8_t> model;
+  std::int64_t position = 0;
+  std::vector<std::uint8_t> piece(65535);
+  for (int step = 0; step < 600; ++step) {
+    if (rng() % 4 == 0) {
+      const auto method = static_cast<SeekMethod>(rng() % 3);
+      const auto size = static_cast<std::int64_t>(model.size());
+      const std::int64_t target = std::uniform_int_distribution<std::int64_t>(0, size + 100)(rng);
+      const std::int64_t base = method == SeekMethod::FromStart     ? 0
+                                : method == SeekMethod::FromCurrent ? position
+                                                                    : size;
+      const Outcome moved = platform.Seek(handle, method, static_cast<std::int32_t>(target - base));
+      ASSERT_EQ(moved.error, 0);
+      ASSERT_EQ(moved.value, target);
+      position = target;
+      continue;
+    }
+    const std::size_t count = rng() % 10 == 0 ? 60000 + rng() % 5536 : rng() % 300;
+    for (std::size_t i = 0; i < count; ++i)
+      piece[i] = static_cast<std::uint8_t>(rng());
+    const Outcome written = platform.Write(handle, piece.data(), static_cast<std::uint16_t>(count));
+    ASSERT_EQ(written.error, 0);
+    ASSERT_EQ(written.value, count);
+    const auto end = static_cast<std::size_t>(position) + count;
+    if (model.size() < end) model.resize(end);
+    std::copy_n(piece.begin(), count, model.begin() + position);
+    position = static_cast<std::int64_t>(end);
+  }
+  ASSERT_EQ(platform.Close(handle), 0);
+  const std::string disk = Contents("out.bin");
+  EXPECT_EQ(disk, std::string(model.begin(), model.end()));
+}
+
+TEST_F(PosixFiles, MapsBackslashesOnlyInThePathsItComposes) {
+  PosixPlatform platform;
+  EXPECT_EQ(platform.CreateDirectory("GUIDE\\"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory("GUIDE"));
+  EXPECT_EQ(platform.CreateDirectory("GUIDE"), 5);
+  EXPECT_EQ(platform.CreateDirectory("none\\deeper"), 3);
+  std::ofstream("GUIDE/in.tph") << "x";
+  EXPECT_EQ(platform.OpenExistingForReading("GUIDE\\in.tph").error, 2);
+  EXPECT_EQ(platform.OpenExistingForReading("none/in.tph").error, 3);
+  EXPECT_EQ(platform.OpenExistingForWriting("GUIDE\\missing.html").error, 2);
+  const Outcome opened = platform.OpenExistingForReading("GUIDE/in.tph");
+  ASSERT_EQ(opened.error, 0);
+  EXPECT_EQ(platform.Close(static_cast<Handle>(opened.value)), 0);
+}
+
+// A file-size limit makes the system refuse writes; in a child process, so the limit and the
+// ignored signal stay there.
+TEST_F(PosixFiles, AWriteOverTheSizeLimitStopsWith39) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    IgnoreWriteSignals();
+    int code = 0;
+    {
+      PosixPlatform platform;
+      FileLayer files(platform);
+      TextDevice page(files);
+      files.MakeDir("GUIDE\\");
+      try {
+        AssignDevice(page, "GUIDE\\0000.html");
+        OpenForWriting(page);
+        for (int i = 0; i < 5; ++i)
+          WriteLn(page, {std::string(98, 'a')});
+        Close(page);
+        AssignDevice(page, "GUIDE\\0001.html");
+        OpenForWriting(page);
+        for (int i = 0; i < 20; ++i)
+          WriteLn(page, {std::string(98, 'b')});
+        Close(page);
+      } catch (const RunStop& stop) {
+        // Any other stop ends with a code the parent does not expect.
+        code = stop.Where() == "close GUIDE\\0001.html" ? stop.Code() : 1;
+      }
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 39);
+  EXPECT_EQ(Contents("GUIDE/0000.html").size(), 500u);
+  // The collected bytes reach the system at the close, which writes them up to the limit.
+  std::string line = std::string(98, 'b') + "\r\n";
+  std::string expected;
+  while (expected.size() < 1000)
+    expected += line;
+  EXPECT_EQ(Contents("GUIDE/0001.html"), expected.substr(0, 1000));
+}
+
+}  // namespace
+}  // namespace helpforge
