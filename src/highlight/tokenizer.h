@@ -3,6 +3,8 @@
 // never rejects its input.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,11 +26,58 @@ inline constexpr TokenClass ClassEnd = 255;
 
 inline constexpr std::size_t TokenBufferSize = 4096;
 
+// A digit run keeps at most this many characters; the rest of the run is passed over.
+inline constexpr std::size_t DigitRunLength = 255;
+
+// Words are looked up by their first 15 characters; no entry is longer than 14.
+inline constexpr std::size_t ReservedWordLength = 15;
+
+// Numbered from 1 in table order. The order is alphabetical but for "assembler", which stands
+// before "array"; only the number of "asm" (3) matters, since it switches asm mode on.
+// clang-format off
+inline constexpr std::array<std::string_view, 64> KeywordTable = {
+    "absolute", "and", "asm", "assembler", "array", "begin", "case", "const",  // 1-8
+    "constructor", "destructor", "div", "do", "downto", "else", "end", "export",  // 9-16
+    "exports", "external", "far", "file", "for", "forward", "function", "goto",  // 17-24
+    "if", "implementation", "in", "index",                           // 25-28
+    "inherited", "inline", "interface", "interrupt",                 // 29-32
+    "label", "library", "mod", "near", "nil", "not", "object", "of",  // 33-40
+    "or", "packed", "private", "procedure", "program", "public", "record", "repeat",  // 41-48
+    "resident", "set", "shl", "shr", "string", "then", "to", "type",  // 49-56
+    "unit", "until", "uses", "var", "virtual", "while", "with", "xor",  // 57-64
+};
+// clang-format on
+
+inline constexpr int AsmKeyword = 3;
+
+// A set of byte values, built once at compile time.
+class CharSet {
+ public:
+  constexpr CharSet(std::string_view ranges) {
+    // `ranges` holds pairs of first and last member: "09AZ__az".
+    for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
+      for (unsigned c = static_cast<unsigned char>(ranges[i]);
+           c <= static_cast<unsigned char>(ranges[i + 1]); ++c) {
+        members_[c] = true;
+      }
+    }
+  }
+  constexpr bool Contains(std::uint8_t c) const { return members_[c]; }
+
+ private:
+  std::array<bool, 256> members_{};
+};
+
+// Bytes above 127 are in neither set.
+inline constexpr CharSet IdentChars{"09AZ__az"};
+inline constexpr CharSet AsmWordChars{"09AZ__az@@"};
+
 class PascalTokenizer {
  public:
   // Starts on `text`, which must stay in place until `Done`.
   void Init(const std::uint8_t* text);
   TokenClass NextToken();
+  // Releases the token buffer (and a held token, should one be left).
   void Done();
 
   // The text of the last token. It holds a token of any length (a long comment reaches the
@@ -42,6 +91,25 @@ class PascalTokenizer {
   bool HasHeld = false;
   TokenClass HeldClass = ClassEnd;
   bool AsmMode = false;
+
+ private:
+  std::uint8_t Current() const { return Source.Current; }
+  void Append(std::uint8_t c) { TokenText.push_back(static_cast<char>(c)); }
+  void AppendAndAdvance() {
+    Append(Current());
+    Source.Next();
+  }
+
+  TokenClass ScanWord();
+  TokenClass ScanSymbol();
+  TokenClass ScanComment(bool braceForm);
+  TokenClass ScanNumber();
+  void ReadDigits();
+  TokenClass ScanString();
+  TokenClass ScanOther();
+  TokenClass ScanAsm();
+  void HoldToken(std::string_view text, TokenClass tokenClass);
+  TokenClass TakeHeldToken();
 };
 
 // The number (1 to 64) of the reserved word `word` in the keyword table, 0 when it is none.
