@@ -1,1 +1,121 @@
-// placeholder
+#include "html/pagepieces.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "support/pagetext.h"
+#include "support/text.h"
+
+namespace helpforge {
+namespace {
+
+// The replacements of topic text: the markup characters, the end-of-file mark, and ASCII
+// stand-ins for the box-drawing and block characters that the help texts draw tables with.
+// An empty entry is a byte that is not replaced.
+constexpr std::array<std::string_view, 256> MakeReplacements() {
+  std::array<std::string_view, 256> table{};
+  table[1] = "- eof -";
+  table['&'] = "&amp;";
+  table['<'] = "&lt;";
+  table['>'] = "&gt;";
+  table[179] = "|";
+  table[221] = "|";
+  table[222] = "|";
+  table[191] = "+";
+  table[192] = "+";
+  table[217] = "+";
+  table[218] = "+";
+  table[196] = "-";
+  table[220] = "-";
+  table[223] = "-";
+  table[205] = "=";
+  table[216] = "=";
+  table[249] = "x";
+  table[254] = "&raquo;";
+  return table;
+}
+
+constexpr std::array<std::string_view, 256> Replacements = MakeReplacements();
+
+// Every byte's text, the replacements first and otherwise the page-text rule for one code
+// page 437 byte, so accented letters and symbols reach a page without a character set as
+// numeric references, the same ones that code blocks get.
+struct HtmlCharTable {
+  HtmlCharTable() {
+    for (std::size_t b = 0; b < texts.size(); ++b) {
+      const char byte = static_cast<char>(b);
+      texts[b] = Replacements[b].empty() ? PageText(std::string_view(&byte, 1))
+                                         : std::string(Replacements[b]);
+    }
+  }
+  std::array<std::string, 256> texts;
+};
+
+constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
+
+std::string_view HtmlChar(std::uint8_t byte) {
+  static const HtmlCharTable table;
+  return table.texts[byte];
+}
+
+std::string TitleText(const PageInputs& inputs) {
+  return inputs.TitleFromFileName ? PageTextFromUtf8(inputs.Title, Unlimited)
+                                  : PageText(inputs.Title);
+}
+
+std::string HeaderFileName(std::string_view inputName) {
+  // A path typed on this system separates with '/', one from the old system with '\'.
+  const std::size_t start = std::max(LastPos(inputName, '/'), LastPos(inputName, '\\'));
+  return PageTextFromUtf8(inputName.substr(start), HeaderNameLength);
+}
+
+void WriteGeneratorHead(TextDevice& out) {
+  WriteLn(out, {"<meta name=\"GENERATOR\" content=\"Morvane's Helpforge Converter\">"});
+  Write(out, {"<style type=\"text/css\"><!--"});
+  Write(out, {"a:hover {background-color: #000090; color: #ffff00; text-decoration: none}"});
+  Write(out, {"--></style>"});
+}
+
+void WriteBodyTag(TextDevice& out) {
+  WriteLn(out, {"<body bgcolor=\"#009999\" text=\"#000000\" link=\"#ffff00\" alink=\"#ffff70\" "
+                "vlink=\"#d0ff00\">"});
+}
+
+void WriteHeaderTable(TextDevice& out, std::uint16_t number, const PageInputs& inputs) {
+  const bool index = number == IndexMarker;
+  const bool topic = !index;
+  if (index) WriteLn(out, {"<a name=\"@\"></a>"});
+  Write(out, {"<table width=\"100%\" border=\"1\"><tr>"});
+  if (index) WriteLn(out, {"<td><table width=\"100%\" border=\"0\"><tr>"});
+  if (index) Write(out, {"<td>"});
+  Write(out, {"<td width=\"33%\"><center><b>"});
+  Write(out, {TitleText(inputs)});
+  Write(out, {" ("});
+  Write(out, {HeaderFileName(inputs.InputName)});
+  Write(out, {")"});
+  WriteLn(out, {"</b></center></td>"});
+  if (index) {
+    Write(out, {"</td><td align=\"right\">&nbsp;generated with Morvane's Helpforge "
+                "Converter&nbsp;</td></tr></table>"});
+  }
+  if (topic) WriteLn(out, {"<td width=\"60%\">&nbsp;<a href=\"index.html\">Index</a></td>"});
+  if (topic) Write(out, {"<td><center><i>"});
+  if (topic) Write(out, {HexWord(number)});
+  if (topic) WriteLn(out, {"</i></center></td>"});
+  Write(out, {"</tr>"});
+  if (index) WriteLn(out, {"<tr>"});
+  if (index) WriteLn(out, {"<td><table width=\"100%\" border=\"0\"><tr>"});
+  if (index) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const std::string_view name(&letter, 1);
+      WriteLn(out, {"<td><a href=\"#", name, "\"><code>&nbsp;<b>", name, "</b>&nbsp;</code></td>"});
+    }
+  }
+  if (index) Write(out, {"</tr></table></td></tr>"});
+  WriteLn(out, {"</table>"});
+}
+
+}  // namespace helpforge

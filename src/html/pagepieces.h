@@ -23,6 +23,9 @@ inline constexpr std::size_t HeaderNameLength = 32;
 // What the page writers read of the run; they change none of it.
 struct PageInputs {
   std::string_view Title;
+  // The Title came from the file name (the help file has no tags), so it is UTF-8 from the
+  // command line rather than code page 437 from the file.
+  bool TitleFromFileName = false;
   std::string_view InputName;
   std::uint16_t CurrentTopic = 0;
   const HelpTables* Tables = nullptr;
@@ -39,5 +42,10 @@ void WriteGeneratorHead(TextDevice& out);
 void WriteBodyTag(TextDevice& out);
 // `number` is a topic number, or `IndexMarker` for the index page's variant.
 void WriteHeaderTable(TextDevice& out, std::uint16_t number, const PageInputs& inputs);
+
+// The Title as page text, read in the character set it came in.
+std::string TitleText(const PageInputs& inputs);
+// The file name of the header table: `InputName` after its last '/' or '\', as page text.
+std::string HeaderFileName(std::string_view inputName);
 
 }  // namespace helpforge

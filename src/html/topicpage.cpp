@@ -1,1 +1,122 @@
-// placeholder
+#include "html/topicpage.h"
+
+#include <cstddef>
+#include <string>
+
+#include "highlight/renderer.h"
+#include "support/text.h"
+
+namespace helpforge {
+namespace {
+
+constexpr std::uint8_t NulByte = 0;
+constexpr std::uint8_t LinkMarker = 2;
+constexpr std::uint8_t CodeMarker = 5;
+constexpr std::uint8_t ItalicMarker = 20;
+
+// The walk of one topic's text. Markers are not paired in advance: each flips its own flag, and
+// a flag still set at the end of the text stays set (nothing closes it).
+class TextWalk {
+ public:
+  TextWalk(TextDevice& out, const PageInputs& inputs) : out_(out), inputs_(inputs) {}
+
+  void Run() {
+    const std::size_t length = inputs_.Text->TextLength;
+    if (length == 0) return;
+    const std::uint8_t* text = inputs_.Text->bytes.data();
+    for (std::size_t position = 0;; ++position) {
+      const std::uint8_t byte = text[position];
+      switch (byte) {
+        case NulByte:
+          WritePlain();
+          inputs_.Con->WriteLn({"\r\n", "found #0 at ", std::to_string(position)});
+          break;
+        case LinkMarker:
+          WritePlain();
+          FlipLink();
+          break;
+        case CodeMarker:
+          WritePlain();
+          position += FlipCode(text + position + 1);
+          break;
+        case ItalicMarker:
+          WritePlain();
+          italicOpen_ = !italicOpen_;
+          Write(out_, {italicOpen_ ? "<i>" : "</i>"});
+          break;
+        default:
+          plain_ += HtmlChar(byte);
+          break;
+      }
+      // The renderer's count stops at the NUL at the latest, so a code block never takes the
+      // position past the last byte.
+      if (position + 1 >= length) break;
+    }
+    WritePlain();
+  }
+
+ private:
+  // Ordinary text is gathered and written as one statement before the next control byte, so
+  // the page costs a write per run of text rather than per byte.
+  void WritePlain() {
+    if (plain_.empty()) return;
+    Write(out_, {plain_});
+    plain_.clear();
+  }
+
+  void FlipLink() {
+    linkOpen_ = !linkOpen_;
+    if (!linkOpen_) {
+      Write(out_, {"</a>"});
+      return;
+    }
+    // A topic with more link markers than targets: the entries past `CrossRefCount` belong to
+    // no target of this topic, so the extra links lead to the index instead.
+    const HelpTables& tables = *inputs_.Tables;
+    if (linkIndex_ < tables.CrossRefCount && linkIndex_ < tables.CrossRefList.size()) {
+      Write(out_, {"<a href=\"", HexWord(tables.CrossRefList[linkIndex_]), ".html\">"});
+    } else {
+      Write(out_, {"<a href=\"", "index.html", "\">"});
+    }
+    ++linkIndex_;
+  }
+
+  // Returns how far the position moves: onto the closing marker, or onto the last byte.
+  std::size_t FlipCode(const std::uint8_t* code) {
+    codeOpen_ = !codeOpen_;
+    if (!codeOpen_) {
+      Write(out_, {"</font></td></tr></table>"});
+      return 0;
+    }
+    WriteLn(out_, {"\r\n",
+                   "<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font "
+                   "color=\"#ffff00\"><pre>"});
+    return RenderCodeBlock(out_, code, *inputs_.Tokenizer);
+  }
+
+  TextDevice& out_;
+  const PageInputs& inputs_;
+  std::string plain_;
+  std::size_t linkIndex_ = 0;
+  bool linkOpen_ = false;
+  bool codeOpen_ = false;
+  bool italicOpen_ = false;
+};
+
+}  // namespace
+
+void WriteTopicPage(TextDevice& out, const PageInputs& inputs) {
+  WriteLn(out, {"<html>"});
+  WriteLn(out,
+          {"<head><title>", TitleText(inputs), " - ", HexWord(inputs.CurrentTopic), "</title>"});
+  WriteGeneratorHead(out);
+  WriteLn(out, {"</head>"});
+  WriteBodyTag(out);
+  WriteHeaderTable(out, inputs.CurrentTopic, inputs);
+  WriteLn(out, {"<pre>"});
+  TextWalk(out, inputs).Run();
+  WriteLn(out, {"</pre></body>"});
+  WriteLn(out, {"</html>"});
+}
+
+}  // namespace helpforge

@@ -1,0 +1,372 @@
+// The topic and index pages, written through the real text device onto the in-memory platform
+// and compared byte for byte with pages written out here from the page layout.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fileio/console.h"
+#include "fileio/fileops.h"
+#include "fileio/memory_platform.h"
+#include "fileio/textdevice.h"
+#include "helpfile/decoder.h"
+#include "helpfile/tables.h"
+#include "highlight/tokenizer.h"
+#include "html/indexpage.h"
+#include "html/pagepieces.h"
+#include "html/topicpage.h"
+#include "support/runstop.h"
+
+namespace helpforge {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::string_view PagePath = "GUIDE\\page.html";
+
+// The head of every page up to the header table, for `title` and the title element's tail.
+std::string PageHead(std::string_view titleElement) {
+  return "<html>\r\n"
+         "<head><title>"s +
+         std::string(titleElement) +
+         "</title>\r\n"
+         "<meta name=\"GENERATOR\" content=\"Morvane's Helpforge Converter\">\r\n"
+         "<style type=\"text/css\"><!--"
+         "a:hover {background-color: #000090; color: #ffff00; text-decoration: none}"
+         "--></style></head>\r\n"
+         "<body bgcolor=\"#009999\" text=\"#000000\" link=\"#ffff00\" alink=\"#ffff70\" "
+         "vlink=\"#d0ff00\">\r\n";
+}
+
+std::string TopicPage(std::string_view title, std::string_view topic, std::string_view fileName,
+                      std::string_view body) {
+  return PageHead(std::string(title) + " - " + std::string(topic)) +
+         "<table width=\"100%\" border=\"1\"><tr><td width=\"33%\"><center><b>" +
+         std::string(title) + " (" + std::string(fileName) + ")</b></center></td>\r\n" +
+         "<td width=\"60%\">&nbsp;<a href=\"index.html\">Index</a></td>\r\n"
+         "<td><center><i>" +
+         std::string(topic) + "</i></center></td>\r\n" +
+         "</tr></table>\r\n"
+         "<pre>\r\n" +
+         std::string(body) +
+         "</pre></body>\r\n"
+         "</html>\r\n";
+}
+
+std::string TopicPage(std::string_view body) {
+  return TopicPage("Guide", "0001", "GUIDE.TPH", body);
+}
+
+std::string IndexPage(std::string_view title, std::string_view fileName, std::string_view body) {
+  std::string page = PageHead(std::string(title) + " - Index") +
+                     "<a name=\"@\"></a>\r\n"
+                     "<table width=\"100%\" border=\"1\"><tr>"
+                     "<td><table width=\"100%\" border=\"0\"><tr>\r\n"
+                     "<td><td width=\"33%\"><center><b>" +
+                     std::string(title) + " (" + std::string(fileName) +
+                     ")</b></center></td>\r\n"
+                     "</td><td align=\"right\">&nbsp;generated with Morvane's Helpforge "
+                     "Converter&nbsp;</td></tr></table>"
+                     "</tr><tr>\r\n"
+                     "<td><table width=\"100%\" border=\"0\"><tr>\r\n";
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    page +=
+        "<td><a href=\"#"s + letter + "\"><code>&nbsp;<b>" + letter + "</b>&nbsp;</code></td>\r\n";
+  }
+  page +=
+      "</tr></table></td></tr></table>\r\n"
+      "<pre><font size=\"+2\"><b>Turbo Help Index</b></font>\r\n"
+      "\r\n";
+  page += body;
+  page +=
+      "</pre></body>\r\n"
+      "</html>\r\n";
+  return page;
+}
+
+std::string IndexPage(std::string_view body) {
+  return IndexPage("Guide", "GUIDE.TPH", body);
+}
+
+std::string Section(char letter) {
+  return "\r\n\r\n"
+         "<table width=\"100%\" border=\"0\"><tr><td width=\"10%\"><font size=\"+2\" "
+         "color=\"#000000\"><b>"
+         "<a name=\""s +
+         letter + "\"><code>- " + letter +
+         " -</code></a></b></font></td><td width=\"85%\"></td>"
+         "<td><a href=\"index.html\">Top</a></td></tr></table>";
+}
+
+constexpr std::string_view CodeTable =
+    "\r\n<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font color=\"#ffff00\"><pre>\r\n";
+
+class PageTest : public ::testing::Test {
+ protected:
+  PageTest() {
+    platform.AddDirectory("GUIDE");
+    text.bytes.assign(TextBufferSize, 0);
+    tables.CrossRefList.assign(16, 0);
+    tables.TagEntries = {{0, "Guide"}};
+    inputs.Title = "Guide";
+    inputs.InputName = "GUIDE.TPH";
+    inputs.CurrentTopic = 1;
+    inputs.Tables = &tables;
+    inputs.Text = &text;
+    inputs.Names = &names;
+    inputs.Con = &console;
+    inputs.Tokenizer = &tokenizer;
+  }
+
+  void SetText(std::string_view bytes) {
+    text.bytes.assign(TextBufferSize, 0);
+    std::copy(bytes.begin(), bytes.end(), text.bytes.begin());
+    text.TextLength = static_cast<std::uint16_t>(bytes.size());
+  }
+
+  void SetLinks(std::vector<std::uint16_t> targets, std::uint16_t count) {
+    std::copy(targets.begin(), targets.end(), tables.CrossRefList.begin());
+    tables.CrossRefCount = count;
+  }
+
+  template <typename Writer>
+  std::string WritePage(Writer writer) {
+    AssignDevice(page, PagePath);
+    OpenForWriting(page);
+    writer(page, inputs);
+    Close(page);
+    return platform.FileText(PagePath);
+  }
+
+  std::string Topic(std::string_view bytes) {
+    SetText(bytes);
+    return WritePage(WriteTopicPage);
+  }
+
+  std::string Index(std::vector<IndexEntry> entries) {
+    tables.IndexEntries = std::move(entries);
+    names.Build(tables);
+    return WritePage(WriteIndexPage);
+  }
+
+  MemoryPlatform platform;
+  FileLayer files{platform};
+  Console console{platform};
+  TextDevice page{files};
+  HelpTables tables;
+  TextBuffer text;
+  TagNames names;
+  PascalTokenizer tokenizer;
+  PageInputs inputs;
+};
+
+TEST_F(PageTest, EmptyTextGivesTheBarePageLayout) {
+  inputs.CurrentTopic = 0x2A;
+  EXPECT_EQ(Topic(""),
+            "<html>\r\n"
+            "<head><title>Guide - 002A</title>\r\n"
+            "<meta name=\"GENERATOR\" content=\"Morvane's Helpforge Converter\">\r\n"
+            "<style type=\"text/css\"><!--a:hover {background-color: #000090; color: #ffff00; "
+            "text-decoration: none}--></style></head>\r\n"
+            "<body bgcolor=\"#009999\" text=\"#000000\" link=\"#ffff00\" alink=\"#ffff70\" "
+            "vlink=\"#d0ff00\">\r\n"
+            "<table width=\"100%\" border=\"1\"><tr><td width=\"33%\"><center><b>Guide "
+            "(GUIDE.TPH)</b></center></td>\r\n"
+            "<td width=\"60%\">&nbsp;<a href=\"index.html\">Index</a></td>\r\n"
+            "<td><center><i>002A</i></center></td>\r\n"
+            "</tr></table>\r\n"
+            "<pre>\r\n"
+            "</pre></body>\r\n"
+            "</html>\r\n");
+}
+
+TEST_F(PageTest, LinkMarkersTakeTheTargetsInOrderAndThenTheIndex) {
+  struct Case {
+    std::string text;
+    std::vector<std::uint16_t> targets;
+    std::uint16_t count;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"a\2b\2", {42}, 1, "a<a href=\"002A.html\">b</a>"},
+      {"\2x\2 \2y\2", {1, 0x1234}, 2, "<a href=\"0001.html\">x</a> <a href=\"1234.html\">y</a>"},
+      // The list still holds an entry past the count, from an earlier topic: not this one's.
+      {"\2x\2\2y\2\2z\2",
+       {7, 9},
+       1,
+       "<a href=\"0007.html\">x</a><a href=\"index.html\">y</a><a href=\"index.html\">z</a>"},
+      {"\2x\2\2y\2", {}, 0, "<a href=\"index.html\">x</a><a href=\"index.html\">y</a>"},
+      {"a\2b", {5}, 1, "a<a href=\"0005.html\">b"},
+      {"\24a\24b\24c", {}, 0, "<i>a</i>b<i>c"},
+  };
+  for (const Case& c : cases) {
+    SetLinks(c.targets, c.count);
+    EXPECT_EQ(Topic(c.text), TopicPage(c.body)) << c.text;
+  }
+}
+
+TEST_F(PageTest, TextCharactersAreMappedForThePage) {
+  EXPECT_EQ(Topic("<&>\"\1\t\xB3\xDA\xC4\xBF\r\n\xC0\xCD\xD9 \xF9\xFE \x82\x81\x84\xE1\x10\xC3"),
+            TopicPage("&lt;&amp;&gt;\"- eof -\t|+-+\r\n+=+ x&raquo; "
+                      "&#233;&#252;&#228;&#223;&#9658;&#9500;"));
+}
+
+TEST(HtmlCharTest, MapsEveryListedByteAndReferencesTheRest) {
+  const std::vector<std::pair<std::uint8_t, std::string_view>> cases = {
+      {1, "- eof -"},    {'&', "&amp;"},   {'<', "&lt;"},     {'>', "&gt;"},     {179, "|"},
+      {221, "|"},        {222, "|"},       {191, "+"},        {192, "+"},        {217, "+"},
+      {218, "+"},        {196, "-"},       {220, "-"},        {223, "-"},        {205, "="},
+      {216, "="},        {249, "x"},       {254, "&raquo;"},  {'"', "\""},       {'\t', "\t"},
+      {'\r', "\r"},      {'\n', "\n"},     {' ', " "},        {'~', "~"},        {0x81, "&#252;"},
+      {0x84, "&#228;"},  {0xE1, "&#223;"}, {0x10, "&#9658;"}, {0xC3, "&#9500;"}, {0x82, "&#233;"},
+      {0x7F, "&#8962;"}, {0xFF, "&#160;"}, {0xB0, "&#9617;"}, {0x1B, "&#8592;"},
+  };
+  for (const auto& [byte, expected] : cases) {
+    EXPECT_EQ(HtmlChar(byte), expected) << int{byte};
+  }
+}
+
+TEST_F(PageTest, ByteZeroIsReportedOnTheConsoleOnly) {
+  EXPECT_EQ(Topic("0123456789abcdefg\0h\0"s), TopicPage("0123456789abcdefgh"));
+  console.Flush();
+  EXPECT_EQ(platform.ConsoleText(), "\r\nfound #0 at 17\r\n\r\nfound #0 at 19\r\n");
+}
+
+TEST_F(PageTest, CodeBlocksGoToTheRendererAndTheWalkGoesOnAtTheClosingMarker) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\5x:=y\5b", "a"s + std::string(CodeTable) + "<font color=\"#ffff00\">x:=y</font>" +
+                         "</font></td></tr></table>b"},
+      {"\5\5\5", std::string(CodeTable) + "<font color=\"#ffff00\"></font>" +
+                     "</font></td></tr></table>" + std::string(CodeTable) +
+                     "<font color=\"#ffff00\"></font>"},
+      // Unclosed: the renderer writes the rest and the table stays open.
+      {"a\5x\r\ny", "a"s + std::string(CodeTable) + "<font color=\"#ffff00\">x\r\ny</font>"},
+      {"a\5", "a"s + std::string(CodeTable) + "<font color=\"#ffff00\"></font>"},
+  };
+  for (const auto& [textBytes, body] : cases) {
+    EXPECT_EQ(Topic(textBytes), TopicPage(body)) << textBytes;
+  }
+}
+
+TEST_F(PageTest, HeaderTableNamesTheFileAfterItsLastSeparator) {
+  const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+      {"C:\\HELP\\ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.TPH", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+      {"dir\\sub/guide.tph", "guide.tph"},
+      {"dir/sub\\guide.tph", "guide.tph"},
+      {"a<b&c.tph", "a&lt;b&amp;c.tph"},
+      // Command-line names are UTF-8, cut by characters before the escaping.
+      {"h/\xC3\x9C"
+       "bersicht.tph",
+       "&#220;bersicht.tph"},
+      {"0123456789012345678901234567890\xC3\x9C\xC3\x9C", "0123456789012345678901234567890&#220;"},
+  };
+  for (const auto& [inputName, shown] : cases) {
+    inputs.InputName = inputName;
+    EXPECT_EQ(Topic(""), TopicPage("Guide", "0001", shown, "")) << inputName;
+  }
+}
+
+TEST_F(PageTest, TitleIsReadInTheCharacterSetItCameIn) {
+  inputs.Title = "A<B\x84";
+  EXPECT_EQ(Topic(""), TopicPage("A&lt;B&#228;", "0001", "GUIDE.TPH", ""));
+  // The same bytes from the file name are UTF-8: here an invalid byte.
+  inputs.TitleFromFileName = true;
+  EXPECT_EQ(Topic(""), TopicPage("A&lt;B&#65533;", "0001", "GUIDE.TPH", ""));
+  inputs.Title =
+      "\xC3\x9C"
+      "bersicht";
+  EXPECT_EQ(Topic(""), TopicPage("&#220;bersicht", "0001", "GUIDE.TPH", ""));
+}
+
+TEST_F(PageTest, EmptyIndexHasTheHeadingAndOneEmptyLine) {
+  EXPECT_EQ(Index({}), IndexPage(""));
+}
+
+TEST_F(PageTest, IndexWorkedExample) {
+  tables.TagEntries = {{0, "Guide"}, {20, "WriteProc"}};
+  EXPECT_EQ(Index({{10, "Read"}, {20, "Write"}, {30, "Write"}, {40, "Xor"}}),
+            IndexPage(Section('R') + "<a href=\"000A.html\">Read</a>\r\n" + Section('W') +
+                      "<font color=\"#ffffff\"><b>Write</b></font><ul>"
+                      "<a href=\"0014.html\">WriteProc</a>\r\n"
+                      "<a href=\"001E.html\">Guide</a>\r\n"
+                      "</ul>" +
+                      Section('X') + "<a href=\"0028.html\">Xor</a>\r\n"));
+}
+
+TEST_F(PageTest, IndexSectionsAndGroups) {
+  struct Case {
+    std::vector<IndexEntry> entries;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      // Non-letters (an accented letter among them) stand before the first section.
+      {{{1, "1st"},
+        {2, "#x"},
+        {3,
+         "\x81"
+         "ber"},
+        {4, ""},
+        {5, "bit"}},
+       "<a href=\"0001.html\">1st</a>\r\n<a href=\"0002.html\">#x</a>\r\n"
+       "<a href=\"0003.html\">&#252;ber</a>\r\n<a href=\"0004.html\"></a>\r\n" +
+           Section('B') + "<a href=\"0005.html\">bit</a>\r\n"},
+      {{{1, "apple"}, {2, "Apple"}},
+       Section('A') + "<a href=\"0001.html\">apple</a>\r\n<a href=\"0002.html\">Apple</a>\r\n"},
+      {{{1, "a"}, {2, "b"}, {3, "a2"}},
+       Section('A') + "<a href=\"0001.html\">a</a>\r\n" + Section('B') +
+           "<a href=\"0002.html\">b</a>\r\n" + Section('A') + "<a href=\"0003.html\">a2</a>\r\n"},
+      {{{1, "x"}, {2, "y"}, {3, "y"}},
+       Section('X') + "<a href=\"0001.html\">x</a>\r\n" + Section('Y') +
+           "<font color=\"#ffffff\"><b>y</b></font><ul>"
+           "<a href=\"0002.html\">Guide</a>\r\n<a href=\"0003.html\">Guide</a>\r\n</ul>"},
+      {{{1, "a<b&c\x84"}, {2, "<"}, {3, "<"}, {4, "<"}},
+       Section('A') + "<a href=\"0001.html\">a&lt;b&amp;c&#228;</a>\r\n" +
+           "<font color=\"#ffffff\"><b>&lt;</b></font><ul>"
+           "<a href=\"0002.html\">Guide</a>\r\n<a href=\"0003.html\">Guide</a>\r\n"
+           "<a href=\"0004.html\">Guide</a>\r\n</ul>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Index(c.entries), IndexPage(c.body)) << c.body;
+  }
+}
+
+TEST_F(PageTest, GroupMembersAreNamedInTheCharacterSetOfTheirName) {
+  // No tag for 2: the Title from the file name (UTF-8); the tag of 3 comes from the file.
+  tables.TagEntries = {{3, "T\x84g"}, {3, "T\x84g"}};
+  inputs.Title = "\xC3\x9C";
+  inputs.TitleFromFileName = true;
+  inputs.InputName = "\xC3\x9C.tph";
+  EXPECT_EQ(Index({{2, "k<"}, {3, "k<"}}),
+            IndexPage("&#220;", "&#220;.tph",
+                      Section('K') + "<font color=\"#ffffff\"><b>k&lt;</b></font><ul>"
+                                     "<a href=\"0002.html\">&#220;</a>\r\n"
+                                     "<a href=\"0003.html\">T&#228;g</a>\r\n</ul>"));
+}
+
+TEST_F(PageTest, FailedPageWriteStopsWithTheDeviceError) {
+  // The device itself is written: the 20th write request, well inside the page, fails.
+  std::size_t writes = 0;
+  platform.SetFailureRule([&writes](const Request& request, std::size_t) -> std::uint16_t {
+    return request.kind == RequestKind::Write && ++writes == 20 ? 39 : 0;
+  });
+  tables.IndexEntries = {{1, "a"}, {2, "b"}, {3, "c"}};
+  names.Build(tables);
+  SetText("text");
+  for (const auto writer : {WriteTopicPage, WriteIndexPage}) {
+    writes = 0;
+    TextDevice device{files};
+    AssignDevice(device, PagePath);
+    OpenForWriting(device);
+    try {
+      writer(device, inputs);
+      ADD_FAILURE() << "the page was written whole";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.Code(), 39);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace helpforge
