@@ -1,0 +1,233 @@
+// Start-up, validation, the block walk and the output directory, through whole runs.
+#include <gtest/gtest.h>
+
+#include "helpfile/tables.h"
+#include "run_helpers.h"
+#include "support/memory.h"
+
+namespace helpforge {
+namespace {
+
+using tph::Bytes;
+using tph::HelpFileBuilder;
+using tph::ToBytes;
+
+const std::string kTail = "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n"
+                          "Index generation... done.\r\n";
+
+TEST(StartUp, NoArgumentGivesBannerAndUsage) {
+  MemoryPlatform platform;
+  EXPECT_EQ(RunHelpForge(platform, {}), 0);
+  EXPECT_EQ(platform.ConsoleText(),
+            "- Morvane's HelpForge -\r\n usage:  HELPFORGE <filename.tph>\r\n");
+}
+
+TEST(StartUp, TranscriptOfAWholeRunWithTablesAndUnknownBlocks) {
+  HelpFileBuilder file;
+  file.Block(HeaderBlock, ToBytes("free"));
+  file.Context({0, -1});
+  file.Block(7, ToBytes("??"));
+  file.Index({{"Read", 1}, {"Write", 1}});
+  file.Tags({{0, "Guide"}});
+  const std::string expected =
+      "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... ok\r\nFormat version 52\r\n"
+      "Context block: 2 pages found\r\n" +
+      Bar(" reading [", 0) + Bar(" reading [", 25) + "\r\n" +
+      " - unknown block type: 7\r\n"
+      "Index block:      2 items      78 bytes needed\r\n" +
+      Bar(" reading [", 0) + Bar(" reading [", 25) + "\r\n" + Bar("IndexTags block [", 0, 9) +
+      "IndexTags block [..........] 1 tags found      39 bytes needed\r\n" +
+      Bar(" reading [", 0) + "\r\n" +
+      "Creating directory Guide\\\r\nContext pages generation\r\n\r\n"
+      "Index generation... done.\r\n";
+  MemoryPlatform platform;
+  const RunResult run = Convert(platform, file.Build());
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.console, expected);
+  EXPECT_TRUE(platform.HasDirectory("Guide"));
+  EXPECT_TRUE(platform.HasFile("Guide\\index.html"));
+}
+
+// The stamp is at most 128 bytes before its ending byte, which is consumed whatever it is.
+TEST(StartUp, StampCases) {
+  const struct {
+    const char* name;
+    Bytes stamp;
+    bool accepted;
+  } cases[] = {
+      {"0x1A first", {0x1A}, true},
+      {"128 bytes then 0x1A", [] { Bytes b(128, 'x'); b.push_back(0x1A); return b; }(), true},
+      {"129th byte consumed whatever it is", Bytes(129, 'x'), true},
+      {"more than 128 before the 0x1A", [] { Bytes b(129, 'x'); b.push_back(0x1A); return b; }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    HelpFileBuilder file;
+    file.Stamp(c.stamp);
+    MemoryPlatform platform;
+    const RunResult run = Convert(platform, file.Build());
+    EXPECT_EQ(run.code, c.accepted ? 0 : 1) << c.name;
+    EXPECT_EQ(run.console.find("ok\r\n") != std::string::npos, c.accepted) << c.name;
+  }
+}
+
+TEST(StartUp, RejectedFilesCreateNothing) {
+  const std::string notFound =
+      "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... signature not found !\r\n";
+  const std::string wrongVersion = "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... ok\r\n"
+                                   "Wrong version number !\r\n";
+  HelpFileBuilder valid;
+  const Bytes good = valid.Build();
+  const std::size_t signatureEnd = good.size() - 2;  // stamp, signature, then version, second
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string console;
+  } cases[] = {
+      {"other signature", HelpFileBuilder().Signature(ToBytes("$*$* &&&&$*X")).Build(), notFound},
+      {"ends inside the signature", Bytes(good.begin(), good.begin() + 8), notFound},
+      {"ends right after the 12 characters",
+       Bytes(good.begin(), good.begin() + static_cast<long>(signatureEnd) - 1), notFound},
+      {"version 51", HelpFileBuilder().Version(51).Build(), wrongVersion},
+      {"ends after the signature", Bytes(good.begin(), good.begin() + static_cast<long>(signatureEnd)),
+       wrongVersion},
+      {"empty file", Bytes{}, notFound},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    const RunResult run = Convert(platform, c.file);
+    EXPECT_EQ(run.code, 1) << c.name;
+    EXPECT_EQ(run.console, c.console) << c.name;
+    EXPECT_TRUE(platform.Directories().empty()) << c.name;
+    EXPECT_EQ(platform.Files().size(), 1u) << c.name;
+  }
+}
+
+TEST(StartUp, MissingInputFileIsOnlyASignatureNotFound) {
+  MemoryPlatform platform;
+  const std::vector<std::string> arguments{"NOSUCH.TPH"};
+  EXPECT_EQ(RunHelpForge(platform, arguments), 1);
+  EXPECT_EQ(platform.ConsoleText(),
+            "- Morvane's HelpForge -\r\nOpening NOSUCH.TPH... signature not found !\r\n");
+  EXPECT_TRUE(platform.Directories().empty());
+}
+
+TEST(StartUp, TheVersionsSecondByteHasNoEffect) {
+  MemoryPlatform platform;
+  EXPECT_EQ(Convert(platform, HelpFileBuilder().Version(52, 0xFF).Build()).console, kHead + kTail);
+}
+
+TEST(BlockWalk, StopsAtTheFirstTopicBlock) {
+  for (const std::uint8_t stop : {TextBlock, KeywordBlock}) {
+    HelpFileBuilder file;
+    file.Block(stop, ToBytes("body"));
+    file.Context({0});
+    MemoryPlatform platform;
+    EXPECT_EQ(Convert(platform, file.Build()).console, kHead + kTail) << int{stop};
+  }
+}
+
+TEST(BlockWalk, StopsAfterAFailedOperation) {
+  HelpFileBuilder file;
+  file.Block(7, ToBytes("x"));
+  file.Block(8, ToBytes("y"));
+  MemoryPlatform platform;
+  // The seek after the first unknown block fails: the walk ends without a message.
+  platform.SetFailureRule([](const Request& request, std::size_t) -> std::uint16_t {
+    return request.kind == RequestKind::Seek && request.method == SeekMethod::FromStart ? 6 : 0;
+  });
+  const RunResult run = Convert(platform, file.Build());
+  EXPECT_EQ(run.console, kHead + " - unknown block type: 7\r\n" + kTail);
+}
+
+TEST(BlockWalk, LaterBlocksAreReadAfterAnUnknownOneAndAShortHeadAtTheEnd) {
+  HelpFileBuilder file;
+  file.Block(9, ToBytes("abc"));
+  file.Context({});
+  file.Raw({200});  // a 1-byte head at the end: read as type 200 with length 0
+  MemoryPlatform platform;
+  EXPECT_EQ(Convert(platform, file.Build()).console,
+            kHead + " - unknown block type: 9\r\nContext block: 0 pages found\r\n\r\n"
+                    " - unknown block type: 200\r\n" + kTail);
+}
+
+TEST(OutputDirectory, TitleAndDirectoryRules) {
+  const struct {
+    const char* input;
+    std::vector<tph::TagSpec> tags;
+    const char* directory;
+  } cases[] = {
+      {"GUIDE.TPH", {}, "GUIDE"},
+      {"docs/GUIDE.TPH", {}, "GUIDE"},
+      {"docs\\my.help.tph", {}, "my.help"},
+      {"..\\GUIDE", {}, "GUIDE"},
+      {"docs/.tph", {}, ".tph"},
+      {"GUIDE.TPH", {{0, "Turbo Guide"}}, "Turbo Guide"},
+      {"GUIDE.TPH", {{0, ".."}}, "GUIDE"},
+      {"GUIDE.TPH", {{0, "../../x"}}, ".._.._x"},
+      {"GUIDE.TPH", {{0, "a/b"}}, "a_b"},
+      {"GUIDE.TPH", {{0, "\\\\server\\x"}}, "__server_x"},
+      {"GUIDE.TPH", {{0, "tab\there\x7f"}}, "tab_here_"},
+      {"GUIDE.TPH", {{0, ""}}, "GUIDE"},
+      {"...", {{0, "."}}, "untitled"},
+  };
+  for (const auto& c : cases) {
+    HelpFileBuilder file;
+    if (!c.tags.empty()) file.Tags(c.tags);
+    MemoryPlatform platform;
+    const RunResult run = Convert(platform, file.Build(), c.input);
+    EXPECT_EQ(run.code, 0) << c.input;
+    EXPECT_NE(run.console.find(std::string("Creating directory ") + c.directory + "\\\r\n"),
+              std::string::npos)
+        << c.input << "\n"
+        << run.console;
+    ASSERT_EQ(platform.Directories().size(), 1u) << c.input;
+    EXPECT_EQ(*platform.Directories().begin(), c.directory) << c.input;
+    for (const auto& [path, bytes] : platform.Files()) {
+      if (path != c.input) {
+        EXPECT_EQ(path.rfind(std::string(c.directory) + "\\", 0), 0u) << path;
+      }
+    }
+  }
+}
+
+TEST(OutputDirectory, NamesAreNeverCut) {
+  const std::string longName(300, 'n');
+  MemoryPlatform platform;
+  const RunResult run = Convert(platform, HelpFileBuilder().Build(), longName + ".tph");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(platform.HasFile(longName + "\\index.html"));
+  EXPECT_NE(run.console.find("Opening " + longName + ".tph... ok"), std::string::npos);
+}
+
+TEST(RunStops, ClosedStandardOutputStopsBeforeAnyFileIsOpened) {
+  MemoryPlatform platform;
+  platform.SetConsoleClosed(true);
+  EXPECT_EQ(Convert(platform, HelpFileBuilder().Build()).code, 6);
+  EXPECT_EQ(platform.ErrorText(), "Runtime error 6 at console.\r\n");
+  for (const Request& request : platform.Requests()) {
+    EXPECT_NE(request.kind, RequestKind::OpenExistingForReading);
+  }
+}
+
+TEST(RunStops, MemoryThatCannotBeObtainedIs203) {
+  MemoryRefusal refusal([](std::size_t, std::size_t) { return true; });
+  MemoryPlatform platform;
+  const RunResult run = Convert(platform, HelpFileBuilder().Build());
+  EXPECT_EQ(run.code, 203);
+  EXPECT_EQ(run.console, "- Morvane's HelpForge -\r\nRuntime error 203 at obtain text buffer.\r\n");
+}
+
+TEST(RunStops, AMissingOutputDirectoryStopsAtTheFirstOpen) {
+  MemoryPlatform platform;
+  platform.SetFailureRule([](const Request& request, std::size_t) -> std::uint16_t {
+    return request.kind == RequestKind::CreateDirectory ? 5 : 0;
+  });
+  const RunResult run = Convert(platform, HelpFileBuilder().Build());
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(run.console, kHead + "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n"
+                                 "Index generation...Runtime error 3 at open GUIDE\\index.html.\r\n");
+}
+
+}  // namespace
+}  // namespace helpforge

@@ -1,0 +1,65 @@
+#include "support/text.h"
+
+#include <gtest/gtest.h>
+
+#include "support/memory.h"
+#include "support/runstop.h"
+
+namespace helpforge {
+namespace {
+
+TEST(HexWord, FourUpperCaseDigitsWithLeadingZeros) {
+  const struct {
+    std::uint16_t value;
+    const char* text;
+  } cases[] = {{0, "0000"}, {255, "00FF"}, {4096, "1000"}, {0x2A, "002A"}, {0xFFFF, "FFFF"}};
+  for (const auto& c : cases) EXPECT_EQ(HexWord(c.value), c.text) << c.value;
+}
+
+TEST(LastPos, OneBasedPositionOfTheLastOccurrence) {
+  EXPECT_EQ(LastPos("C:\\HELP\\GUIDE.TPH", '\\'), 8u);
+  EXPECT_EQ(LastPos("GUIDE.TPH", '\\'), 0u);
+  EXPECT_EQ(LastPos("", '.'), 0u);
+  EXPECT_EQ(LastPos("my.help.tph", '.'), 8u);
+}
+
+TEST(FillAndCut, CountedTextRules) {
+  EXPECT_EQ(FillString(0, '.'), "");
+  EXPECT_EQ(FillString(3, '.'), "...");
+  EXPECT_EQ(CutText("abcdef", 4), "abcd");
+  EXPECT_EQ(CutText("ab", 4), "ab");
+  EXPECT_EQ(RightAligned(1000, 6), "  1000");
+  EXPECT_EQ(RightAligned(2555865, 7), "2555865");
+  EXPECT_EQ(RightAligned(12345678, 7), "12345678");
+}
+
+TEST(BarFill, TruncatesTheDoubleComputedInOrder) {
+  EXPECT_EQ(BarFill(0, 200, 50), 0);
+  EXPECT_EQ(BarFill(9, 200, 50), 2);
+  EXPECT_EQ(BarFill(199, 200, 50), 49);
+  // 116 / 200 is not exact in binary: the product lands just below 29.
+  EXPECT_EQ(BarFill(116, 200, 50), 28);
+  EXPECT_EQ(BarFill(9, 10, 10), 9);
+}
+
+TEST(RunStop, MessageNamesCodeAndPlace) {
+  const RunStop stop(3, "open GUIDE\\0000.html");
+  EXPECT_EQ(RunStopMessage(stop), "Runtime error 3 at open GUIDE\\0000.html.\r\n");
+  EXPECT_EQ(stop.Code(), 3);
+}
+
+TEST(MemorySeam, ARefusedRequestIsAStop203) {
+  MemoryRefusal refusal([](std::size_t request, std::size_t) { return request == 1; });
+  EXPECT_EQ(ObtainVector<int>(4, "first").size(), 4u);
+  try {
+    ObtainVector<int>(4, "table");
+    FAIL() << "the second request should have been refused";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.Code(), OutOfMemoryCode);
+    EXPECT_EQ(stop.Where(), "obtain table");
+  }
+  EXPECT_EQ(refusal.Requests(), 2u);
+}
+
+}  // namespace
+}  // namespace helpforge
