@@ -1,1 +1,165 @@
-// placeholder
+#include "helpfile/readers.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+
+#include "support/memory.h"
+#include "support/text.h"
+
+namespace helpforge {
+namespace {
+
+// Every bar but the counting pass of the IndexTagsBlock is this wide.
+constexpr std::uint8_t BarWidth = 49;
+constexpr std::uint8_t CountingBarWidth = 9;
+// The reader keeps the previous keyword this long for the next entry's prefix, one more cut
+// than the 34 characters it stores.
+constexpr std::size_t KeptKeyword = 36;
+constexpr std::uint32_t EntryBytes = 39;
+
+// One FileRead of `into.size()` bytes. What the file does not deliver stays 0 (a failed read
+// leaves the buffer alone). A failed read reports its error code in place of a count, so the
+// count is trusted only without an error.
+std::size_t ReadInto(FileLayer& files, Handle handle, std::span<std::uint8_t> into) {
+  std::fill(into.begin(), into.end(), std::uint8_t{0});
+  const std::uint16_t got =
+      files.FileRead(handle, into.data(), static_cast<std::uint16_t>(into.size()));
+  return files.FileError() == 0 ? got : 0;
+}
+
+std::uint16_t WordAt(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+void WriteProgress(Console& console, std::string_view label, std::uint8_t filled,
+                   std::uint8_t width) {
+  console.Write({label, FillString(filled, '.'),
+                 FillString(static_cast<std::uint8_t>(width - filled), ' '), "]\r"});
+}
+
+void WriteReadingBar(Console& console, std::size_t done, std::size_t total) {
+  WriteProgress(console, " reading [",
+                BarFill(static_cast<double>(done), static_cast<double>(total), BarWidth + 1),
+                BarWidth);
+}
+
+}  // namespace
+
+std::uint8_t ReadByte(FileLayer& files, Handle handle) {
+  std::array<std::uint8_t, 1> bytes{};
+  ReadInto(files, handle, bytes);
+  return bytes[0];
+}
+
+std::uint16_t ReadWord(FileLayer& files, Handle handle) {
+  std::array<std::uint8_t, 2> bytes{};
+  ReadInto(files, handle, bytes);
+  return WordAt(bytes.data());
+}
+
+std::int32_t ReadOffset24(FileLayer& files, Handle handle) {
+  std::array<std::uint8_t, 3> bytes{};
+  ReadInto(files, handle, bytes);
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) |
+                              static_cast<std::uint32_t>(bytes[1]) << 8 |
+                              static_cast<std::uint32_t>(bytes[2]) << 16;
+  // Two's complement over 24 bits: bit 23 is the sign.
+  return (value & 0x800000U) != 0 ? static_cast<std::int32_t>(value) - 0x1000000
+                                  : static_cast<std::int32_t>(value);
+}
+
+bool ReadBlockHead(FileLayer& files, Handle handle, BlockHead& head) {
+  std::array<std::uint8_t, 3> bytes{};
+  // A head cut short by the end of the file still counts as a head, its missing bytes 0; only a
+  // failed read or one that delivers nothing ends the walk.
+  if (ReadInto(files, handle, bytes) == 0) return false;
+  head.type = bytes[0];
+  head.length = WordAt(bytes.data() + 1);
+  return true;
+}
+
+void ReadContextBlock(FileLayer& files, Handle handle, Console& console, HelpTables& tables) {
+  const std::uint16_t count = ReadWord(files, handle);
+  console.WriteLn({"Context block: ", std::to_string(count), " pages found"});
+  tables.ContextTable = ObtainVector<std::int32_t>(count, "context table");
+  for (std::size_t i = 0; i < count; ++i) {
+    WriteReadingBar(console, i, count);
+    tables.ContextTable[i] = ReadOffset24(files, handle);
+  }
+  console.WriteLn();
+}
+
+void ReadIndexBlock(FileLayer& files, Handle handle, Console& console, HelpTables& tables) {
+  const std::uint16_t count = ReadWord(files, handle);
+  console.WriteLn({"Index block: ", RightAligned(count, 6), " items ",
+                   RightAligned(count * EntryBytes, 7), " bytes needed"});
+  tables.IndexEntries = ObtainVector<IndexEntry>(count, "index table");
+  std::string previous;
+  std::array<std::uint8_t, 31> chars{};
+  for (std::size_t i = 0; i < count; ++i) {
+    WriteReadingBar(console, i, count);
+    const std::uint8_t b = ReadByte(files, handle);
+    const std::size_t length = b & 0x1F;
+    const std::size_t prefix = b >> 5;
+    ReadInto(files, handle, std::span<std::uint8_t>(chars.data(), length));
+    const std::uint16_t topic = ReadWord(files, handle);
+    std::string keyword = previous.substr(0, std::min(prefix, previous.size()));
+    keyword.append(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(length));
+    keyword = CutText(keyword, KeptKeyword);
+    tables.IndexEntries[i] = IndexEntry{topic, CutText(keyword, KeywordLength)};
+    previous = std::move(keyword);
+  }
+  console.WriteLn();
+}
+
+void ReadCompressionBlock(FileLayer& files, Handle handle, HelpTables& tables) {
+  ReadInto(files, handle, tables.CompressionRecord);
+}
+
+void ReadIndexTagsBlock(FileLayer& files, Handle handle, std::uint32_t length, Console& console,
+                        HelpTables& tables) {
+  const std::int32_t start = CurrentPosition(files, handle);
+  std::array<std::uint8_t, 256> name{};
+  std::uint32_t done = 0;
+  std::size_t count = 0;
+  // The body stores no count: a first pass counts the entries, so the table is obtained once.
+  // An entry that runs past the body's end still counts.
+  while (done < length) {
+    WriteProgress(console, "IndexTags block [", BarFill(done, length, CountingBarWidth + 1),
+                  CountingBarWidth);
+    ReadWord(files, handle);
+    const std::size_t nameLength = ReadByte(files, handle);
+    ReadInto(files, handle, std::span<std::uint8_t>(name.data(), nameLength + 1));
+    done += static_cast<std::uint32_t>(nameLength) + 4;
+    ++count;
+  }
+  console.WriteLn({"IndexTags block [..........] ", std::to_string(count), " tags found ",
+                   RightAligned(static_cast<std::uint32_t>(count) * EntryBytes, 7),
+                   " bytes needed"});
+  files.FileSeek(handle, SeekMethod::FromStart, start);
+  tables.TagEntries = ObtainVector<TagEntry>(count, "tag table");
+  for (std::size_t i = 0; i < count; ++i) {
+    WriteReadingBar(console, i, count);
+    const std::uint16_t topic = ReadWord(files, handle);
+    const std::size_t nameLength = ReadByte(files, handle);
+    ReadInto(files, handle, std::span<std::uint8_t>(name.data(), nameLength + 1));
+    tables.TagEntries[i] = TagEntry{
+        topic, CutText(std::string_view(reinterpret_cast<const char*>(name.data()), nameLength),
+                       KeywordLength)};
+  }
+  console.WriteLn();
+}
+
+void ReadKeywordBlock(FileLayer& files, Handle handle, HelpTables& tables) {
+  std::array<std::uint8_t, 6> head{};
+  ReadInto(files, handle, head);
+  const std::uint16_t count = WordAt(head.data() + 4);
+  if (tables.CrossRefList.size() < CrossRefCapacity) ObtainCrossRefList(tables);
+  tables.CrossRefCount = count;
+  for (std::size_t k = 0; k < count; ++k)
+    tables.CrossRefList[k] = ReadWord(files, handle);
+}
+
+}  // namespace helpforge
