@@ -56,8 +56,6 @@ std::string HelpText(std::string_view utf8) {
   return out;
 }
 
-constexpr std::uint16_t IndexPage = 0xFFFF;
-
 constexpr std::string_view kContents = R"(HelpForge
 ─────────
 HelpForge turns a help file of the TPH format into a directory of plain
@@ -77,7 +75,8 @@ keywords of the help file become one alphabetical index.
    «Assembler in examples»
    «About this manual»
 
-All keywords are listed in «the index».
+All keywords are listed in the index: the Index link at the top of
+every page leads there.
 )";
 
 constexpr std::string_view kRunning = R"(Running HelpForge
@@ -258,7 +257,7 @@ int main(int argc, char** argv) {
       {7, "Assembler in examples"},
       {8, "About this manual"},
   });
-  file.AddTopic(HelpText(kContents), {1, 2, 3, 4, 5, 6, 7, 8, IndexPage});
+  file.AddTopic(HelpText(kContents), {1, 2, 3, 4, 5, 6, 7, 8});
   file.AddTopic(HelpText(kRunning), {2, 3});
   file.AddTopic(HelpText(kOutput), {6, 0});
   file.AddTopic(HelpText(kExitCodes), {4});

@@ -12,8 +12,9 @@ using tph::Bytes;
 using tph::HelpFileBuilder;
 using tph::ToBytes;
 
-const std::string kTail = "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n"
-                          "Index generation... done.\r\n";
+const std::string kTail =
+    "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n"
+    "Index generation... done.\r\n";
 
 TEST(StartUp, NoArgumentGivesBannerAndUsage) {
   MemoryPlatform platform;
@@ -36,8 +37,8 @@ TEST(StartUp, TranscriptOfAWholeRunWithTablesAndUnknownBlocks) {
       " - unknown block type: 7\r\n"
       "Index block:      2 items      78 bytes needed\r\n" +
       Bar(" reading [", 0) + Bar(" reading [", 25) + "\r\n" + Bar("IndexTags block [", 0, 9) +
-      "IndexTags block [..........] 1 tags found      39 bytes needed\r\n" +
-      Bar(" reading [", 0) + "\r\n" +
+      "IndexTags block [..........] 1 tags found      39 bytes needed\r\n" + Bar(" reading [", 0) +
+      "\r\n" +
       "Creating directory Guide\\\r\nContext pages generation\r\n\r\n"
       "Index generation... done.\r\n";
   MemoryPlatform platform;
@@ -56,9 +57,20 @@ TEST(StartUp, StampCases) {
     bool accepted;
   } cases[] = {
       {"0x1A first", {0x1A}, true},
-      {"128 bytes then 0x1A", [] { Bytes b(128, 'x'); b.push_back(0x1A); return b; }(), true},
+      {"128 bytes then 0x1A",
+       [] {
+         Bytes b(128, 'x');
+         b.push_back(0x1A);
+         return b;
+       }(),
+       true},
       {"129th byte consumed whatever it is", Bytes(129, 'x'), true},
-      {"more than 128 before the 0x1A", [] { Bytes b(129, 'x'); b.push_back(0x1A); return b; }(),
+      {"more than 128 before the 0x1A",
+       [] {
+         Bytes b(129, 'x');
+         b.push_back(0x1A);
+         return b;
+       }(),
        false},
   };
   for (const auto& c : cases) {
@@ -74,8 +86,9 @@ TEST(StartUp, StampCases) {
 TEST(StartUp, RejectedFilesCreateNothing) {
   const std::string notFound =
       "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... signature not found !\r\n";
-  const std::string wrongVersion = "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... ok\r\n"
-                                   "Wrong version number !\r\n";
+  const std::string wrongVersion =
+      "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... ok\r\n"
+      "Wrong version number !\r\n";
   HelpFileBuilder valid;
   const Bytes good = valid.Build();
   const std::size_t signatureEnd = good.size() - 2;  // stamp, signature, then version, second
@@ -89,8 +102,8 @@ TEST(StartUp, RejectedFilesCreateNothing) {
       {"ends right after the 12 characters",
        Bytes(good.begin(), good.begin() + static_cast<long>(signatureEnd) - 1), notFound},
       {"version 51", HelpFileBuilder().Version(51).Build(), wrongVersion},
-      {"ends after the signature", Bytes(good.begin(), good.begin() + static_cast<long>(signatureEnd)),
-       wrongVersion},
+      {"ends after the signature",
+       Bytes(good.begin(), good.begin() + static_cast<long>(signatureEnd)), wrongVersion},
       {"empty file", Bytes{}, notFound},
   };
   for (const auto& c : cases) {
@@ -147,8 +160,10 @@ TEST(BlockWalk, LaterBlocksAreReadAfterAnUnknownOneAndAShortHeadAtTheEnd) {
   file.Raw({200});  // a 1-byte head at the end: read as type 200 with length 0
   MemoryPlatform platform;
   EXPECT_EQ(Convert(platform, file.Build()).console,
-            kHead + " - unknown block type: 9\r\nContext block: 0 pages found\r\n\r\n"
-                    " - unknown block type: 200\r\n" + kTail);
+            kHead +
+                " - unknown block type: 9\r\nContext block: 0 pages found\r\n\r\n"
+                " - unknown block type: 200\r\n" +
+                kTail);
 }
 
 TEST(OutputDirectory, TitleAndDirectoryRules) {
@@ -225,8 +240,9 @@ TEST(RunStops, AMissingOutputDirectoryStopsAtTheFirstOpen) {
   });
   const RunResult run = Convert(platform, HelpFileBuilder().Build());
   EXPECT_EQ(run.code, 3);
-  EXPECT_EQ(run.console, kHead + "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n"
-                                 "Index generation...Runtime error 3 at open GUIDE\\index.html.\r\n");
+  EXPECT_EQ(run.console, kHead +
+                             "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n"
+                             "Index generation...Runtime error 3 at open GUIDE\\index.html.\r\n");
 }
 
 }  // namespace
