@@ -161,7 +161,8 @@ class Conversion {
       titleFromFileName_ = true;
     }
     OutputDir = OutputDirectoryName(Title, InputName) + "\\";
-    files_.MakeDir(OutputDir);  // an existing directory is fine; a missing one shows at the first open
+    // An existing directory is fine; a missing one shows at the first open.
+    files_.MakeDir(OutputDir);
     console_.WriteLn({"Creating directory ", OutputDir});
     console_.WriteLn({"Context pages generation"});
     names_.Build(tables_);
