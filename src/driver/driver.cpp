@@ -72,8 +72,7 @@ std::string OutputDirectoryName(std::string_view title, std::string_view inputNa
 class Conversion {
  public:
   Conversion(Platform& platform, Console& console, std::string inputName)
-      : platform_(platform),
-        files_(platform),
+      : files_(platform),
         console_(console),
         InputName(std::move(inputName)),
         page_(files_) {}
@@ -226,7 +225,6 @@ class Conversion {
     tables_.ContextTable = {};
   }
 
-  Platform& platform_;
   FileLayer files_;
   Console& console_;
   HelpTables tables_;
