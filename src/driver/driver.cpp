@@ -72,10 +72,7 @@ std::string OutputDirectoryName(std::string_view title, std::string_view inputNa
 class Conversion {
  public:
   Conversion(Platform& platform, Console& console, std::string inputName)
-      : files_(platform),
-        console_(console),
-        InputName(std::move(inputName)),
-        page_(files_) {}
+      : files_(platform), console_(console), InputName(std::move(inputName)), page_(files_) {}
 
   int Run() {
     text_ = ObtainTextBuffer();

@@ -38,10 +38,16 @@ std::string ObtainString(std::size_t capacity, std::string_view what) {
   return result;
 }
 
-MemoryRefusal::MemoryRefusal(Rule refuse) { Active().emplace(RefusalState{std::move(refuse), 0}); }
+MemoryRefusal::MemoryRefusal(Rule refuse) {
+  Active().emplace(RefusalState{std::move(refuse), 0});
+}
 
-MemoryRefusal::~MemoryRefusal() { Active().reset(); }
+MemoryRefusal::~MemoryRefusal() {
+  Active().reset();
+}
 
-std::size_t MemoryRefusal::Requests() const { return Active()->requests; }
+std::size_t MemoryRefusal::Requests() const {
+  return Active()->requests;
+}
 
 }  // namespace helpforge

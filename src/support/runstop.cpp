@@ -9,8 +9,12 @@ RunStop::RunStop(int code, std::string where)
       where_(std::move(where)),
       message_("Runtime error " + std::to_string(code_) + " at " + where_ + ".") {}
 
-void StopRun(int code, std::string where) { throw RunStop(code, std::move(where)); }
+void StopRun(int code, std::string where) {
+  throw RunStop(code, std::move(where));
+}
 
-std::string RunStopMessage(const RunStop& stop) { return std::string(stop.what()) + "\r\n"; }
+std::string RunStopMessage(const RunStop& stop) {
+  return std::string(stop.what()) + "\r\n";
+}
 
 }  // namespace helpforge

@@ -4,7 +4,9 @@
 
 namespace helpforge {
 
-std::string FillString(std::uint8_t count, char ch) { return std::string(count, ch); }
+std::string FillString(std::uint8_t count, char ch) {
+  return std::string(count, ch);
+}
 
 std::string HexWord(std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -1,9 +1,8 @@
-#include "support/text.h"
-
 #include <gtest/gtest.h>
 
 #include "support/memory.h"
 #include "support/runstop.h"
+#include "support/text.h"
 
 namespace helpforge {
 namespace {
@@ -13,7 +12,8 @@ TEST(HexWord, FourUpperCaseDigitsWithLeadingZeros) {
     std::uint16_t value;
     const char* text;
   } cases[] = {{0, "0000"}, {255, "00FF"}, {4096, "1000"}, {0x2A, "002A"}, {0xFFFF, "FFFF"}};
-  for (const auto& c : cases) EXPECT_EQ(HexWord(c.value), c.text) << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(HexWord(c.value), c.text) << c.value;
 }
 
 TEST(LastPos, OneBasedPositionOfTheLastOccurrence) {
