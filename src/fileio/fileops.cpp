@@ -26,27 +26,22 @@ std::uint16_t LowByte(std::uint16_t error) {
 
 Handle FileLayer::OpenFile(std::string_view name, std::uint16_t /*attributes*/, std::uint16_t mode,
                            std::uint16_t /*aliasHint*/) {
-  std::uint16_t action = ActionOpen;
-  if (mode & CreateIfMissing) {
-    mode = static_cast<std::uint16_t>(mode & ~CreateIfMissing);
-    action |= ActionCreate;
-  }
-  return Open(name, action, mode);
+  return Open(name, ActionOpen, mode);
 }
 
 Handle FileLayer::ReplaceFile(std::string_view name, std::uint16_t /*attributes*/,
                               std::uint16_t mode, std::uint16_t /*aliasHint*/) {
-  std::uint16_t action = ActionReplace;
-  if (mode & CreateIfMissing) {
-    mode = static_cast<std::uint16_t>(mode & ~CreateIfMissing);
-    action |= ActionCreate;
-  }
-  return Open(name, action, mode);
+  return Open(name, ActionReplace, mode);
 }
 
 // The platform offers exactly the three opens the program makes; any other combination of
 // action and access is refused as the old services refuse a request they do not know.
 Handle FileLayer::Open(std::string_view name, std::uint16_t action, std::uint16_t mode) {
+  // The layer's own flag never reaches the service: it becomes the action's create bit.
+  if (mode & CreateIfMissing) {
+    mode = static_cast<std::uint16_t>(mode & ~CreateIfMissing);
+    action |= ActionCreate;
+  }
   Record(0);
   const std::uint16_t access = mode & AccessMask;
   Outcome outcome;
