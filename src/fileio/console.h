@@ -15,7 +15,7 @@
 
 namespace helpforge {
 
-inline constexpr std::size_t ConsoleHoldLimit = 32 * 1024;
+inline constexpr std::size_t ConsoleHoldLimit = std::size_t{32} * 1024;
 
 class Console {
  public:
