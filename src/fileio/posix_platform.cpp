@@ -146,8 +146,10 @@ struct PosixPlatform::Impl {
     std::size_t windowLength = 0;
     // The end of the file as a short read found it; reads from there on need no system call.
     std::uint64_t endSeen = std::numeric_limits<std::uint64_t>::max();
-    // Write side: bytes waiting for the system, which belong at collectedStart.
-    std::vector<std::uint8_t> collected;
+    // Write side: `collectedLength` bytes waiting for the system in `collected` (a buffer of
+    // `CollectSize` bytes, taken at the first write), which belong at collectedStart.
+    std::unique_ptr<std::uint8_t[]> collected;
+    std::size_t collectedLength = 0;
     std::uint64_t collectedStart = 0;
     // A failure that `FlushAll` found, reported by the file's next request.
     std::uint16_t deferredError = 0;
@@ -155,6 +157,9 @@ struct PosixPlatform::Impl {
 
   // Indexed by descriptor; a handle is its file's descriptor.
   std::vector<std::unique_ptr<File>> files;
+  // The collection buffer of the last file closed: the program writes one page after another,
+  // so every page after the first gets it back instead of a new one.
+  std::unique_ptr<std::uint8_t[]> spareCollection;
 
   ~Impl() {
     for (const std::unique_ptr<File>& file : files) {
@@ -172,10 +177,10 @@ struct PosixPlatform::Impl {
   // Hands the collected bytes to the system. They are dropped also when that fails: the
   // failure is reported once, and the file is then incomplete either way.
   std::uint16_t Deliver(File& file) {
-    if (file.collected.empty()) return 0;
+    if (file.collectedLength == 0) return 0;
     const std::uint16_t error =
-        WriteAll(file.fd, file.collected.data(), file.collected.size(), file.collectedStart);
-    file.collected.clear();
+        WriteAll(file.fd, file.collected.get(), file.collectedLength, file.collectedStart);
+    file.collectedLength = 0;
     return error;
   }
 
@@ -207,7 +212,9 @@ struct PosixPlatform::Impl {
     return Adopt(fd, (flags & O_ACCMODE) != O_RDONLY);
   }
 
-  Outcome Read(File& file, std::uint8_t* buffer, std::size_t count) {
+  // The general read, for what the window does not hold (`PosixPlatform::Read` serves the
+  // rest); kept out of line so that the short way saves no registers for it.
+  [[gnu::noinline]] Outcome Read(File& file, std::uint8_t* buffer, std::size_t count) {
     std::size_t copied = 0;
     while (copied < count && file.position < file.endSeen) {
       const std::uint64_t windowEnd = file.windowStart + file.windowLength;
@@ -252,12 +259,13 @@ struct PosixPlatform::Impl {
     return Outcome{static_cast<std::uint32_t>(copied), 0};
   }
 
-  Outcome Write(File& file, const std::uint8_t* buffer, std::size_t count) {
+  // The general write (`PosixPlatform::Write` adds to the collection itself while it has room).
+  [[gnu::noinline]] Outcome Write(File& file, const std::uint8_t* buffer, std::size_t count) {
     if (const std::uint16_t error = TakeDeferred(file)) return Outcome{0, error};
     if (count == 0) return Outcome{0, 0};
     const bool follows =
-        file.collected.empty() || file.collectedStart + file.collected.size() == file.position;
-    if (!follows || file.collected.size() + count > CollectSize) {
+        file.collectedLength == 0 || file.collectedStart + file.collectedLength == file.position;
+    if (!follows || file.collectedLength + count > CollectSize) {
       if (const std::uint16_t error = Deliver(file)) return Outcome{0, error};
     }
     if (count >= CollectSize) {
@@ -265,12 +273,17 @@ struct PosixPlatform::Impl {
         return Outcome{0, error};
       }
     } else {
-      if (file.collected.empty()) {
-        file.collected.reserve(CollectSize);
+      if (file.collectedLength == 0) {
+        if (!file.collected) {
+          file.collected = spareCollection
+                               ? std::move(spareCollection)
+                               : std::make_unique_for_overwrite<std::uint8_t[]>(CollectSize);
+        }
         file.collectedStart = file.position;
       }
-      file.collected.insert(file.collected.end(), buffer, buffer + count);
-      if (file.collected.size() == CollectSize) {
+      std::memcpy(file.collected.get() + file.collectedLength, buffer, count);
+      file.collectedLength += count;
+      if (file.collectedLength == CollectSize) {
         if (const std::uint16_t error = Deliver(file)) {
           file.position += count;
           return Outcome{0, error};
@@ -321,6 +334,7 @@ struct PosixPlatform::Impl {
     if (::close(file->fd) != 0 && errno != EINTR && error == 0) {
       error = ErrorNumber(errno, Direction::Writing);
     }
+    if (file->collected && !spareCollection) spareCollection = std::move(file->collected);
     return error;
   }
 };
@@ -366,6 +380,14 @@ Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t c
   Impl::File* file = impl_->Find(handle);
   if (file == nullptr) return Outcome{0, InvalidHandle};
   if (file->writable) return Outcome{0, AccessDenied};
+  // The decoder reads one byte at a time, nearly always from the window: those reads take
+  // this short way. (A position before the window wraps to a large offset and misses.)
+  const std::uint64_t inWindow = file->position - file->windowStart;
+  if (count == 1 && inWindow < file->windowLength) {
+    *buffer = file->window[inWindow];
+    ++file->position;
+    return Outcome{1, 0};
+  }
   return impl_->Read(*file, buffer, count);
 }
 
@@ -373,6 +395,16 @@ Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uin
   Impl::File* file = impl_->Find(handle);
   if (file == nullptr) return Outcome{0, InvalidHandle};
   if (!file->writable) return Outcome{0, AccessDenied};
+  // A statement of a page that follows the bytes collected and leaves room after it: the text
+  // device hands over one such piece per statement.
+  if (file->collectedLength != 0 && file->deferredError == 0 &&
+      file->collectedStart + file->collectedLength == file->position &&
+      CollectSize - file->collectedLength > count) {
+    std::memcpy(file->collected.get() + file->collectedLength, buffer, count);
+    file->collectedLength += count;
+    file->position += count;
+    return Outcome{count, 0};
+  }
   return impl_->Write(*file, buffer, count);
 }
 

@@ -1,5 +1,6 @@
 #include "fileio/textdevice.h"
 
+#include <cstring>
 #include <string>
 
 #include "support/runstop.h"
@@ -133,9 +134,16 @@ void Write(TextDevice& device, std::initializer_list<std::string_view> pieces, b
     device.pendingError = device.streamMode == ModeInput ? FileNotOpenForOutput : FileNotOpen;
     return;
   }
+  // Copies as much as fits before the buffer is full, so the transfer runs at exactly the
+  // bytes where a copy of one byte at a time would run it.
   auto put = [&device](std::string_view bytes) {
-    for (const char ch : bytes) {
-      device.bufferRef[device.nextIndex++] = static_cast<std::uint8_t>(ch);
+    while (!bytes.empty()) {
+      const std::size_t room =
+          device.nextIndex < device.capacity ? device.capacity - device.nextIndex : 1;
+      const std::size_t take = room < bytes.size() ? room : bytes.size();
+      std::memcpy(device.bufferRef + device.nextIndex, bytes.data(), take);
+      device.nextIndex = static_cast<std::uint16_t>(device.nextIndex + take);
+      bytes.remove_prefix(take);
       if (device.nextIndex >= device.capacity) {
         const std::uint16_t result = device.transferOp(device);
         if (result != 0) {

@@ -1,5 +1,6 @@
 #include "highlight/renderer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "support/pagetext.h"
@@ -88,9 +89,16 @@ std::uint16_t RenderCodeBlock(TextDevice& out, const std::uint8_t* text,
        tokenClass != ClassEnd && !IsClosingMarker(tokenClass, tokenizer.Text());
        tokenClass = tokenizer.NextToken()) {
     style.SetStyle(tokenClass);
-    // Code goes through the page-text rule too: "if a<b then" would otherwise open a tag.
+    // Code goes through the page-text rule too: "if a<b then" would otherwise open a tag. Most
+    // tokens are their own page text and go out without a copy.
+    const std::string_view token = tokenizer.Text();
+    if (std::all_of(token.begin(), token.end(),
+                    [](char c) { return IsVerbatimPageByte(static_cast<std::uint8_t>(c)); })) {
+      Write(out, {token});
+      continue;
+    }
     pageText.clear();
-    AppendPageText(pageText, tokenizer.Text());
+    AppendPageText(pageText, token);
     Write(out, {pageText});
   }
   style.Close();

@@ -56,14 +56,56 @@ constexpr std::size_t AsmEndLength = 4;
 
 }  // namespace
 
-int LookupKeyword(std::string_view word) {
-  std::string folded(word.substr(0, ReservedWordLength));
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+namespace {
+
+// Where the entries of each initial letter stand in the keyword table: every identifier of a
+// code block is looked up, so only the few entries that share its first letter are compared.
+struct LetterRange {
+  std::uint8_t first = 0;
+  std::uint8_t end = 0;
+};
+
+constexpr std::array<LetterRange, 26> MakeLetterRanges() {
+  std::array<LetterRange, 26> ranges{};
+  for (std::size_t i = KeywordTable.size(); i-- > 0;) {
+    LetterRange& range = ranges[static_cast<std::size_t>(KeywordTable[i].front() - 'a')];
+    if (range.end == 0) range.end = static_cast<std::uint8_t>(i + 1);
+    range.first = static_cast<std::uint8_t>(i);
   }
+  return ranges;
+}
+
+constexpr std::array<LetterRange, 26> LetterRanges = MakeLetterRanges();
+
+// The ranges hold only when the entries of one letter stand together, as they do.
+constexpr bool LettersStandTogether() {
   for (std::size_t i = 0; i < KeywordTable.size(); ++i) {
-    const std::string_view entry = KeywordTable[i];
-    if (entry.size() == folded.size() && entry == folded) return static_cast<int>(i) + 1;
+    const LetterRange range = LetterRanges[static_cast<std::size_t>(KeywordTable[i].front() - 'a')];
+    if (i < range.first || i >= range.end) return false;
+  }
+  for (const LetterRange range : LetterRanges) {
+    for (std::size_t i = range.first; i < range.end; ++i) {
+      if (KeywordTable[i].front() != KeywordTable[range.first].front()) return false;
+    }
+  }
+  return true;
+}
+static_assert(LettersStandTogether());
+
+}  // namespace
+
+int LookupKeyword(std::string_view word) {
+  word = word.substr(0, ReservedWordLength);
+  std::array<char, ReservedWordLength> folded{};
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (word.empty() || folded[0] < 'a' || folded[0] > 'z') return 0;
+  const std::string_view key(folded.data(), word.size());
+  const LetterRange range = LetterRanges[static_cast<std::size_t>(folded[0] - 'a')];
+  for (std::size_t i = range.first; i < range.end; ++i) {
+    if (KeywordTable[i] == key) return static_cast<int>(i) + 1;
   }
   return 0;
 }

@@ -44,12 +44,11 @@ constexpr std::array<std::string_view, 256> Replacements = MakeReplacements();
 struct HtmlCharTable {
   HtmlCharTable() {
     for (std::size_t b = 0; b < texts.size(); ++b) {
-      const char byte = static_cast<char>(b);
-      texts[b] = Replacements[b].empty() ? PageText(std::string_view(&byte, 1))
-                                         : std::string(Replacements[b]);
+      texts[b] =
+          Replacements[b].empty() ? Cp437PageText(static_cast<std::uint8_t>(b)) : Replacements[b];
     }
   }
-  std::array<std::string, 256> texts;
+  std::array<std::string_view, 256> texts;
 };
 
 constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();

@@ -1,9 +1,14 @@
 #include "html/topicpage.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "highlight/renderer.h"
+#include "support/pagetext.h"
 #include "support/text.h"
 
 namespace helpforge {
@@ -14,11 +19,44 @@ constexpr std::uint8_t LinkMarker = 2;
 constexpr std::uint8_t CodeMarker = 5;
 constexpr std::uint8_t ItalicMarker = 20;
 
+// Bytes of ordinary text that stand for themselves on a page, gathered in runs.
+constexpr std::array<bool, 256> MakeRunBytes() {
+  std::array<bool, 256> run{};
+  for (std::size_t b = 1; b < run.size(); ++b)
+    run[b] = IsVerbatimPageByte(static_cast<std::uint8_t>(b));
+  return run;
+}
+constexpr std::array<bool, 256> RunBytes = MakeRunBytes();
+
+// `HtmlChar` of every byte, padded to a fixed width: the text of a byte that a run does not take
+// goes into the gathered text as one copy of fixed size.
+struct PaddedText {
+  std::array<char, 8> chars{};
+  std::uint8_t length = 0;
+};
+struct PaddedHtmlChars {
+  PaddedHtmlChars() {
+    for (std::size_t b = 0; b < texts.size(); ++b) {
+      const std::string_view text = HtmlChar(static_cast<std::uint8_t>(b));
+      const std::size_t length = std::min(text.size(), texts[b].chars.size());
+      std::copy_n(text.begin(), length, texts[b].chars.begin());
+      texts[b].length = static_cast<std::uint8_t>(length);
+    }
+  }
+  std::array<PaddedText, 256> texts;
+};
+
+const PaddedHtmlChars& PaddedTexts() {
+  static const PaddedHtmlChars padded;
+  return padded;
+}
+
 // The walk of one topic's text. Markers are not paired in advance: each flips its own flag, and
 // a flag still set at the end of the text stays set (nothing closes it).
 class TextWalk {
  public:
-  TextWalk(TextDevice& out, const PageInputs& inputs) : out_(out), inputs_(inputs) {}
+  TextWalk(TextDevice& out, const PageInputs& inputs)
+      : out_(out), inputs_(inputs), padded_(PaddedTexts()) {}
 
   void Run() {
     const std::size_t length = inputs_.Text->TextLength;
@@ -45,7 +83,19 @@ class TextWalk {
           Write(out_, {italicOpen_ ? "<i>" : "</i>"});
           break;
         default:
-          plain_ += HtmlChar(byte);
+          if (RunBytes[byte]) {
+            // A run of bytes that stand for themselves goes into the text at once.
+            std::size_t end = position + 1;
+            while (end < length && RunBytes[text[end]])
+              ++end;
+            AppendPlain(text + position, end - position);
+            position = end - 1;
+          } else {
+            const PaddedText& mapped = padded_.texts[byte];
+            Room(mapped.chars.size());
+            std::memcpy(plain_.data() + plainLength_, mapped.chars.data(), mapped.chars.size());
+            plainLength_ += mapped.length;
+          }
           break;
       }
       // The renderer's count stops at the NUL at the latest, so a code block never takes the
@@ -59,9 +109,23 @@ class TextWalk {
   // Ordinary text is gathered and written as one statement before the next control byte, so
   // the page costs a write per run of text rather than per byte.
   void WritePlain() {
-    if (plain_.empty()) return;
-    Write(out_, {plain_});
-    plain_.clear();
+    if (plainLength_ == 0) return;
+    Write(out_, {std::string_view(plain_.data(), plainLength_)});
+    plainLength_ = 0;
+  }
+
+  // The gathered text is the first `plainLength_` bytes of `plain_`, which only grows, so that
+  // a byte's text can be copied in without a test of its own length.
+  void Room(std::size_t bytes) {
+    if (plain_.size() - plainLength_ < bytes) {
+      plain_.resize(std::max({plain_.size() * 2, plainLength_ + bytes, std::size_t{256}}));
+    }
+  }
+
+  void AppendPlain(const std::uint8_t* bytes, std::size_t count) {
+    Room(count);
+    std::memcpy(plain_.data() + plainLength_, bytes, count);
+    plainLength_ += count;
   }
 
   void FlipLink() {
@@ -96,7 +160,9 @@ class TextWalk {
 
   TextDevice& out_;
   const PageInputs& inputs_;
+  const PaddedHtmlChars& padded_;
   std::string plain_;
+  std::size_t plainLength_ = 0;
   std::size_t linkIndex_ = 0;
   bool linkOpen_ = false;
   bool codeOpen_ = false;

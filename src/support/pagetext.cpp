@@ -52,6 +52,55 @@ constexpr std::array<char32_t, 256> MakeCp437Table() {
 
 constexpr std::array<char32_t, 256> Cp437Table = MakeCp437Table();
 
+// The page text of every byte, worked out once at compile time: a byte's text depends on the
+// byte alone, and most text is made of bytes that stand for themselves.
+struct ByteTexts {
+  std::array<std::array<char, 12>, 256> chars{};
+  std::array<std::uint8_t, 256> lengths{};
+};
+
+constexpr ByteTexts MakeByteTexts() {
+  ByteTexts texts{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    std::array<char, 12>& out = texts.chars[b];
+    std::size_t length = 0;
+    const char32_t c = Cp437Table[b];
+    // Line structure and TAB go through as they are; NUL stays for the caller that reports it.
+    if (b == 0 || b == '\t' || b == '\n' || b == '\r') {
+      out[length++] = static_cast<char>(b);
+    } else if (c == '<' || c == '>' || c == '&') {
+      const std::string_view entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+      for (const char ch : entity)
+        out[length++] = ch;
+    } else if (c >= 0x20 && c <= 0x7E) {
+      out[length++] = static_cast<char>(c);
+    } else {
+      std::array<char, 10> digits{};
+      std::size_t count = 0;
+      for (std::uint32_t v = c; v != 0; v /= 10)
+        digits[count++] = static_cast<char>('0' + v % 10);
+      out[length++] = '&';
+      out[length++] = '#';
+      while (count > 0)
+        out[length++] = digits[--count];
+      out[length++] = ';';
+    }
+    texts.lengths[b] = static_cast<std::uint8_t>(length);
+  }
+  return texts;
+}
+
+constexpr ByteTexts PageTexts = MakeByteTexts();
+
+constexpr bool VerbatimBytesAgree() {
+  for (std::size_t b = 0; b < 256; ++b) {
+    const bool itself = PageTexts.lengths[b] == 1 && PageTexts.chars[b][0] == static_cast<char>(b);
+    if (itself != IsVerbatimPageByte(static_cast<std::uint8_t>(b))) return false;
+  }
+  return true;
+}
+static_assert(VerbatimBytesAgree());
+
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 constexpr bool IsPrintableAscii(char32_t c) {
@@ -138,15 +187,20 @@ std::string NumericReference(char32_t codePoint) {
   return "&#" + std::to_string(static_cast<std::uint32_t>(codePoint)) + ";";
 }
 
+std::string_view Cp437PageText(std::uint8_t byte) {
+  return std::string_view(PageTexts.chars[byte].data(), PageTexts.lengths[byte]);
+}
+
 void AppendPageText(std::string& out, std::string_view cp437) {
-  for (const char ch : cp437) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    // Line structure and TAB go through as they are; NUL stays for the caller that reports it.
-    if (byte == 0 || byte == '\t' || byte == '\n' || byte == '\r') {
-      out.push_back(ch);
-    } else {
-      AppendCharacter(out, Cp437CodePoint(byte));
-    }
+  std::size_t at = 0;
+  while (at < cp437.size()) {
+    std::size_t end = at;
+    while (end < cp437.size() && IsVerbatimPageByte(static_cast<std::uint8_t>(cp437[end])))
+      ++end;
+    out.append(cp437.substr(at, end - at));
+    if (end == cp437.size()) break;
+    out += Cp437PageText(static_cast<std::uint8_t>(cp437[end]));
+    at = end + 1;
   }
 }
 

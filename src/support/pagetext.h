@@ -18,6 +18,16 @@ char32_t Cp437CodePoint(std::uint8_t byte);
 // "&#" + the code point in decimal + ";".
 std::string NumericReference(char32_t codePoint);
 
+// The bytes whose page text is the byte itself: printable ASCII but the markup characters,
+// and TAB, LF, CR and NUL. Text made of them needs no mapping, so runs of them are copied whole.
+constexpr bool IsVerbatimPageByte(std::uint8_t byte) {
+  return (byte >= 0x20 && byte <= 0x7E && byte != '<' && byte != '>' && byte != '&') || byte == 0 ||
+         byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// The page text of one code page 437 byte, as `AppendPageText` writes it.
+std::string_view Cp437PageText(std::uint8_t byte);
+
 // Appends code page 437 bytes as page text: '<', '>' and '&' as "&lt;", "&gt;" and "&amp;";
 // printable ASCII, TAB, LF, CR and NUL unchanged; every other byte its numeric reference.
 void AppendPageText(std::string& out, std::string_view cp437);

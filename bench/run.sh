@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The performance benchmark: converts the "large" and "worst" help files and prints every figure
+# with its target.
+#
+#   bench/run.sh BUILD_DIR [RUNS]
+#
+# BUILD_DIR is a Release build with the tests on (it holds helpforge and
+# bench/make_bench_helpfile). RUNS (default 11) is the number of paired timing runs.
+# LARGE_N (default 2000) and WORST_N (default 5461) are the sizes N; the timed, traced and
+# measured files are those of size 4N (8000 topics, and 21844: the most a body holds).
+# Needs strace, valgrind and GNU time (/usr/bin/time); the Debian packages of those names.
+#
+# 1. Wall time: helpforge against `cp -r --reflink=never` of the directory it wrote, each into a
+#    fresh directory, removal and `sync` outside the timed part, standard output to a file;
+#    RUNS pairs, the order alternating within the pair; the medians and their ratio.
+# 2. System calls (strace -c -f) against 8 per output file + 1 per 32 KiB read or written +
+#    200.
+# 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB.
+# 4. Instructions (callgrind): per byte written, and the ratio of size 4N to size N, for the
+#    converter and for the generator, against 4.4.
+#
+# Exits 0 when everything ran (a missed target is reported, not an error); 1 when something
+# failed to run.
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 BUILD_DIR [RUNS]" >&2
+  exit 1
+fi
+build=$(cd "$1" && pwd)
+runs=${2:-11}
+large_n=${LARGE_N:-2000}
+worst_n=${WORST_N:-5461}
+conv=$build/helpforge
+gen=$build/bench/make_bench_helpfile
+for tool in "$conv" "$gen"; do
+  [ -x "$tool" ] || { echo "missing $tool (build the tests in $build)" >&2; exit 1; }
+done
+for tool in strace valgrind /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/helpforge-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+bytes_of() { find "$@" -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}'; }
+verdict() {  # verdict NAME VALUE LIMIT: "ok", or "MISSED" and NAME kept in the list of misses
+  if awk -v v="$2" -v l="$3" 'BEGIN {exit !(v <= l)}'; then
+    echo "ok"
+  else
+    echo "$1" >>"$work/missed"
+    echo "MISSED"
+  fi
+}
+
+# Runs the converter on $1 in the empty directory $2, standard output to console.txt there.
+convert() { (cd "$2" && exec "$conv" "$1" >console.txt); }
+
+# The directory a conversion in $1 wrote (the only one there).
+output_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d -print -quit; }
+
+echo "== generating (large N=$large_n, worst N=$worst_n)"
+declare -A file
+for kind in large worst; do
+  n=$large_n
+  [ "$kind" = worst ] && n=$worst_n
+  for size in "$n" $((4 * n)); do
+    file[$kind-$size]=$work/$kind-$size.tph
+    "$gen" "$kind" "$size" "${file[$kind-$size]}"
+    printf '%s %6s: %9d bytes\n' "$kind" "$size" "$(stat -c %s "${file[$kind-$size]}")"
+  done
+done
+
+for kind in large worst; do
+  n=$large_n
+  [ "$kind" = worst ] && n=$worst_n
+  size=$((4 * n))
+  input=${file[$kind-$size]}
+  echo
+  echo "== $kind, size $size"
+
+  ref=$work/ref-$kind
+  mkdir "$ref"
+  convert "$input" "$ref"
+  out=$(output_dir "$ref")
+  pages=$(find "$out" -type f | wc -l)
+  written=$(($(bytes_of "$out") + $(stat -c %s "$ref/console.txt")))
+  inbytes=$(stat -c %s "$input")
+  printf 'output: %d files, %d bytes written (pages and console), %d bytes read\n' \
+    "$pages" "$written" "$inbytes"
+
+  # 1. Wall time, paired.
+  run=$work/run
+  copy=$work/copy
+  : >"$work/t-conv"
+  : >"$work/t-cp"
+  for ((i = 0; i < runs; i++)); do
+    # Which of the pair goes first alternates.
+    order="conv cp"
+    ((i % 2 == 0)) || order="cp conv"
+    for which in $order; do
+      rm -rf "$run" "$copy"
+      mkdir "$run"
+      sync
+      if [ "$which" = conv ]; then
+        start=$EPOCHREALTIME
+        convert "$input" "$run"
+        end=$EPOCHREALTIME
+      else
+        start=$EPOCHREALTIME
+        cp -r --reflink=never "$out" "$copy"
+        end=$EPOCHREALTIME
+      fi
+      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+    done
+  done
+  rm -rf "$run" "$copy"
+  t_conv=$(median <"$work/t-conv")
+  t_cp=$(median <"$work/t-cp")
+  ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
+  if [ "$kind" = large ]; then
+    echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= 1.3: $(verdict "$kind wall time" "$ratio" 1.3))"
+  else
+    echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (no target)"
+  fi
+
+  # 2. System calls.
+  mkdir "$run"
+  (cd "$run" && exec strace -c -f -o "$work/strace.txt" "$conv" "$input" >console.txt)
+  calls=$(awk '$NF == "total" {print $4 + 0}' "$work/strace.txt")
+  budget=$((8 * pages + (inbytes + written + 32767) / 32768 + 200))
+  rm -rf "$run"
+  printf 'system calls: %d, %.2f per output file; budget %d (target: %s)\n' "$calls" \
+    "$(awk -v c="$calls" -v p="$pages" 'BEGIN {print c / p}')" "$budget" \
+    "$(verdict "$kind system calls" "$calls" "$budget")"
+
+  # 3. Peak memory.
+  mkdir "$run"
+  (cd "$run" && exec /usr/bin/time -v -o "$work/time.txt" "$conv" "$input" >console.txt)
+  rss=$(awk -F: '/Maximum resident set size/ {print $2 + 0}' "$work/time.txt")
+  rm -rf "$run"
+  printf 'peak memory: %d KiB (target <= 16384 KiB: %s)\n' "$rss" "$(verdict "$kind peak memory" "$rss" 16384)"
+done
+
+# 4. Instructions.
+echo
+echo "== instructions (callgrind)"
+# instructions COMMAND...: the number of instructions the command ran; its standard output
+# goes to stdout.txt in the current directory.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/cg.log" "$@" \
+    >stdout.txt
+  awk '/Collected :/ {print $NF}' "$work/cg.log"
+}
+for kind in large worst; do
+  n=$large_n
+  [ "$kind" = worst ] && n=$worst_n
+  declare -A ir=() gir=()
+  for size in "$n" $((4 * n)); do
+    run=$work/run
+    mkdir "$run"
+    ir[$size]=$(cd "$run" && instructions "$conv" "${file[$kind-$size]}")
+    out=$(output_dir "$run")
+    written=$(($(bytes_of "$out") + $(stat -c %s "$run/stdout.txt")))
+    rm -rf "$run"
+    mkdir "$run"
+    gir[$size]=$(cd "$run" && instructions "$gen" "$kind" "$size" "$run/scratch.tph")
+    rm -rf "$run"
+    printf '%s %6s: helpforge %13d instructions, %.1f per byte written; generator %13d\n' \
+      "$kind" "$size" "${ir[$size]}" "$(awk -v i="${ir[$size]}" -v w="$written" 'BEGIN {print i / w}')" \
+      "${gir[$size]}"
+  done
+  r=$(awk -v a="${ir[$((4 * n))]}" -v b="${ir[$n]}" 'BEGIN {printf "%.3f", a / b}')
+  g=$(awk -v a="${gir[$((4 * n))]}" -v b="${gir[$n]}" 'BEGIN {printf "%.3f", a / b}')
+  echo "$kind 4N/N: helpforge $r ($(verdict "$kind helpforge growth" "$r" 4.4)), generator $g ($(verdict "$kind generator growth" "$g" 4.4)) (target <= 4.4)"
+done
+
+echo
+if [ -s "$work/missed" ]; then
+  echo "missed:"
+  sed 's/^/  /' "$work/missed"
+else
+  echo "all targets met"
+fi

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The benchmark's smoke run for CI: the generator and the converter at small sizes, with no
+# timing. Fails when a generator or a conversion fails, when the same size does not give the
+# same file twice, or when a conversion does not write one page per topic and the index.
+#
+#   bench/smoke.sh BUILD_DIR
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 1
+fi
+build=$(cd "$1" && pwd)
+conv=$build/helpforge
+gen=$build/bench/make_bench_helpfile
+for tool in "$conv" "$gen"; do
+  [ -x "$tool" ] || { echo "smoke: missing $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/helpforge-smoke.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+for kind in large worst; do
+  for size in 40 160; do
+    input=$work/$kind-$size.tph
+    "$gen" "$kind" "$size" "$input"
+    "$gen" "$kind" "$size" "$work/again.tph"
+    cmp -s "$input" "$work/again.tph" || { echo "smoke: $kind $size differs between runs" >&2; exit 1; }
+
+    run=$work/run-$kind-$size
+    mkdir "$run"
+    code=0
+    (cd "$run" && exec "$conv" "$input" >console.txt) || code=$?
+    if [ "$code" -ne 0 ]; then
+      echo "smoke: helpforge on $kind $size exited with $code" >&2
+      exit 1
+    fi
+    dirs=$(find "$run" -mindepth 1 -maxdepth 1 -type d | wc -l)
+    out=$(find "$run" -mindepth 1 -maxdepth 1 -type d -print -quit)
+    pages=$(find "$out" -type f -name '*.html' | wc -l)
+    if [ "$dirs" -ne 1 ] || [ "$pages" -ne $((size + 1)) ] || [ ! -s "$out/index.html" ]; then
+      echo "smoke: $kind $size wrote $dirs directories and $pages pages, not 1 and $((size + 1))" >&2
+      exit 1
+    fi
+    tr '\r' '\n' <"$run/console.txt" >"$run/console.lines"
+    grep -q '^Index generation\.\.\. done\.$' "$run/console.lines" ||
+      { echo "smoke: $kind $size: no end of run on the console" >&2; exit 1; }
+    echo "smoke: $kind $size: $pages pages"
+  done
+done
+echo "smoke: ok"
