@@ -31,8 +31,8 @@ constexpr std::uint16_t NegativeSeek = 131;
 
 // Small reads are served from this much of the file read ahead; writes are collected up to
 // this much before they go to the system.
-constexpr std::size_t WindowSize = 64 * 1024;
-constexpr std::size_t CollectSize = 64 * 1024;
+constexpr std::size_t WindowSize = std::size_t{64} * 1024;
+constexpr std::size_t CollectSize = std::size_t{64} * 1024;
 
 enum class Direction { Other, Reading, Writing };
 

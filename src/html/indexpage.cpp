@@ -24,6 +24,7 @@ std::optional<char> SectionLetter(std::string_view keyword) {
 void WriteSectionTable(TextDevice& out, char letter) {
   const std::string_view name(&letter, 1);
   Write(out, {"\r\n\r\n",
+              // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one literal, split for width
               "<table width=\"100%\" border=\"0\"><tr><td width=\"10%\"><font size=\"+2\" "
               "color=\"#000000\"><b>",
               "<a name=\"", name, "\"><code>- ", name,
