@@ -75,10 +75,14 @@ std::uint64_t MemoryPlatform::FileSize(std::string_view path) const {
 }
 
 std::uint16_t MemoryPlatform::Begin(Request request) {
-  const std::size_t number = requests_.size();
-  requests_.push_back(std::move(request));
+  const std::size_t number = requestCount_++;
+  if (keepRequests_) {
+    requests_.push_back(std::move(request));
+  } else {
+    current_ = std::move(request);
+  }
   if (!failureRule_) return 0;
-  return Finish(failureRule_(requests_.back(), number));
+  return Finish(failureRule_(Current(), number));
 }
 
 // A name without a backslash is in the current directory, which is always there.

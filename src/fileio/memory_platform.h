@@ -71,9 +71,15 @@ class MemoryPlatform final : public Platform {
   // Output files then keep only their size, not their bytes (the fuzzer's runs stay small).
   void CountOutputOnly(bool countOnly) { countOnly_ = countOnly; }
   void SetConsoleClosed(bool closed) { consoleClosed_ = closed; }
+  // Requests are then numbered and shown to the failure rule but not kept: a run of millions
+  // of requests (65535 pages) stays small.
+  void KeepRequests(bool keep) { keepRequests_ = keep; }
 
   const std::vector<Request>& Requests() const { return requests_; }
-  void ClearRequests() { requests_.clear(); }
+  void ClearRequests() {
+    requests_.clear();
+    requestCount_ = 0;
+  }
   const std::string& ConsoleText() const { return console_; }
   const std::string& ErrorText() const { return errorChannel_; }
   std::size_t OpenFileCount() const { return open_.size(); }
@@ -100,7 +106,8 @@ class MemoryPlatform final : public Platform {
   };
   // Records the request and asks the failure rule; returns the error it fails with, or 0.
   std::uint16_t Begin(Request request);
-  std::uint16_t Finish(std::uint16_t error) { return requests_.back().error = error; }
+  std::uint16_t Finish(std::uint16_t error) { return Current().error = error; }
+  Request& Current() { return keepRequests_ ? requests_.back() : current_; }
   Outcome Fail(std::uint16_t error) { return Outcome{0, Finish(error)}; }
   Outcome Succeed(std::uint32_t value) { return Outcome{value, Finish(0)}; }
   // 0 when the directory that holds `path` exists, else 3.
@@ -114,6 +121,8 @@ class MemoryPlatform final : public Platform {
   std::set<std::string, std::less<>> directories_;
   std::map<Handle, OpenFile> open_;
   std::vector<Request> requests_;
+  Request current_{};  // the request being carried out, when requests are not kept
+  std::size_t requestCount_ = 0;
   FailureRule failureRule_;
   std::string console_;
   std::string errorChannel_;
@@ -121,6 +130,7 @@ class MemoryPlatform final : public Platform {
   Handle nextHandle_ = 5;
   bool countOnly_ = false;
   bool consoleClosed_ = false;
+  bool keepRequests_ = true;
 };
 
 }  // namespace helpforge

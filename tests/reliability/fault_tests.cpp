@@ -1,0 +1,390 @@
+// Failures of the system during whole runs: a request of the platform that fails, memory that
+// cannot be obtained, a console that cannot be written. Each run is held against a clean run of
+// the same file, whose requests up to the failure are the same ones.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fileio/posix_platform.h"
+#include "fixtures.h"
+#include "support/memory.h"
+
+namespace helpforge::reliability {
+namespace {
+
+using tph::HelpFileBuilder;
+using tph::TopicAt;
+
+constexpr std::uint16_t kError = 29;  // "write fault": a number no refusal of the platform uses
+
+// A clean run, kept with its requests and the moment each output file was complete.
+struct CleanRun {
+  explicit CleanRun(const tph::Bytes& file) : bytes(file) {
+    code = RunOn(platform, file);
+    const std::vector<Request>& requests = platform.Requests();
+    std::map<Handle, std::string> names;
+    for (std::size_t n = 0; n < requests.size(); ++n) {
+      const Request& r = requests[n];
+      if (r.kind == RequestKind::OpenExistingForReading && r.path == kInput) {
+        rejecting.push_back(n);
+      }
+      // The signature is the one read of 13 bytes; the version is the read after it.
+      if (r.kind == RequestKind::Read && (rejecting.size() == 2 || r.count == 13) &&
+          rejecting.size() < 3) {
+        rejecting.push_back(n);
+      }
+      if (r.kind == RequestKind::OpenForReplacing)
+        names[HandleAfter(n, RequestKind::Write)] = r.path;
+      // A handle is given again once closed: the help file's may serve the index page.
+      output.push_back(r.kind == RequestKind::OpenForReplacing ||
+                       r.kind == RequestKind::WriteConsole || names.count(r.handle) != 0);
+      if (r.kind == RequestKind::Close && names.count(r.handle)) {
+        closedAt[names[r.handle]] = n;
+        names.erase(r.handle);
+      }
+    }
+    pages = OutputFiles(platform);
+  }
+
+  // The handle an open gave: the one of the first request of `kind` after it (only the help
+  // file is read, and only pages are written).
+  Handle HandleAfter(std::size_t open, RequestKind kind) const {
+    const std::vector<Request>& requests = platform.Requests();
+    for (std::size_t n = open + 1; n < requests.size(); ++n) {
+      if (requests[n].kind == kind) return requests[n].handle;
+    }
+    return NoHandle;
+  }
+
+  // Requests on the output side: the program checks each of them at once.
+  bool IsOutput(std::size_t number) const { return output[number]; }
+
+  tph::Bytes bytes;
+  MemoryPlatform platform;
+  int code = 0;
+  std::vector<bool> output;  // by request number
+  // The requests whose failure rejects the file: the open, the signature and version reads.
+  std::vector<std::size_t> rejecting;
+  std::map<std::string, std::size_t> closedAt;  // page path: its close request
+  std::map<std::string, std::string> pages;
+};
+
+// Runs the clean run's file again with request `number` failing and checks the outcome.
+void CheckFailureAt(const CleanRun& clean, std::size_t number) {
+  const Request& failing = clean.platform.Requests()[number];
+  MemoryPlatform platform;
+  platform.SetFailureRule([number](const Request&, std::size_t n) -> std::uint16_t {
+    return n == number ? kError : 0;
+  });
+  const int code = RunOn(platform, clean.bytes);
+  const std::map<std::string, std::string> pages = OutputFiles(platform);
+  const std::string where = "request " + std::to_string(number) + " of kind " +
+                            std::to_string(static_cast<int>(failing.kind)) + " " + failing.path;
+
+  // Every page completed before the failure is the clean run's page.
+  for (const auto& [path, closed] : clean.closedAt) {
+    if (closed >= number) continue;
+    ASSERT_TRUE(pages.count(path)) << where << ": " << path;
+    EXPECT_EQ(pages.at(path), clean.pages.at(path)) << where << ": " << path;
+  }
+
+  if (failing.kind == RequestKind::CreateDirectory || clean.IsOutput(number)) {
+    for (const auto& [path, text] : pages) {
+      ASSERT_TRUE(clean.pages.count(path)) << where << ": unexpected file " << path;
+    }
+  }
+  if (failing.kind == RequestKind::CreateDirectory) {
+    // Not looked at; the first page then has no directory to go to.
+    EXPECT_EQ(code, 3) << where;
+    EXPECT_TRUE(pages.empty()) << where;
+  } else if (clean.IsOutput(number)) {
+    EXPECT_EQ(code, kError) << where;
+    const std::string message = "Runtime error " + std::to_string(kError) + " at ";
+    const std::string& channel =
+        failing.kind == RequestKind::WriteConsole ? platform.ErrorText() : platform.ConsoleText();
+    EXPECT_NE(channel.find(message), std::string::npos) << where;
+    EXPECT_EQ(channel.substr(channel.size() - 3), ".\r\n") << where;
+    // The file being written stays incomplete: what it holds is the start of the clean page.
+    for (const auto& [path, text] : pages) {
+      EXPECT_EQ(clean.pages.at(path).compare(0, text.size(), text), 0) << where << ": " << path;
+    }
+  } else {
+    // The input side is not looked at but through the signature, the version and the block
+    // walk's test. A stamp read that fails reads as a 0, so the stamp just ends a byte later.
+    const bool rejects =
+        std::find(clean.rejecting.begin(), clean.rejecting.end(), number) != clean.rejecting.end();
+    EXPECT_EQ(code, rejects ? 1 : 0) << where;
+    EXPECT_EQ(platform.ConsoleText().find("Runtime error"), std::string::npos) << where;
+    // A table lost to a failed read changes the pages and perhaps the directory (without
+    // the tags it is named after the file), but the run still ends with its index page.
+    if (code == 0) {
+      ASSERT_EQ(platform.Directories().size(), 1u) << where;
+      EXPECT_TRUE(pages.count(*platform.Directories().begin() + "\\index.html")) << where;
+    }
+    // Closing the help file comes after its last read: failing it changes no page.
+    if (failing.kind == RequestKind::Close) {
+      EXPECT_EQ(pages, clean.pages) << where;
+    }
+  }
+}
+
+TEST(FailedRequest, EachRequestOfATinyRunInTurn) {
+  const CleanRun clean(TinyFile());
+  ASSERT_EQ(clean.code, 0);
+  ASSERT_EQ(clean.pages.size(), 2u);
+  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
+    CheckFailureAt(clean, n);
+  }
+}
+
+TEST(FailedRequest, EachKindAtItsFirstMiddleAndLastOccurrence) {
+  const CleanRun clean(LargerFile());
+  ASSERT_EQ(clean.code, 0);
+  ASSERT_EQ(clean.pages.size(), 10u);
+  std::map<RequestKind, std::vector<std::size_t>> byKind;
+  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
+    byKind[clean.platform.Requests()[n].kind].push_back(n);
+  }
+  // Input and output requests of one kind behave differently, so both sides are covered.
+  for (const bool output : {false, true}) {
+    for (const auto& [kind, all] : byKind) {
+      std::vector<std::size_t> numbers;
+      for (std::size_t n : all) {
+        if (clean.IsOutput(n) == output) numbers.push_back(n);
+      }
+      if (numbers.empty()) continue;
+      for (std::size_t pick : {std::size_t{0}, numbers.size() / 2, numbers.size() - 1}) {
+        CheckFailureAt(clean, numbers[pick]);
+      }
+    }
+  }
+}
+
+TEST(FailedConsole, ClosedAtTheStartStopsBeforeAnything) {
+  MemoryPlatform platform;
+  platform.SetConsoleClosed(true);
+  EXPECT_EQ(RunOn(platform, TinyFile()), 6);
+  EXPECT_EQ(platform.ConsoleText(), "");
+  EXPECT_EQ(platform.ErrorText().rfind("Runtime error 6 at ", 0), 0u);
+  EXPECT_TRUE(platform.Directories().empty());
+  EXPECT_TRUE(OutputFiles(platform).empty());
+}
+
+// A full device, a closed pipe: every console write of a run fails in turn with its own number.
+TEST(FailedConsole, EachConsoleWriteEndsWithItsCodeOnTheErrorChannel) {
+  const CleanRun clean(LargerFile());
+  std::size_t writes = 0;
+  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
+    if (clean.platform.Requests()[n].kind != RequestKind::WriteConsole) continue;
+    ++writes;
+    for (const std::uint16_t error : {std::uint16_t{28}, std::uint16_t{109}}) {
+      MemoryPlatform platform;
+      platform.SetFailureRule([n, error](const Request&, std::size_t at) -> std::uint16_t {
+        return at == n ? error : 0;
+      });
+      EXPECT_EQ(RunOn(platform, clean.bytes), error) << n;
+      EXPECT_EQ(platform.ErrorText().rfind("Runtime error " + std::to_string(error) + " at ", 0),
+                0u)
+          << n;
+      EXPECT_EQ(platform.ConsoleText().find("Runtime error"), std::string::npos) << n;
+    }
+  }
+  EXPECT_GT(writes, 3u);
+}
+
+// The console failing on the stop's own message does not change the stop: the first code wins,
+// and the message goes to the error channel instead.
+TEST(FailedConsole, AConsoleFailingOnTheStopMessageKeepsTheFirstCode) {
+  MemoryPlatform platform;
+  bool pageFailed = false;
+  platform.SetFailureRule([&](const Request& r, std::size_t) -> std::uint16_t {
+    if (r.kind == RequestKind::Write && !pageFailed) {
+      pageFailed = true;
+      return kError;
+    }
+    return pageFailed && r.kind == RequestKind::WriteConsole ? 28 : 0;
+  });
+  EXPECT_EQ(RunOn(platform, TinyFile()), kError);
+  EXPECT_EQ(platform.ErrorText().rfind("Runtime error 29 at ", 0), 0u);
+  EXPECT_EQ(platform.ConsoleText().find("Runtime error"), std::string::npos);
+}
+
+// Memory refused at each request in turn: a stop 203, with every page finished before it whole.
+TEST(RefusedMemory, EachRequestInTurnEndsWith203) {
+  for (const tph::Bytes& file : {TinyFile(), LargerFile()}) {
+    const CleanRun clean(file);
+    // Where in the platform's requests each memory request of the clean run falls.
+    std::vector<std::size_t> at;
+    {
+      MemoryPlatform platform;
+      const MemoryRefusal counting([&](std::size_t, std::size_t) {
+        at.push_back(platform.Requests().size());
+        return false;
+      });
+      ASSERT_EQ(RunOn(platform, file), 0);
+    }
+    ASSERT_GT(at.size(), 3u);
+    for (std::size_t refused = 0; refused < at.size(); ++refused) {
+      MemoryPlatform platform;
+      int code = 0;
+      {
+        const MemoryRefusal refusal(
+            [refused](std::size_t request, std::size_t) { return request == refused; });
+        code = RunOn(platform, file);
+      }
+      EXPECT_EQ(code, 203) << refused;
+      EXPECT_NE(platform.ConsoleText().find("Runtime error 203 at "), std::string::npos) << refused;
+      const std::map<std::string, std::string> pages = OutputFiles(platform);
+      for (const auto& [path, closed] : clean.closedAt) {
+        if (closed >= at[refused]) continue;
+        ASSERT_TRUE(pages.count(path)) << refused << ": " << path;
+        EXPECT_EQ(pages.at(path), clean.pages.at(path)) << refused << ": " << path;
+      }
+    }
+  }
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(path, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
+// The real platform in a child process whose files may not grow past a limit: the page over it
+// stops the run with 39 (disk full), and the pages before it are whole on the disk.
+TEST(FullDisk, APageOverTheFileSizeLimitStopsTheRealRunWith39) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1), TopicAt(2)});
+  file.Tags({{0, "Disk"}});
+  file.AddTopic("A short page.\r\n");
+  file.AddTopic(
+      "\x05"
+      "begin WriteLn('short') end.\x05\r\n");
+  std::string longText;
+  for (int line = 0; line < 200; ++line)
+    longText += "A line of a page far longer than the limit.\r\n";
+  file.AddTopic(longText);
+  const tph::Bytes bytes = file.Build();
+  MemoryPlatform memory;
+  ASSERT_EQ(RunOn(memory, bytes), 0);
+  const std::map<std::string, std::string> clean = OutputFiles(memory);
+  const std::size_t limit =
+      std::max(clean.at("Disk\\0000.html").size(), clean.at("Disk\\0001.html").size()) + 200;
+  ASSERT_GT(clean.at("Disk\\0002.html").size(), limit);
+
+  std::random_device seed;
+  std::filesystem::path dir;
+  do {
+    dir = std::filesystem::temp_directory_path() / ("helpforge-disk-" + std::to_string(seed()));
+  } while (!std::filesystem::create_directory(dir));
+  std::ofstream(dir / kInput, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only what the child does from here on counts: the console goes to a file of its own.
+    if (chdir(dir.c_str()) != 0) _exit(100);
+    const int console = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (console < 0 || dup2(console, 1) < 0) _exit(101);
+    const rlimit fileSize{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+    IgnoreWriteSignals();
+    int code = 0;
+    {
+      PosixPlatform platform;
+      const std::vector<std::string> arguments{kInput};
+      code = RunHelpForge(platform, arguments);
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 39);
+  EXPECT_EQ(Contents(dir / "Disk/0000.html"), clean.at("Disk\\0000.html"));
+  EXPECT_EQ(Contents(dir / "Disk/0001.html"), clean.at("Disk\\0001.html"));
+  const std::string cut = Contents(dir / "Disk/0002.html");
+  EXPECT_LE(cut.size(), limit);
+  EXPECT_EQ(clean.at("Disk\\0002.html").compare(0, cut.size(), cut), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Disk/index.html"));
+  EXPECT_NE(Contents(dir / "console.txt").find("Runtime error 39 at "), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// The real console of a child process: a full device, a pipe nobody reads, or none at all. The
+// stop's code is the exit code and its message goes to standard error.
+TEST(FailedConsole, TheRealConsoleOnAFullDeviceAClosedPipeOrNone) {
+  const tph::Bytes bytes = TinyFile();
+  enum class Console { FullDevice, ClosedPipe, Closed };
+  const struct {
+    const char* name;
+    Console console;
+    int code;
+  } cases[] = {
+      {"full device", Console::FullDevice, 39},
+      {"closed pipe", Console::ClosedPipe, 109},
+      {"closed at start", Console::Closed, 6},
+  };
+  for (const auto& c : cases) {
+    if (c.console == Console::FullDevice && !std::filesystem::exists("/dev/full")) continue;
+    std::random_device seed;
+    std::filesystem::path dir;
+    do {
+      dir = std::filesystem::temp_directory_path() / ("helpforge-con-" + std::to_string(seed()));
+    } while (!std::filesystem::create_directory(dir));
+    std::ofstream(dir / kInput, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(100);
+      const int errors = open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (errors < 0 || dup2(errors, 2) < 0) _exit(101);
+      if (c.console == Console::FullDevice) {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, 1) < 0) _exit(102);
+      } else if (c.console == Console::ClosedPipe) {
+        int ends[2];
+        if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) _exit(103);
+        close(ends[0]);
+      } else {
+        close(1);
+      }
+      IgnoreWriteSignals();
+      int code = 0;
+      {
+        PosixPlatform platform;
+        const std::vector<std::string> arguments{kInput};
+        code = RunHelpForge(platform, arguments);
+      }
+      _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.name;
+    EXPECT_EQ(Contents(dir / "errors.txt").rfind("Runtime error " + std::to_string(c.code), 0), 0u)
+        << c.name;
+    std::filesystem::remove_all(dir);
+  }
+}
+
+}  // namespace
+}  // namespace helpforge::reliability
