@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "helpfile/decoder.h"
 #include "helpfile/tables.h"
 
 namespace helpforge::reliability {
