@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/scratch_directory.h"
+
 namespace helpforge {
 
 struct ProgramRun {
@@ -20,21 +22,6 @@ enum class Output { File, Closed, Full };
 struct ProgramOptions {
   Output output = Output::File;
   std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE of the child, in bytes
-};
-
-// A fresh temporary directory, removed with everything in it when the object goes.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-  std::string Read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
 };
 
 ProgramRun RunProgram(const std::filesystem::path& directory,

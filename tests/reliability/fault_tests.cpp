@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "builder/scratch_directory.h"
 #include "fileio/posix_platform.h"
 #include "fixtures.h"
 #include "support/memory.h"
@@ -286,14 +286,9 @@ TEST(FullDisk, APageOverTheFileSizeLimitStopsTheRealRunWith39) {
       std::max(clean.at("Disk\\0000.html").size(), clean.at("Disk\\0001.html").size()) + 200;
   ASSERT_GT(clean.at("Disk\\0002.html").size(), limit);
 
-  std::random_device seed;
-  std::filesystem::path dir;
-  do {
-    dir = std::filesystem::temp_directory_path() / ("helpforge-disk-" + std::to_string(seed()));
-  } while (!std::filesystem::create_directory(dir));
-  std::ofstream(dir / kInput, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  const ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.Path();
+  scratch.Write(kInput, bytes);
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -324,7 +319,6 @@ TEST(FullDisk, APageOverTheFileSizeLimitStopsTheRealRunWith39) {
   EXPECT_EQ(clean.at("Disk\\0002.html").compare(0, cut.size(), cut), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "Disk/index.html"));
   EXPECT_NE(Contents(dir / "console.txt").find("Runtime error 39 at "), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 // The real console of a child process: a full device, a pipe nobody reads, or none at all. The
@@ -343,14 +337,9 @@ TEST(FailedConsole, TheRealConsoleOnAFullDeviceAClosedPipeOrNone) {
   };
   for (const auto& c : cases) {
     if (c.console == Console::FullDevice && !std::filesystem::exists("/dev/full")) continue;
-    std::random_device seed;
-    std::filesystem::path dir;
-    do {
-      dir = std::filesystem::temp_directory_path() / ("helpforge-con-" + std::to_string(seed()));
-    } while (!std::filesystem::create_directory(dir));
-    std::ofstream(dir / kInput, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    const ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.Path();
+    scratch.Write(kInput, bytes);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -382,7 +371,6 @@ TEST(FailedConsole, TheRealConsoleOnAFullDeviceAClosedPipeOrNone) {
     EXPECT_EQ(WEXITSTATUS(status), c.code) << c.name;
     EXPECT_EQ(Contents(dir / "errors.txt").rfind("Runtime error " + std::to_string(c.code), 0), 0u)
         << c.name;
-    std::filesystem::remove_all(dir);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/scratch_directory.h"
 #include "fileio/posix_platform.h"
 #include "fixtures.h"
 
@@ -108,11 +109,8 @@ TEST(PlatformAgreement, BrokenFilesConvertAlikeOnDiskAndInMemory) {
   for (std::size_t cut = preamble; cut < larger.size(); cut += larger.size() / 25)
     files.emplace_back(larger.begin(), larger.begin() + static_cast<std::ptrdiff_t>(cut));
 
-  std::random_device seed;
-  std::filesystem::path root;
-  do {
-    root = std::filesystem::temp_directory_path() / ("helpforge-agree-" + std::to_string(seed()));
-  } while (!std::filesystem::create_directory(root));
+  const ScratchDirectory scratch;
+  const std::filesystem::path& root = scratch.Path();
   OnDisk(root, files);
   for (std::size_t n = 0; n < files.size(); ++n) {
     const Converted memory = InMemory(files[n]);
@@ -120,7 +118,6 @@ TEST(PlatformAgreement, BrokenFilesConvertAlikeOnDiskAndInMemory) {
     EXPECT_EQ(disk.code, memory.code) << n;
     EXPECT_EQ(disk.files, memory.files) << n;
   }
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace
