@@ -228,20 +228,30 @@ void AddCodeBlock(Random& random, std::string& text, std::size_t statements) {
         text += "  for I := 1 to " + std::to_string(random.Below(1000)) + " do\r\n    ";
         text += Identifier(random) + "(I);\r\n";
         break;
-      case 1:
-        text += "  if " + Identifier(random) + " <> $" + std::to_string(random.Below(90) + 10) +
-                "FF then\r\n    Exit;\r\n";
+      case 1: {
+        // One draw a statement: the operands of + are evaluated in no fixed order, so two
+        // draws in one expression would give each compiler its own file. The draws stay in the
+        // order the files were first made in, from the right.
+        const std::string digits = std::to_string(random.Below(90) + 10);
+        const std::string name = Identifier(random);
+        text += "  if " + name + " <> $" + digits + "FF then\r\n    Exit;\r\n";
         break;
+      }
       case 2:
         text += "  WriteLn('" + std::string(random.Pick(Words)) + " ', I:4, #13#10);\r\n";
         break;
-      case 3:
-        text += "  { " + std::string(random.Pick(Words)) + " " + std::string(random.Pick(Words)) +
-                " }\r\n";
+      case 3: {
+        const std::string second(random.Pick(Words));
+        const std::string first(random.Pick(Words));
+        text += "  { " + first + " " + second + " }\r\n";
         break;
-      case 4:
-        text += "  " + Identifier(random) + " := " + Identifier(random) + " * 3.14E2 div 7;\r\n";
+      }
+      case 4: {
+        const std::string source = Identifier(random);
+        const std::string target = Identifier(random);
+        text += "  " + target + " := " + source + " * 3.14E2 div 7;\r\n";
         break;
+      }
       case 5:
         text += "  (* " + std::string(random.Pick(Words)) + " *)\r\n";
         break;
