@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "builder/helpfile_builder.h"
-#include "helpfile/tables.h"
+#include "helpfile/format.h"
 
 namespace {
 
@@ -40,12 +40,11 @@ constexpr std::size_t BodyLimit = 65535;
 constexpr std::size_t MostOffsets = 21844;
 constexpr std::size_t MostTags = 16383;
 constexpr std::size_t FullLargeSize = 8000;
-// The decoder keeps at most this much of a topic's text.
-constexpr std::size_t TextLimit = 32767;
+using helpforge::TextLimit;
 
-constexpr char Link = 2;
-constexpr char Code = 5;
-constexpr char Italic = 20;
+constexpr char Link = static_cast<char>(helpforge::LinkMarker);
+constexpr char Code = static_cast<char>(helpforge::CodeMarker);
+constexpr char Italic = static_cast<char>(helpforge::ItalicMarker);
 
 class Random {
  public:

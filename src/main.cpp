@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
   helpforge::IgnoreWriteSignals();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   helpforge::PosixPlatform platform;
-  return helpforge::RunHelpForge(platform, arguments);
+  return helpforge::RunHelpForge(platform, arguments).exitCode;
 }

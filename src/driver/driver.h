@@ -1,8 +1,8 @@
-// The conversion driver: one run from the argument list to the exit code. It validates the help
-// file, walks its blocks, creates the output directory, writes every topic page and the index
-// page, and turns a run-time stop into its console message and exit code.
+// The conversion driver: one run from the argument list to the exit code. It picks the writer,
+// runs the reader into it, and turns a run-time stop into its message and exit code.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -10,7 +10,14 @@
 
 namespace helpforge {
 
-// `arguments` are the command-line arguments after the program name. Returns the exit code.
-int RunHelpForge(Platform& platform, std::span<const std::string> arguments);
+// What a run did, for tests and the fuzz targets as much as for `main`.
+struct RunReport {
+  int exitCode = 0;
+  std::size_t pagesWritten = 0;  // output files completed, the index page included
+  std::string outputDirectory;   // as the program names it, separator included; empty if none
+};
+
+// `arguments` are the command-line arguments after the program name.
+RunReport RunHelpForge(Platform& platform, std::span<const std::string> arguments);
 
 }  // namespace helpforge

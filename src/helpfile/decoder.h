@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "fileio/fileops.h"
+#include "helpfile/format.h"
 #include "helpfile/tables.h"
 
 namespace helpforge {
 
-inline constexpr std::size_t TextBufferSize = 32768;
-// Text bytes the buffer keeps before its NUL.
-inline constexpr std::size_t TextLimit = TextBufferSize - 1;
 // A code begun before the end of its block takes its nibbles from the bytes after the block,
 // but from no more than this many: past that it takes 0 and reads nothing.
 inline constexpr std::int32_t RunawayBytes = 16;
 
 struct TextBuffer {
-  std::vector<std::uint8_t> bytes;  // TextBufferSize bytes, obtained once by the driver
+  std::vector<std::uint8_t> bytes;  // TextBufferSize bytes, obtained once by the reader
   std::uint16_t TextLength = 0;
 };
 

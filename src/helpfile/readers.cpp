@@ -7,17 +7,14 @@
 
 #include "support/memory.h"
 #include "support/text.h"
+#include "helpfile/format.h"
 
 namespace helpforge {
 namespace {
 
-// Every bar but the counting pass of the IndexTagsBlock is this wide.
-constexpr std::uint8_t BarWidth = 49;
-constexpr std::uint8_t CountingBarWidth = 9;
 // The reader keeps the previous keyword this long for the next entry's prefix, one more cut
 // than the 34 characters it stores.
 constexpr std::size_t KeptKeyword = 36;
-constexpr std::uint32_t EntryBytes = 39;
 
 // One FileRead of `into.size()` bytes. What the file does not deliver stays 0 (a failed read
 // leaves the buffer alone). A failed read reports its error code in place of a count, so the
@@ -31,18 +28,6 @@ std::size_t ReadInto(FileLayer& files, Handle handle, std::span<std::uint8_t> in
 
 std::uint16_t WordAt(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-void WriteProgress(Console& console, std::string_view label, std::uint8_t filled,
-                   std::uint8_t width) {
-  console.Write({label, FillString(filled, '.'),
-                 FillString(static_cast<std::uint8_t>(width - filled), ' '), "]\r"});
-}
-
-void WriteReadingBar(Console& console, std::size_t done, std::size_t total) {
-  WriteProgress(console, " reading [",
-                BarFill(static_cast<double>(done), static_cast<double>(total), BarWidth + 1),
-                BarWidth);
 }
 
 }  // namespace
@@ -80,26 +65,26 @@ bool ReadBlockHead(FileLayer& files, Handle handle, BlockHead& head) {
   return true;
 }
 
-void ReadContextBlock(FileLayer& files, Handle handle, Console& console, HelpTables& tables) {
+void ReadContextBlock(FileLayer& files, Handle handle, ReadObserver& observer,
+                      HelpTables& tables) {
   const std::uint16_t count = ReadWord(files, handle);
-  console.WriteLn({"Context block: ", std::to_string(count), " pages found"});
+  observer.ContextBlockFound(count);
   tables.ContextTable = ObtainVector<std::int32_t>(count, "context table");
   for (std::size_t i = 0; i < count; ++i) {
-    WriteReadingBar(console, i, count);
+    observer.TableProgress(i, count);
     tables.ContextTable[i] = ReadOffset24(files, handle);
   }
-  console.WriteLn();
+  observer.TableDone();
 }
 
-void ReadIndexBlock(FileLayer& files, Handle handle, Console& console, HelpTables& tables) {
+void ReadIndexBlock(FileLayer& files, Handle handle, ReadObserver& observer, HelpTables& tables) {
   const std::uint16_t count = ReadWord(files, handle);
-  console.WriteLn({"Index block: ", RightAligned(count, 6), " items ",
-                   RightAligned(count * EntryBytes, 7), " bytes needed"});
+  observer.IndexBlockFound(count);
   tables.IndexEntries = ObtainVector<IndexEntry>(count, "index table");
   std::string previous;
   std::array<std::uint8_t, 31> chars{};
   for (std::size_t i = 0; i < count; ++i) {
-    WriteReadingBar(console, i, count);
+    observer.TableProgress(i, count);
     const std::uint8_t b = ReadByte(files, handle);
     const std::size_t length = b & 0x1F;
     const std::size_t prefix = b >> 5;
@@ -111,15 +96,15 @@ void ReadIndexBlock(FileLayer& files, Handle handle, Console& console, HelpTable
     tables.IndexEntries[i] = IndexEntry{topic, CutText(keyword, KeywordLength)};
     previous = std::move(keyword);
   }
-  console.WriteLn();
+  observer.TableDone();
 }
 
 void ReadCompressionBlock(FileLayer& files, Handle handle, HelpTables& tables) {
   ReadInto(files, handle, tables.CompressionRecord);
 }
 
-void ReadIndexTagsBlock(FileLayer& files, Handle handle, std::uint32_t length, Console& console,
-                        HelpTables& tables) {
+void ReadIndexTagsBlock(FileLayer& files, Handle handle, std::uint32_t length,
+                        ReadObserver& observer, HelpTables& tables) {
   const std::int32_t start = CurrentPosition(files, handle);
   std::array<std::uint8_t, 256> name{};
   std::uint32_t done = 0;
@@ -127,21 +112,18 @@ void ReadIndexTagsBlock(FileLayer& files, Handle handle, std::uint32_t length, C
   // The body stores no count: a first pass counts the entries, so the table is obtained once.
   // An entry that runs past the body's end still counts.
   while (done < length) {
-    WriteProgress(console, "IndexTags block [", BarFill(done, length, CountingBarWidth + 1),
-                  CountingBarWidth);
+    observer.TagsCounting(done, length);
     ReadWord(files, handle);
     const std::size_t nameLength = ReadByte(files, handle);
     ReadInto(files, handle, std::span<std::uint8_t>(name.data(), nameLength + 1));
     done += static_cast<std::uint32_t>(nameLength) + 4;
     ++count;
   }
-  console.WriteLn({"IndexTags block [..........] ", std::to_string(count), " tags found ",
-                   RightAligned(static_cast<std::uint32_t>(count) * EntryBytes, 7),
-                   " bytes needed"});
+  observer.TagsFound(count);
   files.FileSeek(handle, SeekMethod::FromStart, start);
   tables.TagEntries = ObtainVector<TagEntry>(count, "tag table");
   for (std::size_t i = 0; i < count; ++i) {
-    WriteReadingBar(console, i, count);
+    observer.TableProgress(i, count);
     const std::uint16_t topic = ReadWord(files, handle);
     const std::size_t nameLength = ReadByte(files, handle);
     ReadInto(files, handle, std::span<std::uint8_t>(name.data(), nameLength + 1));
@@ -149,17 +131,17 @@ void ReadIndexTagsBlock(FileLayer& files, Handle handle, std::uint32_t length, C
         topic, CutText(std::string_view(reinterpret_cast<const char*>(name.data()), nameLength),
                        KeywordLength)};
   }
-  console.WriteLn();
+  observer.TableDone();
 }
 
-void ReadKeywordBlock(FileLayer& files, Handle handle, HelpTables& tables) {
+void ReadKeywordBlock(FileLayer& files, Handle handle, CrossRefs& refs) {
   std::array<std::uint8_t, 6> head{};
   ReadInto(files, handle, head);
   const std::uint16_t count = WordAt(head.data() + 4);
-  if (tables.CrossRefList.size() < CrossRefCapacity) ObtainCrossRefList(tables);
-  tables.CrossRefCount = count;
+  if (refs.CrossRefList.size() < CrossRefCapacity) ObtainCrossRefList(refs);
+  refs.CrossRefCount = count;
   for (std::size_t k = 0; k < count; ++k)
-    tables.CrossRefList[k] = ReadWord(files, handle);
+    refs.CrossRefList[k] = ReadWord(files, handle);
 }
 
 }  // namespace helpforge

@@ -110,45 +110,33 @@ int LookupKeyword(std::string_view word) {
   return 0;
 }
 
-void PascalTokenizer::Init(const std::uint8_t* text) {
-  TokenText = ObtainString(TokenBufferSize, "token buffer");
-  std::string().swap(HeldText);
-  HasHeld = false;
-  HeldClass = ClassEnd;
-  LastClass = ClassEnd;
-  Source.Init(text);
-  Source.Next();
-  AsmMode = false;
-}
-
-void PascalTokenizer::Done() {
-  std::string().swap(TokenText);
-  std::string().swap(HeldText);
-  HasHeld = false;
+PascalTokenizer::PascalTokenizer(const std::uint8_t* text)
+    : source_(text), tokenText_(ObtainString(TokenBufferSize, "token buffer")) {
+  source_.Next();
 }
 
 TokenClass PascalTokenizer::NextToken() {
-  if (HasHeld) return LastClass = TakeHeldToken();
-  TokenText.clear();
+  if (hasHeld_) return lastClass_ = TakeHeldToken();
+  tokenText_.clear();
   const std::uint8_t c = Current();
   // Tested before asm mode: an asm block that runs into the end of the text must still end
   // the token stream, or the renderer would never stop.
-  if (c == Nul) return LastClass = ClassEnd;
-  if (AsmMode) return LastClass = ScanAsm();
-  if (IsLetter(c)) return LastClass = ScanWord();
-  if (SymbolChars.Contains(c)) return LastClass = ScanSymbol();
-  if (c == '$' || IsDigit(c)) return LastClass = ScanNumber();
-  if (c == Quote || c == '#') return LastClass = ScanString();
-  return LastClass = ScanOther();
+  if (c == Nul) return lastClass_ = ClassEnd;
+  if (asmMode_) return lastClass_ = ScanAsm();
+  if (IsLetter(c)) return lastClass_ = ScanWord();
+  if (SymbolChars.Contains(c)) return lastClass_ = ScanSymbol();
+  if (c == '$' || IsDigit(c)) return lastClass_ = ScanNumber();
+  if (c == Quote || c == '#') return lastClass_ = ScanString();
+  return lastClass_ = ScanOther();
 }
 
 TokenClass PascalTokenizer::ScanWord() {
   AppendAndAdvance();
   while (IdentChars.Contains(Current()))
     AppendAndAdvance();
-  const int number = LookupKeyword(TokenText);
+  const int number = LookupKeyword(tokenText_);
   if (number == 0) return ClassIdentifier;
-  if (number == AsmKeyword) AsmMode = true;
+  if (number == AsmKeyword) asmMode_ = true;
   return ClassReserved;
 }
 
@@ -210,7 +198,7 @@ TokenClass PascalTokenizer::ScanNumber() {
   }
   ReadDigits();
   // Only a digit after the point makes it a fraction, so "1..9" keeps its range.
-  if (Current() == '.' && IsDigit(Source.Peek())) {
+  if (Current() == '.' && IsDigit(source_.Peek())) {
     AppendAndAdvance();
     ReadDigits();
   }
@@ -227,12 +215,12 @@ void PascalTokenizer::ReadDigits() {
   // loses its tail.
   std::string run = ObtainString(DigitRunLength, "digit run");
   if (Current() != Nul) run.push_back(static_cast<char>(Current()));
-  Source.Next();
+  source_.Next();
   while (IsDigit(Current())) {
     if (run.size() < DigitRunLength) run.push_back(static_cast<char>(Current()));
-    Source.Next();
+    source_.Next();
   }
-  TokenText += run;
+  tokenText_ += run;
 }
 
 TokenClass PascalTokenizer::ScanString() {
@@ -275,10 +263,10 @@ TokenClass PascalTokenizer::ScanAsm() {
     state = NextAsmState(state, Current());
     if (state == AsmState::EndFound) {
       // The completing character stays current for the next scan in normal mode.
-      AsmMode = false;
-      const std::size_t asmLength = TokenText.size() - AsmEndLength;
-      HoldToken(std::string_view(TokenText).substr(asmLength), ClassReserved);
-      TokenText.resize(asmLength);
+      asmMode_ = false;
+      const std::size_t asmLength = tokenText_.size() - AsmEndLength;
+      HoldToken(std::string_view(tokenText_).substr(asmLength), ClassReserved);
+      tokenText_.resize(asmLength);
       break;
     }
     AppendAndAdvance();
@@ -287,19 +275,19 @@ TokenClass PascalTokenizer::ScanAsm() {
 }
 
 void PascalTokenizer::HoldToken(std::string_view text, TokenClass tokenClass) {
-  std::string().swap(HeldText);
-  HasHeld = false;
+  std::string().swap(heldText_);
+  hasHeld_ = false;
   RequestMemory(text.size() + 1, "held token");
-  HeldText.assign(text);
-  HeldClass = tokenClass;
-  HasHeld = true;
+  heldText_.assign(text);
+  heldClass_ = tokenClass;
+  hasHeld_ = true;
 }
 
 TokenClass PascalTokenizer::TakeHeldToken() {
-  TokenText.assign(HeldText);
-  std::string().swap(HeldText);
-  HasHeld = false;
-  return HeldClass;
+  tokenText_.assign(heldText_);
+  std::string().swap(heldText_);
+  hasHeld_ = false;
+  return heldClass_;
 }
 
 }  // namespace helpforge

@@ -72,32 +72,29 @@ class CharSet {
 inline constexpr CharSet IdentChars{"09AZ__az"};
 inline constexpr CharSet AsmWordChars{"09AZ__az@@"};
 
+// One tokenizer serves one code text: made on it, asked for tokens, and gone with the block,
+// so a run-time stop in the middle of a block releases its buffers on the way out.
 class PascalTokenizer {
  public:
-  // Starts on `text`, which must stay in place until `Done`.
-  void Init(const std::uint8_t* text);
+  // Starts on `text`, which must stay in place while the tokenizer is used.
+  explicit PascalTokenizer(const std::uint8_t* text);
+
   TokenClass NextToken();
-  // Releases the token buffer (and a held token, should one be left).
-  void Done();
 
-  // The text of the last token. It holds a token of any length (a long comment reaches the
-  // page whole); it starts each block with room for TokenBufferSize - 1 characters.
-  std::string_view Text() const { return TokenText; }
-
-  PCharSource Source;
-  std::string TokenText;
-  TokenClass LastClass = ClassEnd;
-  std::string HeldText;
-  bool HasHeld = false;
-  TokenClass HeldClass = ClassEnd;
-  bool AsmMode = false;
+  // The text of the last token. It holds a token of any length (a long comment stays whole);
+  // it starts with room for TokenBufferSize - 1 characters.
+  std::string_view Text() const { return tokenText_; }
+  TokenClass LastClass() const { return lastClass_; }
+  // An asm block's END, cut off the asm text, waits here for the next call.
+  bool HoldsToken() const { return hasHeld_; }
+  bool InAsm() const { return asmMode_; }
 
  private:
-  std::uint8_t Current() const { return Source.Current; }
-  void Append(std::uint8_t c) { TokenText.push_back(static_cast<char>(c)); }
+  std::uint8_t Current() const { return source_.Current(); }
+  void Append(std::uint8_t c) { tokenText_.push_back(static_cast<char>(c)); }
   void AppendAndAdvance() {
     Append(Current());
-    Source.Next();
+    source_.Next();
   }
 
   TokenClass ScanWord();
@@ -110,6 +107,14 @@ class PascalTokenizer {
   TokenClass ScanAsm();
   void HoldToken(std::string_view text, TokenClass tokenClass);
   TokenClass TakeHeldToken();
+
+  PCharSource source_;
+  std::string tokenText_;
+  TokenClass lastClass_ = ClassEnd;
+  std::string heldText_;
+  bool hasHeld_ = false;
+  TokenClass heldClass_ = ClassEnd;
+  bool asmMode_ = false;
 };
 
 // The number (1 to 64) of the reserved word `word` in the keyword table, 0 when it is none.

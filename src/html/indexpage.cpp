@@ -1,25 +1,15 @@
 #include "html/indexpage.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "highlight/renderer.h"
-#include "support/pagetext.h"
+#include "html/coderenderer.h"
+#include "html/pagetext.h"
 #include "support/text.h"
 
 namespace helpforge {
 namespace {
-
-// Only a to z are upper-cased: a keyword starting with an accented letter starts no section.
-std::optional<char> SectionLetter(std::string_view keyword) {
-  if (keyword.empty()) return std::nullopt;
-  char first = keyword.front();
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  if (first < 'A' || first > 'Z') return std::nullopt;
-  return first;
-}
 
 void WriteSectionTable(TextDevice& out, char letter) {
   const std::string_view name(&letter, 1);
@@ -46,49 +36,41 @@ void WriteGroupEnd(TextDevice& out) {
 
 // The entry walk, in table order: the index is not sorted, so a letter that comes back starts
 // a second section with the same anchor.
-void WriteEntries(TextDevice& out, const PageInputs& inputs) {
-  const std::vector<IndexEntry>& entries = inputs.Tables->IndexEntries;
-  const std::string title(inputs.Title);
-  std::optional<char> section;
-  bool groupOpen = false;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const IndexEntry& entry = entries[i];
-    if (const std::optional<char> letter = SectionLetter(entry.keyword);
-        letter && letter != section) {
-      section = letter;
-      WriteSectionTable(out, *letter);
-    }
-    const bool nextIsSame = i + 1 < entries.size() && entries[i + 1].keyword == entry.keyword;
-    if (nextIsSame) {
-      if (!groupOpen) WriteGroupHeading(out, entry.keyword);
-      groupOpen = true;
-    }
-    if (groupOpen) {
-      // A topic without a tag is named by the Title, which may be the file name's UTF-8.
-      const std::string& name = inputs.Names->TagName(entry.topic, title);
-      WriteEntryLine(out, entry.topic, &name == &title ? TitleText(inputs) : PageText(name));
-      if (!nextIsSame) {
-        WriteGroupEnd(out);
-        groupOpen = false;
+void WriteEntries(TextDevice& out, const document::HelpFile& file) {
+  const document::Index& index = file.index;
+  for (const document::IndexSection& section : index.sections) {
+    if (section.letter != 0) WriteSectionTable(out, section.letter);
+    for (std::size_t g = section.firstGroup; g < section.firstGroup + section.groupCount; ++g) {
+      const document::IndexGroup& group = index.groups[g];
+      const document::IndexEntry& first = index.entries[group.first];
+      if (!group.IsGroup()) {
+        WriteEntryLine(out, first.topic, PageText(first.keyword));
+        continue;
       }
-    } else {
-      WriteEntryLine(out, entry.topic, PageText(entry.keyword));
+      WriteGroupHeading(out, first.keyword);
+      for (std::size_t i = group.first; i < group.first + group.count; ++i) {
+        const std::uint16_t topic = index.entries[i].topic;
+        // A topic without a tag is named by the title, which may be the file name's UTF-8.
+        const std::string* name = file.FindTagName(topic);
+        WriteEntryLine(out, topic, name == nullptr ? TitleText(file) : PageText(*name));
+      }
+      WriteGroupEnd(out);
     }
   }
 }
 
 }  // namespace
 
-void WriteIndexPage(TextDevice& out, const PageInputs& inputs) {
+void WriteIndexPage(TextDevice& out, const document::HelpFile& file) {
   WriteLn(out, {"<html>"});
-  WriteLn(out, {"<head><title>", TitleText(inputs), " - Index</title>"});
+  WriteLn(out, {"<head><title>", TitleText(file), " - Index</title>"});
   WriteGeneratorHead(out);
   WriteLn(out, {"</head>"});
   WriteBodyTag(out);
-  WriteHeaderTable(out, IndexMarker, inputs);
+  WriteHeaderTable(out, IndexMarker, file);
   Write(out, {"<pre>"});
   WriteLn(out, {"<font size=\"+2\"><b>Turbo Help Index</b></font>", "\r\n"});
-  WriteEntries(out, inputs);
+  WriteEntries(out, file);
   WriteLn(out, {"</pre></body>"});
   WriteLn(out, {"</html>"});
 }

@@ -6,6 +6,6 @@
 
 namespace helpforge {
 
-void WriteIndexPage(TextDevice& out, const PageInputs& inputs);
+void WriteIndexPage(TextDevice& out, const document::HelpFile& file);
 
 }  // namespace helpforge

@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "support/pagetext.h"
+#include "html/pagetext.h"
 #include "support/text.h"
 
 namespace helpforge {
@@ -60,15 +60,15 @@ std::string_view HtmlChar(std::uint8_t byte) {
   return table.texts[byte];
 }
 
-std::string TitleText(const PageInputs& inputs) {
-  return inputs.TitleFromFileName ? PageTextFromUtf8(inputs.Title, Unlimited)
-                                  : PageText(inputs.Title);
+std::string TitleText(const document::HelpFile& file) {
+  // A title from the file name is UTF-8 from the command line, not code page 437 from the file.
+  return file.titleSource == document::TitleSource::FileName
+             ? PageTextFromUtf8(file.title, Unlimited)
+             : PageText(file.title);
 }
 
 std::string HeaderFileName(std::string_view inputName) {
-  // A path typed on this system separates with '/', one from the old system with '\'.
-  const std::size_t start = std::max(LastPos(inputName, '/'), LastPos(inputName, '\\'));
-  return PageTextFromUtf8(inputName.substr(start), HeaderNameLength);
+  return PageTextFromUtf8(BaseName(inputName), HeaderNameLength);
 }
 
 void WriteGeneratorHead(TextDevice& out) {
@@ -83,7 +83,7 @@ void WriteBodyTag(TextDevice& out) {
                 "vlink=\"#d0ff00\">"});
 }
 
-void WriteHeaderTable(TextDevice& out, std::uint16_t number, const PageInputs& inputs) {
+void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::HelpFile& file) {
   const bool index = number == IndexMarker;
   const bool topic = !index;
   if (index) WriteLn(out, {"<a name=\"@\"></a>"});
@@ -91,9 +91,9 @@ void WriteHeaderTable(TextDevice& out, std::uint16_t number, const PageInputs& i
   if (index) WriteLn(out, {"<td><table width=\"100%\" border=\"0\"><tr>"});
   if (index) Write(out, {"<td>"});
   Write(out, {"<td width=\"33%\"><center><b>"});
-  Write(out, {TitleText(inputs)});
+  Write(out, {TitleText(file)});
   Write(out, {" ("});
-  Write(out, {HeaderFileName(inputs.InputName)});
+  Write(out, {HeaderFileName(file.inputName)});
   Write(out, {")"});
   WriteLn(out, {"</b></center></td>"});
   if (index) {

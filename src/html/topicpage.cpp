@@ -7,17 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "highlight/renderer.h"
-#include "support/pagetext.h"
+#include "html/coderenderer.h"
+#include "html/pagetext.h"
 #include "support/text.h"
 
 namespace helpforge {
 namespace {
 
-constexpr std::uint8_t NulByte = 0;
-constexpr std::uint8_t LinkMarker = 2;
-constexpr std::uint8_t CodeMarker = 5;
-constexpr std::uint8_t ItalicMarker = 20;
+using document::Piece;
+using document::PieceKind;
+
+constexpr std::uint8_t EndMarkByte = 1;
 
 // Bytes of ordinary text that stand for themselves on a page, gathered in runs.
 constexpr std::array<bool, 256> MakeRunBytes() {
@@ -51,63 +51,64 @@ const PaddedHtmlChars& PaddedTexts() {
   return padded;
 }
 
-// The walk of one topic's text. Markers are not paired in advance: each flips its own flag, and
-// a flag still set at the end of the text stays set (nothing closes it).
+// The walk of one topic's pieces. The markers are toggles as the file stores them: a link,
+// italics or a code table still open at the end of the text stays open (nothing closes it).
 class TextWalk {
  public:
-  TextWalk(TextDevice& out, const PageInputs& inputs)
-      : out_(out), inputs_(inputs), padded_(PaddedTexts()) {}
+  TextWalk(TextDevice& out, const document::Topic& topic, Console& console)
+      : out_(out), topic_(topic), console_(console), padded_(PaddedTexts()) {}
 
   void Run() {
-    const std::size_t length = inputs_.Text->TextLength;
-    if (length == 0) return;
-    const std::uint8_t* text = inputs_.Text->bytes.data();
-    for (std::size_t position = 0;; ++position) {
-      const std::uint8_t byte = text[position];
-      switch (byte) {
-        case NulByte:
-          WritePlain();
-          inputs_.Con->WriteLn({"\r\n", "found #0 at ", std::to_string(position)});
+    for (const Piece& piece : topic_.pieces) {
+      switch (piece.kind) {
+        case PieceKind::Text:
+          AppendText(topic_.Bytes(piece));
           break;
-        case LinkMarker:
-          WritePlain();
-          FlipLink();
+        case PieceKind::EndMark:
+          AppendMapped(EndMarkByte);
           break;
-        case CodeMarker:
+        case PieceKind::Nul:
           WritePlain();
-          position += FlipCode(text + position + 1);
+          console_.WriteLn({"\r\n", "found #0 at ", std::to_string(piece.begin)});
           break;
-        case ItalicMarker:
+        case PieceKind::LinkStart:
+          WritePlain();
+          // A topic with more link markers than targets: the extra links lead to the index.
+          if (piece.value == document::BeyondTargets) {
+            Write(out_, {"<a href=\"", "index.html", "\">"});
+          } else {
+            Write(out_, {"<a href=\"", HexWord(static_cast<std::uint16_t>(piece.value)),
+                         ".html\">"});
+          }
+          break;
+        case PieceKind::LinkEnd:
+          WritePlain();
+          Write(out_, {"</a>"});
+          break;
+        case PieceKind::Italic:
           WritePlain();
           italicOpen_ = !italicOpen_;
           Write(out_, {italicOpen_ ? "<i>" : "</i>"});
           break;
-        default:
-          if (RunBytes[byte]) {
-            // A run of bytes that stand for themselves goes into the text at once.
-            std::size_t end = position + 1;
-            while (end < length && RunBytes[text[end]])
-              ++end;
-            AppendPlain(text + position, end - position);
-            position = end - 1;
-          } else {
-            const PaddedText& mapped = padded_.texts[byte];
-            Room(mapped.chars.size());
-            std::memcpy(plain_.data() + plainLength_, mapped.chars.data(), mapped.chars.size());
-            plainLength_ += mapped.length;
-          }
+        case PieceKind::CodeStart:
+          WritePlain();
+          WriteLn(out_, {"\r\n",
+                         "<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font "
+                         "color=\"#ffff00\"><pre>"});
+          RenderCodeBlock(out_, topic_.code[piece.value]);
+          break;
+        case PieceKind::CodeEnd:
+          WritePlain();
+          Write(out_, {"</font></td></tr></table>"});
           break;
       }
-      // The renderer's count stops at the NUL at the latest, so a code block never takes the
-      // position past the last byte.
-      if (position + 1 >= length) break;
     }
     WritePlain();
   }
 
  private:
-  // Ordinary text is gathered and written as one statement before the next control byte, so
-  // the page costs a write per run of text rather than per byte.
+  // Ordinary text is gathered and written as one statement before the next marker, so the
+  // page costs a write per run of text rather than per byte.
   void WritePlain() {
     if (plainLength_ == 0) return;
     Write(out_, {std::string_view(plain_.data(), plainLength_)});
@@ -122,65 +123,52 @@ class TextWalk {
     }
   }
 
-  void AppendPlain(const std::uint8_t* bytes, std::size_t count) {
-    Room(count);
-    std::memcpy(plain_.data() + plainLength_, bytes, count);
-    plainLength_ += count;
+  void AppendMapped(std::uint8_t byte) {
+    const PaddedText& mapped = padded_.texts[byte];
+    Room(mapped.chars.size());
+    std::memcpy(plain_.data() + plainLength_, mapped.chars.data(), mapped.chars.size());
+    plainLength_ += mapped.length;
   }
 
-  void FlipLink() {
-    linkOpen_ = !linkOpen_;
-    if (!linkOpen_) {
-      Write(out_, {"</a>"});
-      return;
+  void AppendText(std::string_view bytes) {
+    const auto* text = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t position = 0; position < bytes.size();) {
+      if (!RunBytes[text[position]]) {
+        AppendMapped(text[position++]);
+        continue;
+      }
+      // A run of bytes that stand for themselves goes into the text at once.
+      std::size_t end = position + 1;
+      while (end < bytes.size() && RunBytes[text[end]])
+        ++end;
+      Room(end - position);
+      std::memcpy(plain_.data() + plainLength_, text + position, end - position);
+      plainLength_ += end - position;
+      position = end;
     }
-    // A topic with more link markers than targets: the entries past `CrossRefCount` belong to
-    // no target of this topic, so the extra links lead to the index instead.
-    const HelpTables& tables = *inputs_.Tables;
-    if (linkIndex_ < tables.CrossRefCount && linkIndex_ < tables.CrossRefList.size()) {
-      Write(out_, {"<a href=\"", HexWord(tables.CrossRefList[linkIndex_]), ".html\">"});
-    } else {
-      Write(out_, {"<a href=\"", "index.html", "\">"});
-    }
-    ++linkIndex_;
-  }
-
-  // Returns how far the position moves: onto the closing marker, or onto the last byte.
-  std::size_t FlipCode(const std::uint8_t* code) {
-    codeOpen_ = !codeOpen_;
-    if (!codeOpen_) {
-      Write(out_, {"</font></td></tr></table>"});
-      return 0;
-    }
-    WriteLn(out_, {"\r\n",
-                   "<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font "
-                   "color=\"#ffff00\"><pre>"});
-    return RenderCodeBlock(out_, code, *inputs_.Tokenizer);
   }
 
   TextDevice& out_;
-  const PageInputs& inputs_;
+  const document::Topic& topic_;
+  Console& console_;
   const PaddedHtmlChars& padded_;
   std::string plain_;
   std::size_t plainLength_ = 0;
-  std::size_t linkIndex_ = 0;
-  bool linkOpen_ = false;
-  bool codeOpen_ = false;
   bool italicOpen_ = false;
 };
 
 }  // namespace
 
-void WriteTopicPage(TextDevice& out, const PageInputs& inputs) {
+void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
+                    const document::Topic& topic, Console& console) {
   WriteLn(out, {"<html>"});
-  WriteLn(out,
-          {"<head><title>", TitleText(inputs), " - ", HexWord(inputs.CurrentTopic), "</title>"});
+  WriteLn(out, {"<head><title>", TitleText(file), " - ", HexWord(topic.number), "</title>"});
   WriteGeneratorHead(out);
   WriteLn(out, {"</head>"});
   WriteBodyTag(out);
-  WriteHeaderTable(out, inputs.CurrentTopic, inputs);
+  WriteHeaderTable(out, topic.number, file);
   WriteLn(out, {"<pre>"});
-  TextWalk(out, inputs).Run();
+  TextWalk(out, topic, console).Run();
   WriteLn(out, {"</pre></body>"});
   WriteLn(out, {"</html>"});
 }

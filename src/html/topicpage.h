@@ -2,10 +2,14 @@
 // link, code and italic markers turned into links, highlighted code blocks and italics.
 #pragma once
 
+#include "document/document.h"
+#include "fileio/console.h"
 #include "html/pagepieces.h"
 
 namespace helpforge {
 
-void WriteTopicPage(TextDevice& out, const PageInputs& inputs);
+// A byte 0 in the text is reported on `console`, where the walk meets it.
+void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
+                    const document::Topic& topic, Console& console);
 
 }  // namespace helpforge

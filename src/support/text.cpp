@@ -23,6 +23,10 @@ std::size_t LastPos(std::string_view s, char ch) {
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
+std::string_view BaseName(std::string_view path) {
+  return path.substr(std::max(LastPos(path, '/'), LastPos(path, '\\')));
+}
+
 std::string CutText(std::string_view s, std::size_t max) {
   return std::string(s.substr(0, std::min(s.size(), max)));
 }

@@ -10,9 +10,6 @@
 
 namespace helpforge {
 
-// Longest keyword or tag name kept in a table, and shown anywhere.
-inline constexpr std::size_t KeywordLength = 34;
-
 // `count` copies of `ch`; 0 gives the empty text.
 std::string FillString(std::uint8_t count, char ch);
 
@@ -21,6 +18,10 @@ std::string HexWord(std::uint16_t value);
 
 // 1-based position of the last `ch` in `s`, 0 when there is none.
 std::size_t LastPos(std::string_view s, char ch);
+
+// The part of a path after its last '/' or '\', whichever comes later: the program's own
+// separator is the backslash, the system's the slash, and a user may type either.
+std::string_view BaseName(std::string_view path);
 
 // The counted-text store rule: a text longer than `max` keeps its first `max` characters.
 std::string CutText(std::string_view s, std::size_t max);

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "helpfile/format.h"
+
 namespace helpforge::tph {
 namespace {
 
-constexpr std::uint8_t ContextBlockType = 1;
-constexpr std::uint8_t TextBlockType = 2;
-constexpr std::uint8_t KeywordBlockType = 3;
-constexpr std::uint8_t IndexBlockType = 4;
-constexpr std::uint8_t CompressionBlockType = 5;
-constexpr std::uint8_t IndexTagsBlockType = 6;
+constexpr std::uint8_t ContextBlockType = ContextBlock;
+constexpr std::uint8_t TextBlockType = TextBlock;
+constexpr std::uint8_t KeywordBlockType = KeywordBlock;
+constexpr std::uint8_t IndexBlockType = IndexBlock;
+constexpr std::uint8_t CompressionBlockType = CompressionBlock;
+constexpr std::uint8_t IndexTagsBlockType = IndexTagsBlock;
 // The reader keeps the previous keyword cut to this length for the next entry's prefix.
 constexpr std::size_t KeptKeyword = 36;
 

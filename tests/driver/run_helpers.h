@@ -20,7 +20,7 @@ inline RunResult Convert(MemoryPlatform& platform, const tph::Bytes& file,
                          const std::string& name = "GUIDE.TPH") {
   platform.AddFile(name, file);
   const std::vector<std::string> arguments{name};
-  const int code = RunHelpForge(platform, arguments);
+  const int code = RunHelpForge(platform, arguments).exitCode;
   return {code, platform.ConsoleText()};
 }
 

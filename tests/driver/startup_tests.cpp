@@ -18,7 +18,7 @@ const std::string kTail =
 
 TEST(StartUp, NoArgumentGivesBannerAndUsage) {
   MemoryPlatform platform;
-  EXPECT_EQ(RunHelpForge(platform, {}), 0);
+  EXPECT_EQ(RunHelpForge(platform, {}).exitCode, 0);
   EXPECT_EQ(platform.ConsoleText(),
             "- Morvane's HelpForge -\r\n usage:  HELPFORGE <filename.tph>\r\n");
 }
@@ -119,7 +119,7 @@ TEST(StartUp, RejectedFilesCreateNothing) {
 TEST(StartUp, MissingInputFileIsOnlyASignatureNotFound) {
   MemoryPlatform platform;
   const std::vector<std::string> arguments{"NOSUCH.TPH"};
-  EXPECT_EQ(RunHelpForge(platform, arguments), 1);
+  EXPECT_EQ(RunHelpForge(platform, arguments).exitCode, 1);
   EXPECT_EQ(platform.ConsoleText(),
             "- Morvane's HelpForge -\r\nOpening NOSUCH.TPH... signature not found !\r\n");
   EXPECT_TRUE(platform.Directories().empty());

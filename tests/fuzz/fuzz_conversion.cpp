@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.KeepRequests(false);
   platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(data, data + size));
   const std::vector<std::string> arguments{"FUZZ.TPH"};
-  const int code = helpforge::RunHelpForge(platform, arguments);
+  const helpforge::RunReport report = helpforge::RunHelpForge(platform, arguments);
+  const int code = report.exitCode;
   // The healthy platform fails no request and refuses no memory: a run converts or rejects the
   // file. The one stop a file can cause is a first tag named "FUZZ.TPH": no directory can take
   // the input file's name, so the first page has nowhere to go (3, path not found).
@@ -26,18 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (platform.OpenFileCount() > (code == 0 ? 0U : 1U)) std::abort();
   // Every file written lies directly inside the one output directory.
   if (code == 0 && platform.Directories().size() != 1) std::abort();
-  // One page for each progress line of the topic loop, and the index page. The lines are
-  // counted from the loop's heading on: the title before it may hold any text but a line end.
-  if (code == 0) {
-    std::size_t written = 0;
-    const std::string& console = platform.ConsoleText();
-    const std::size_t loop = console.find("\r\nContext pages generation\r\n");
-    for (std::size_t at = console.find(" writing [", loop); at != std::string::npos;
-         at = console.find(" writing [", at + 1)) {
-      ++written;
-    }
-    if (platform.Files().size() != written + 2) std::abort();
-  }
+  // Every page the run reports is there, beside the help file, and nothing else is.
+  if (code == 0 && platform.Files().size() != report.pagesWritten + 1) std::abort();
   for (const auto& [path, bytes] : platform.Files()) {
     if (path == "FUZZ.TPH") continue;
     const std::size_t cut = path.find('\\');

@@ -1,6 +1,6 @@
-// The Pascal tokenizer with the code block renderer, over a NUL-terminated copy of the input.
-// As on a page, the text after each block's closing marker is rendered as the next block, with
-// the one tokenizer kept for the whole run.
+// The Pascal tokenizer, the reading of code examples and the classic code block renderer, over
+// a NUL-terminated copy of the input. The text after each block's closing marker is read and
+// rendered as the next block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +10,9 @@
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "fileio/textdevice.h"
-#include "highlight/renderer.h"
+#include "helpfile/topictext.h"
 #include "highlight/tokenizer.h"
+#include "html/coderenderer.h"
 
 namespace {
 
@@ -33,12 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The tokens, joined, give back the text up to its NUL.
   {
-    helpforge::PascalTokenizer tokenizer;
-    tokenizer.Init(text.data());
+    helpforge::PascalTokenizer tokenizer(text.data());
     std::string joined;
     while (tokenizer.NextToken() != helpforge::ClassEnd)
       joined += tokenizer.Text();
-    tokenizer.Done();
     const std::string expected(reinterpret_cast<const char*>(text.data()));
     if (!HasLongDigitRun(text) && joined != expected) std::abort();
   }
@@ -51,16 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   helpforge::AssignDevice(out, "CODE\\0001.html");
   helpforge::OpenForWriting(out);
 
-  helpforge::PascalTokenizer tokenizer;
   const std::size_t length =
       size == 0 ? 0 : std::char_traits<char>::length(reinterpret_cast<const char*>(text.data()));
+  std::vector<std::uint8_t> block;
+  helpforge::document::Topic topic;
   std::size_t at = 0;
   while (at < length) {
-    const std::uint16_t covered = helpforge::RenderCodeBlock(out, text.data() + at, tokenizer);
-    // The count stops at the first code marker or the NUL, so it never runs past the text.
+    // The rest of the text after an opening marker, as a topic's text.
+    block.assign(1, 5);
+    block.insert(block.end(), text.begin() + static_cast<std::ptrdiff_t>(at), text.end());
+    helpforge::ParseTopicText(block.data(), block.size() - 1, {}, topic);
+    if (topic.code.empty()) std::abort();
+    const helpforge::document::CodeExample& example = topic.code.front();
+    helpforge::RenderCodeBlock(out, example);
+    // The exact text stops at the first code marker or the NUL, so it never runs past the text.
+    const std::size_t covered = example.length;
     if (at + covered > length) std::abort();
     if (at + covered < length && text[at + covered] != 5) std::abort();
-    at += static_cast<std::size_t>(covered) + 1;
+    if (example.closed != (at + covered < length)) std::abort();
+    at += covered + 1;
   }
   helpforge::Close(out);
   return 0;

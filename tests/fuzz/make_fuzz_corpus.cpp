@@ -13,6 +13,7 @@
 
 #include "builder/helpfile_builder.h"
 #include "builder/text_encoder.h"
+#include "helpfile/format.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ using tph::Bytes;
 using tph::HelpFileBuilder;
 using tph::TopicAt;
 
-constexpr std::uint8_t kHeaderBlock = 0;
-constexpr std::uint8_t kTextBlock = 2;
-constexpr std::uint8_t kKeywordBlock = 3;
+constexpr std::uint8_t kHeaderBlock = helpforge::HeaderBlock;
+constexpr std::uint8_t kTextBlock = helpforge::TextBlock;
+constexpr std::uint8_t kKeywordBlock = helpforge::KeywordBlock;
 
 void Save(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
   std::filesystem::create_directories(dir);

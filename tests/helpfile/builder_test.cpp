@@ -33,7 +33,7 @@ TEST(HelpFileBuilder, ResolvesTopicReferencesIncludingSharedBlocks) {
   const Bytes bytes = builder.Build();
 
   Session file(bytes, builder.TopicOffset(TopicAt(0)) - 2 - 4 * 3);
-  ReadContextBlock(file.files, file.handle, file.console, file.tables);
+  ReadContextBlock(file.files, file.handle, file.progress, file.tables);
   EXPECT_EQ(file.tables.ContextTable,
             (std::vector<std::int32_t>{builder.TopicOffset(TopicAt(1)), -1,
                                        builder.TopicOffset(TopicAt(0)),
@@ -49,9 +49,9 @@ TEST(HelpFileBuilder, ResolvesTopicReferencesIncludingSharedBlocks) {
     file.files.FileSeek(file.handle, SeekMethod::FromCurrent, head.length);
     ASSERT_TRUE(ReadBlockHead(file.files, file.handle, head));
     EXPECT_EQ(head.type, KeywordBlock);
-    ObtainCrossRefList(file.tables);
-    ReadKeywordBlock(file.files, file.handle, file.tables);
-    EXPECT_EQ(file.tables.CrossRefCount, ordinal == 0 ? 1 : 2);
+    ObtainCrossRefList(file.refs);
+    ReadKeywordBlock(file.files, file.handle, file.refs);
+    EXPECT_EQ(file.refs.CrossRefCount, ordinal == 0 ? 1 : 2);
   }
 }
 

@@ -77,7 +77,7 @@ TEST(ContextBlockReader, SignExtendsOffsetsAndWritesItsBar) {
                                        0x05, 0x01, 0x00,    // 261
                                        0x00, 0x00, 0x80,    // bit 23 alone
                                        0xFF, 0xFF, 0x7F});  // largest positive
-  ReadContextBlock(file.files, file.handle, file.console, file.tables);
+  ReadContextBlock(file.files, file.handle, file.progress, file.tables);
   EXPECT_EQ(file.tables.ContextTable, (std::vector<std::int32_t>{-1, 0, 261, -8388608, 8388607}));
   EXPECT_EQ(file.ConsoleText(), "Context block: 5 pages found\r\n" + Bar(0) + Bar(10) + Bar(20) +
                                     Bar(30) + Bar(40) + "\r\n");
@@ -85,7 +85,7 @@ TEST(ContextBlockReader, SignExtendsOffsetsAndWritesItsBar) {
 
 TEST(ContextBlockReader, CountZeroGivesAnEmptyLine) {
   Session file = AtBody(ContextBlock, {0x00, 0x00});
-  ReadContextBlock(file.files, file.handle, file.console, file.tables);
+  ReadContextBlock(file.files, file.handle, file.progress, file.tables);
   EXPECT_EQ(file.tables.ContextCount(), 0);
   EXPECT_EQ(file.ConsoleText(), "Context block: 0 pages found\r\n\r\n");
 }
@@ -105,7 +105,7 @@ TEST(IndexBlockReader, PrefixCompression) {
                    })
                    .Build(),
                FirstBody());
-  ReadIndexBlock(file.files, file.handle, file.console, file.tables);
+  ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
   const std::vector<std::pair<std::uint16_t, std::string>> expected = {
       {7, "Ab"},
       {8, "Abc"},
@@ -125,7 +125,7 @@ TEST(IndexBlockReader, PrefixCompression) {
 
 TEST(IndexBlockReader, Transcript) {
   Session file(HelpFileBuilder().Index({{"Write", 1}, {"WriteLn", 2}}).Build(), FirstBody());
-  ReadIndexBlock(file.files, file.handle, file.console, file.tables);
+  ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
   EXPECT_EQ(file.ConsoleText(),
             "Index block:      2 items      78 bytes needed\r\n" + Bar(0) + Bar(25) + "\r\n");
 }
@@ -139,7 +139,7 @@ TEST(IndexBlockReader, SummaryPaddingAndTrueProduct) {
   };
   for (const auto& [body, summary] : cases) {
     Session file = AtBody(IndexBlock, body);
-    ReadIndexBlock(file.files, file.handle, file.console, file.tables);
+    ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
     EXPECT_EQ(file.ConsoleText().substr(0, summary.size()), summary);
     EXPECT_EQ(file.tables.IndexCount(), body[0] | body[1] << 8);
   }
@@ -150,7 +150,7 @@ TEST(IndexTagsBlockReader, TwoPassesWithTheirBars) {
   Session file(
       HelpFileBuilder().Tags({{0x0102, "Guide", 0x55}, {7, "A"}, {8, ""}, {9, longName}}).Build(),
       FirstBody());
-  ReadIndexTagsBlock(file.files, file.handle, 9 + 5 + 4 + 44, file.console, file.tables);
+  ReadIndexTagsBlock(file.files, file.handle, 9 + 5 + 4 + 44, file.progress, file.tables);
   // Counting bar: done 0, 9, 14, 18 of 62 bytes, on a bar 9 wide.
   auto counting = [](std::size_t dots) {
     return "IndexTags block [" + std::string(dots, '.') + std::string(9 - dots, ' ') + "]\r";
@@ -175,7 +175,7 @@ TEST(IndexTagsBlockReader, EntryRunningPastTheBodyIsCountedAndReadFromWhatFollow
   Bytes body = {0x01, 0x00, 5, 'G', 'u', 'i', 'd', 'e', 0x00,  // 9 bytes
                 0x02, 0x00, 3, 'T', 'w', 'o', 0x00};
   Session file(HelpFileBuilder().Block(IndexTagsBlock, body, 10).Build(), FirstBody());
-  ReadIndexTagsBlock(file.files, file.handle, 10, file.console, file.tables);
+  ReadIndexTagsBlock(file.files, file.handle, 10, file.progress, file.tables);
   ASSERT_EQ(file.tables.TagCount(), 2);
   EXPECT_EQ(file.tables.TagEntries[1].topic, 2);
   EXPECT_EQ(file.tables.TagEntries[1].name, "Two");
@@ -183,7 +183,7 @@ TEST(IndexTagsBlockReader, EntryRunningPastTheBodyIsCountedAndReadFromWhatFollow
 
 TEST(IndexTagsBlockReader, EmptyBody) {
   Session file = AtBody(IndexTagsBlock, {});
-  ReadIndexTagsBlock(file.files, file.handle, 0, file.console, file.tables);
+  ReadIndexTagsBlock(file.files, file.handle, 0, file.progress, file.tables);
   EXPECT_EQ(file.tables.TagCount(), 0);
   EXPECT_EQ(file.ConsoleText(),
             "IndexTags block [..........] 0 tags found       0 bytes needed\r\n\r\n");
@@ -198,11 +198,11 @@ TEST(TableBlocks, ALaterBlockReplacesTheTable) {
   while (ReadBlockHead(file.files, file.handle, head)) {
     const std::int32_t next = file.Position() + head.length;
     if (head.type == ContextBlock) {
-      ReadContextBlock(file.files, file.handle, file.console, file.tables);
+      ReadContextBlock(file.files, file.handle, file.progress, file.tables);
     } else if (head.type == IndexBlock) {
-      ReadIndexBlock(file.files, file.handle, file.console, file.tables);
+      ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
     } else {
-      ReadIndexTagsBlock(file.files, file.handle, head.length, file.console, file.tables);
+      ReadIndexTagsBlock(file.files, file.handle, head.length, file.progress, file.tables);
     }
     file.files.FileSeek(file.handle, SeekMethod::FromStart, next);
   }
@@ -229,18 +229,18 @@ TEST(CompressionBlockReader, ReadsFifteenBytesWhateverTheLength) {
 TEST(KeywordBlockReader, ReadsCountThenTargets) {
   // The reader ignores the block's length and takes 6 + 2 x count bytes.
   Session file = AtBody(KeywordBlock, {9, 9, 9, 9, 0x02, 0x00, 0x34, 0x12, 0xFF, 0xFF, 0x77});
-  ObtainCrossRefList(file.tables);
-  ReadKeywordBlock(file.files, file.handle, file.tables);
-  EXPECT_EQ(file.tables.CrossRefCount, 2);
-  EXPECT_EQ(file.tables.CrossRefList[0], 0x1234);
-  EXPECT_EQ(file.tables.CrossRefList[1], 0xFFFF);
+  ObtainCrossRefList(file.refs);
+  ReadKeywordBlock(file.files, file.handle, file.refs);
+  EXPECT_EQ(file.refs.CrossRefCount, 2);
+  EXPECT_EQ(file.refs.CrossRefList[0], 0x1234);
+  EXPECT_EQ(file.refs.CrossRefList[1], 0xFFFF);
   EXPECT_EQ(file.Position(), FirstBody() + 10);
   EXPECT_EQ(file.ConsoleText(), "");
 
   Session empty = AtBody(KeywordBlock, {1, 2, 3, 4, 0x00, 0x00, 0x05, 0x00});
-  empty.tables.CrossRefCount = 7;
-  ReadKeywordBlock(empty.files, empty.handle, empty.tables);
-  EXPECT_EQ(empty.tables.CrossRefCount, 0);
+  empty.refs.CrossRefCount = 7;
+  ReadKeywordBlock(empty.files, empty.handle, empty.refs);
+  EXPECT_EQ(empty.refs.CrossRefCount, 0);
   EXPECT_EQ(empty.ReadCounts(), std::vector<std::uint32_t>{6});
   EXPECT_EQ(empty.Position(), FirstBody() + 6);
 }
@@ -261,14 +261,16 @@ TEST(TagNameLookup, FirstMatchFromEntryOneElseTheTitle) {
       {{{1, "Zero"}, {0xFFFF, "Last"}}, 0xFFFF, "Last"},
   };
   for (const Case& c : cases) {
-    HelpTables tables;
+    document::HelpFile file;
+    file.title = "Title";
     for (const auto& [topic, name] : c.tags)
-      tables.TagEntries.push_back({topic, name});
-    TagNames names;
-    names.Build(tables);
-    EXPECT_EQ(names.TagName(c.topic, "Title"), c.expected) << c.expected;
+      file.tags.push_back({topic, name});
+    file.BuildTagNames();
+    EXPECT_EQ(file.TagName(c.topic), c.expected) << c.expected;
   }
-  EXPECT_EQ(TagNames().TagName(3, "Title"), "Title");
+  document::HelpFile unbuilt;
+  unbuilt.title = "Title";
+  EXPECT_EQ(unbuilt.TagName(3), "Title");
 }
 
 TEST(TableMemory, ARefusedTableIsARunStop203) {
@@ -282,10 +284,10 @@ TEST(TableMemory, ARefusedTableIsARunStop203) {
     MemoryRefusal refuseAll([](std::size_t, std::size_t) { return true; });
     try {
       if (type == ContextBlock)
-        ReadContextBlock(file.files, file.handle, file.console, file.tables);
-      if (type == IndexBlock) ReadIndexBlock(file.files, file.handle, file.console, file.tables);
+        ReadContextBlock(file.files, file.handle, file.progress, file.tables);
+      if (type == IndexBlock) ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
       if (type == IndexTagsBlock) {
-        ReadIndexTagsBlock(file.files, file.handle, 5, file.console, file.tables);
+        ReadIndexTagsBlock(file.files, file.handle, 5, file.progress, file.tables);
       }
       ADD_FAILURE() << "no stop for block type " << int{type};
     } catch (const RunStop& stop) {
@@ -293,8 +295,8 @@ TEST(TableMemory, ARefusedTableIsARunStop203) {
     }
   }
   MemoryRefusal refuseAll([](std::size_t, std::size_t) { return true; });
-  HelpTables tables;
-  EXPECT_THROW(ObtainCrossRefList(tables), RunStop);
+  CrossRefs refs;
+  EXPECT_THROW(ObtainCrossRefList(refs), RunStop);
 }
 
 }  // namespace

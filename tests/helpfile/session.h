@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/classic_console.h"
 #include "fileio/console.h"
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
@@ -38,7 +39,10 @@ struct Session {
   MemoryPlatform platform;
   FileLayer files{platform};
   Console console{platform};
+  // The readers' progress, as the classic console prints it.
+  ClassicConsole progress{console};
   HelpTables tables;
+  CrossRefs refs;
   Handle handle = NoHandle;
 };
 

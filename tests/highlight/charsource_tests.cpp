@@ -10,50 +10,32 @@ const std::uint8_t* Bytes(const char* text) {
 }
 
 TEST(CharSource, EmptyTextGivesNulBeforeAndAfterTheFirstNext) {
-  PCharSource source;
-  source.Init(Bytes(""));
-  EXPECT_EQ(source.Current, 0);
+  PCharSource source(Bytes(""));
+  EXPECT_EQ(source.Current(), 0);
   EXPECT_EQ(source.Peek(), 0);
   EXPECT_EQ(source.Next(), 0);
   EXPECT_EQ(source.Peek(), 0);
 }
 
 TEST(CharSource, PeekIsNulUntilTheFirstNextEvenOnText) {
-  PCharSource source;
-  source.Init(Bytes("ab"));
+  PCharSource source(Bytes("ab"));
   EXPECT_EQ(source.Peek(), 0);
-  EXPECT_EQ(source.Current, 0);
+  EXPECT_EQ(source.Current(), 0);
 }
 
 TEST(CharSource, StepsThroughTwoCharactersAndStaysOnTheTerminator) {
-  const char* text = "ab";
-  PCharSource source;
-  source.Init(Bytes(text));
+  // The byte after the terminator would be read by a source that moved past it.
+  const char text[] = {'a', 'b', '\0', 'X', '\0'};
+  PCharSource source(Bytes(text));
   EXPECT_EQ(source.Next(), 'a');
   EXPECT_EQ(source.Peek(), 'b');
   EXPECT_EQ(source.Next(), 'b');
   EXPECT_EQ(source.Peek(), 0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(source.Next(), 0);
+    EXPECT_EQ(source.Current(), 0);
     EXPECT_EQ(source.Peek(), 0);
   }
-  EXPECT_EQ(source.Cursor, Bytes(text) + 2);
-}
-
-TEST(CharSource, PeekAnswersNulWheneverCurrentIsNulWhateverTheCursorShows) {
-  PCharSource source;
-  source.Init(Bytes("xyz"));
-  source.Next();
-  source.Current = 0;
-  EXPECT_EQ(source.Peek(), 0);
-}
-
-TEST(CharSource, TheReaderCallsThroughTheVirtualSlots) {
-  PCharSource concrete;
-  CharSource& source = concrete;
-  concrete.Init(Bytes("q"));
-  EXPECT_EQ(source.Next(), 'q');
-  EXPECT_EQ(source.Peek(), 0);
 }
 
 }  // namespace

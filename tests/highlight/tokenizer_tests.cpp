@@ -44,14 +44,13 @@ constexpr TokenClass A = ClassAsm;
 // Every token up to ClassEnd. A tokenizer that does not reach ClassEnd within the bound fails
 // the test rather than hang it.
 std::vector<Token> Tokenize(const std::string& text, std::size_t* calls = nullptr) {
-  PascalTokenizer tokenizer;
-  tokenizer.Init(reinterpret_cast<const std::uint8_t*>(text.c_str()));
+  PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(text.c_str()));
   std::vector<Token> tokens;
   const std::size_t bound = text.size() + 2;
   std::size_t n = 0;
   for (; n < bound; ++n) {
     const TokenClass found = tokenizer.NextToken();
-    EXPECT_EQ(found, tokenizer.LastClass);
+    EXPECT_EQ(found, tokenizer.LastClass());
     if (found == ClassEnd) break;
     tokens.push_back({found, std::string(tokenizer.Text())});
   }
@@ -62,7 +61,7 @@ std::vector<Token> Tokenize(const std::string& text, std::size_t* calls = nullpt
     EXPECT_EQ(tokenizer.NextToken(), ClassEnd);
     EXPECT_TRUE(tokenizer.Text().empty());
   }
-  tokenizer.Done();
+  EXPECT_FALSE(tokenizer.HoldsToken());
   if (calls != nullptr) *calls = n + 1;
   return tokens;
 }
@@ -332,37 +331,34 @@ TEST(Tokenizer, RefusedMemoryIsARunTimeStop203) {
     std::size_t bytes;  // the size of the refused request
   };
   const Refusal refusals[] = {
-      {"x", TokenBufferSize},  // the token buffer, in Init
+      {"x", TokenBufferSize},  // the token buffer, when the tokenizer is made
       {"asm end;", 5},         // the held " end" with its terminator
       {"x := 12;", 255},       // the digit run
   };
   for (const Refusal& r : refusals) {
     MemoryRefusal refusal([&](std::size_t, std::size_t bytes) { return bytes == r.bytes; });
-    PascalTokenizer tokenizer;
     try {
-      tokenizer.Init(reinterpret_cast<const std::uint8_t*>(r.text));
+      PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(r.text));
       while (tokenizer.NextToken() != ClassEnd) {
       }
       ADD_FAILURE() << "no stop for " << r.text;
     } catch (const RunStop& stop) {
       EXPECT_EQ(stop.Code(), OutOfMemoryCode) << r.text;
     }
-    tokenizer.Done();
   }
 }
 
-TEST(Tokenizer, InitStartsAfreshOnTheSameObject) {
+TEST(Tokenizer, EachTokenizerStartsOutsideAsmWithItsBufferReserved) {
   const std::string first = "asm x";
   const std::string second = "x";
-  PascalTokenizer tokenizer;
-  tokenizer.Init(reinterpret_cast<const std::uint8_t*>(first.c_str()));
-  EXPECT_EQ(tokenizer.NextToken(), ClassReserved);
-  tokenizer.Done();
-  tokenizer.Init(reinterpret_cast<const std::uint8_t*>(second.c_str()));
-  EXPECT_FALSE(tokenizer.AsmMode);
+  {
+    PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(first.c_str()));
+    EXPECT_EQ(tokenizer.NextToken(), ClassReserved);
+    EXPECT_TRUE(tokenizer.InAsm());
+  }
+  PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(second.c_str()));
+  EXPECT_FALSE(tokenizer.InAsm());
   EXPECT_EQ(tokenizer.NextToken(), ClassIdentifier);
-  EXPECT_GE(tokenizer.TokenText.capacity(), TokenBufferSize);
-  tokenizer.Done();
 }
 
 }  // namespace

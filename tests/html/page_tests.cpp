@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,9 @@
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "fileio/textdevice.h"
-#include "helpfile/decoder.h"
+#include "document/document.h"
 #include "helpfile/tables.h"
-#include "highlight/tokenizer.h"
+#include "helpfile/topictext.h"
 #include "html/indexpage.h"
 #include "html/pagepieces.h"
 #include "html/topicpage.h"
@@ -104,66 +105,70 @@ constexpr std::string_view CodeTable =
     "\r\n<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font color=\"#ffff00\"><pre>\r\n";
 
 class PageTest : public ::testing::Test {
- protected:
+ public:
   PageTest() {
     platform.AddDirectory("GUIDE");
-    text.bytes.assign(TextBufferSize, 0);
-    tables.CrossRefList.assign(16, 0);
-    tables.TagEntries = {{0, "Guide"}};
-    inputs.Title = "Guide";
-    inputs.InputName = "GUIDE.TPH";
-    inputs.CurrentTopic = 1;
-    inputs.Tables = &tables;
-    inputs.Text = &text;
-    inputs.Names = &names;
-    inputs.Con = &console;
-    inputs.Tokenizer = &tokenizer;
+    links.assign(16, 0);
+    file.title = "Guide";
+    file.titleSource = document::TitleSource::FirstTag;
+    file.inputName = "GUIDE.TPH";
+    file.tags = {{0, "Guide"}};
   }
 
-  void SetText(std::string_view bytes) {
-    text.bytes.assign(TextBufferSize, 0);
-    std::copy(bytes.begin(), bytes.end(), text.bytes.begin());
-    text.TextLength = static_cast<std::uint16_t>(bytes.size());
-  }
+  void SetText(std::string_view bytes) { text = bytes; }
 
   void SetLinks(std::vector<std::uint16_t> targets, std::uint16_t count) {
-    std::copy(targets.begin(), targets.end(), tables.CrossRefList.begin());
-    tables.CrossRefCount = count;
+    std::copy(targets.begin(), targets.end(), links.begin());
+    linkCount = count;
   }
 
-  template <typename Writer>
-  std::string WritePage(Writer writer) {
+  // The document as the reader would make it from the settings above.
+  void MakeDocument() {
+    file.BuildTagNames();
+    document::BuildIndex(file.index);
+    topic.number = topicNumber;
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    ParseTopicText(bytes.data(), text.size(),
+                   std::span<const std::uint16_t>(links.data(), linkCount), topic);
+  }
+
+  void WriteTopic(TextDevice& out) { WriteTopicPage(out, file, topic, console); }
+  void WriteIndex(TextDevice& out) { WriteIndexPage(out, file); }
+
+  std::string WritePage(void (PageTest::*writer)(TextDevice&)) {
+    MakeDocument();
     AssignDevice(page, PagePath);
     OpenForWriting(page);
-    writer(page, inputs);
+    (this->*writer)(page);
     Close(page);
     return platform.FileText(PagePath);
   }
 
   std::string Topic(std::string_view bytes) {
     SetText(bytes);
-    return WritePage(WriteTopicPage);
+    return WritePage(&PageTest::WriteTopic);
   }
 
   std::string Index(std::vector<IndexEntry> entries) {
-    tables.IndexEntries = std::move(entries);
-    names.Build(tables);
-    return WritePage(WriteIndexPage);
+    file.index.entries = std::move(entries);
+    return WritePage(&PageTest::WriteIndex);
   }
 
   MemoryPlatform platform;
   FileLayer files{platform};
   Console console{platform};
   TextDevice page{files};
-  HelpTables tables;
-  TextBuffer text;
-  TagNames names;
-  PascalTokenizer tokenizer;
-  PageInputs inputs;
+  document::HelpFile file;
+  document::Topic topic;
+  std::uint16_t topicNumber = 1;
+  std::string text;
+  std::vector<std::uint16_t> links;
+  std::uint16_t linkCount = 0;
 };
 
 TEST_F(PageTest, EmptyTextGivesTheBarePageLayout) {
-  inputs.CurrentTopic = 0x2A;
+  topicNumber = 0x2A;
   EXPECT_EQ(Topic(""),
             "<html>\r\n"
             "<head><title>Guide - 002A</title>\r\n"
@@ -263,18 +268,18 @@ TEST_F(PageTest, HeaderTableNamesTheFileAfterItsLastSeparator) {
       {"0123456789012345678901234567890\xC3\x9C\xC3\x9C", "0123456789012345678901234567890&#220;"},
   };
   for (const auto& [inputName, shown] : cases) {
-    inputs.InputName = inputName;
+    file.inputName = inputName;
     EXPECT_EQ(Topic(""), TopicPage("Guide", "0001", shown, "")) << inputName;
   }
 }
 
 TEST_F(PageTest, TitleIsReadInTheCharacterSetItCameIn) {
-  inputs.Title = "A<B\x84";
+  file.title = "A<B\x84";
   EXPECT_EQ(Topic(""), TopicPage("A&lt;B&#228;", "0001", "GUIDE.TPH", ""));
   // The same bytes from the file name are UTF-8: here an invalid byte.
-  inputs.TitleFromFileName = true;
+  file.titleSource = document::TitleSource::FileName;
   EXPECT_EQ(Topic(""), TopicPage("A&lt;B&#65533;", "0001", "GUIDE.TPH", ""));
-  inputs.Title =
+  file.title =
       "\xC3\x9C"
       "bersicht";
   EXPECT_EQ(Topic(""), TopicPage("&#220;bersicht", "0001", "GUIDE.TPH", ""));
@@ -285,7 +290,7 @@ TEST_F(PageTest, EmptyIndexHasTheHeadingAndOneEmptyLine) {
 }
 
 TEST_F(PageTest, IndexWorkedExample) {
-  tables.TagEntries = {{0, "Guide"}, {20, "WriteProc"}};
+  file.tags = {{0, "Guide"}, {20, "WriteProc"}};
   EXPECT_EQ(Index({{10, "Read"}, {20, "Write"}, {30, "Write"}, {40, "Xor"}}),
             IndexPage(Section('R') + "<a href=\"000A.html\">Read</a>\r\n" + Section('W') +
                       "<font color=\"#ffffff\"><b>Write</b></font><ul>"
@@ -334,10 +339,10 @@ TEST_F(PageTest, IndexSectionsAndGroups) {
 
 TEST_F(PageTest, GroupMembersAreNamedInTheCharacterSetOfTheirName) {
   // No tag for 2: the Title from the file name (UTF-8); the tag of 3 comes from the file.
-  tables.TagEntries = {{3, "T\x84g"}, {3, "T\x84g"}};
-  inputs.Title = "\xC3\x9C";
-  inputs.TitleFromFileName = true;
-  inputs.InputName = "\xC3\x9C.tph";
+  file.tags = {{3, "T\x84g"}, {3, "T\x84g"}};
+  file.title = "\xC3\x9C";
+  file.titleSource = document::TitleSource::FileName;
+  file.inputName = "\xC3\x9C.tph";
   EXPECT_EQ(Index({{2, "k<"}, {3, "k<"}}),
             IndexPage("&#220;", "&#220;.tph",
                       Section('K') + "<font color=\"#ffffff\"><b>k&lt;</b></font><ul>"
@@ -351,16 +356,16 @@ TEST_F(PageTest, FailedPageWriteStopsWithTheDeviceError) {
   platform.SetFailureRule([&writes](const Request& request, std::size_t) -> std::uint16_t {
     return request.kind == RequestKind::Write && ++writes == 20 ? 39 : 0;
   });
-  tables.IndexEntries = {{1, "a"}, {2, "b"}, {3, "c"}};
-  names.Build(tables);
+  file.index.entries = {{1, "a"}, {2, "b"}, {3, "c"}};
   SetText("text");
-  for (const auto writer : {WriteTopicPage, WriteIndexPage}) {
+  MakeDocument();
+  for (const auto writer : {&PageTest::WriteTopic, &PageTest::WriteIndex}) {
     writes = 0;
     TextDevice device{files};
     AssignDevice(device, PagePath);
     OpenForWriting(device);
     try {
-      writer(device, inputs);
+      (this->*writer)(device);
       ADD_FAILURE() << "the page was written whole";
     } catch (const RunStop& stop) {
       EXPECT_EQ(stop.Code(), 39);

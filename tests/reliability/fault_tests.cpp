@@ -304,7 +304,7 @@ TEST(FullDisk, APageOverTheFileSizeLimitStopsTheRealRunWith39) {
     {
       PosixPlatform platform;
       const std::vector<std::string> arguments{kInput};
-      code = RunHelpForge(platform, arguments);
+      code = RunHelpForge(platform, arguments).exitCode;
     }
     _exit(code);
   }
@@ -361,7 +361,7 @@ TEST(FailedConsole, TheRealConsoleOnAFullDeviceAClosedPipeOrNone) {
       {
         PosixPlatform platform;
         const std::vector<std::string> arguments{kInput};
-        code = RunHelpForge(platform, arguments);
+        code = RunHelpForge(platform, arguments).exitCode;
       }
       _exit(code);
     }

@@ -74,7 +74,7 @@ inline std::map<std::string, std::string> OutputFiles(const MemoryPlatform& plat
 inline int RunOn(MemoryPlatform& platform, const tph::Bytes& file) {
   platform.AddFile(kInput, file);
   const std::vector<std::string> arguments{kInput};
-  return RunHelpForge(platform, arguments);
+  return RunHelpForge(platform, arguments).exitCode;
 }
 
 }  // namespace helpforge::reliability

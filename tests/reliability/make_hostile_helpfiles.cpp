@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "builder/helpfile_builder.h"
-#include "helpfile/tables.h"
+#include "helpfile/format.h"
 
 namespace {
 

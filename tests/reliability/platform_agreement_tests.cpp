@@ -65,7 +65,7 @@ void OnDisk(const std::filesystem::path& root, const std::vector<Bytes>& files) 
       {
         PosixPlatform platform;
         const std::vector<std::string> arguments{kInput};
-        code = RunHelpForge(platform, arguments);
+        code = RunHelpForge(platform, arguments).exitCode;
       }
       std::ofstream("code") << code;
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/pagetext.h"
+#include "html/pagetext.h"
 
 namespace helpforge {
 namespace {

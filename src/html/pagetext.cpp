@@ -1,4 +1,4 @@
-#include "support/pagetext.h"
+#include "html/pagetext.h"
 
 #include <array>
 

@@ -7,8 +7,8 @@
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "fileio/textdevice.h"
-#include "highlight/renderer.h"
-#include "support/memory.h"
+#include "helpfile/topictext.h"
+#include "html/coderenderer.h"
 #include "support/runstop.h"
 
 namespace helpforge {
@@ -16,8 +16,12 @@ namespace {
 
 constexpr char PageName[] = "CODE\\0001.html";
 
-const std::uint8_t* Bytes(const std::string& text) {
-  return reinterpret_cast<const std::uint8_t*>(text.c_str());
+// The code example that `code` makes after an opening marker, as the reader parses it.
+document::CodeExample Example(const std::string& code) {
+  const std::string text = "\x05" + code;
+  document::Topic topic;
+  ParseTopicText(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size(), {}, topic);
+  return topic.code.at(0);
 }
 
 // A page opened on a platform in memory, ready for one or more blocks.
@@ -51,9 +55,9 @@ struct Rendered {
 
 Rendered Render(const std::string& text) {
   Page page;
-  PascalTokenizer tokenizer;
-  const std::uint16_t count = RenderCodeBlock(page.out, Bytes(text), tokenizer);
-  return {page.Written(), count};
+  const document::CodeExample example = Example(text);
+  RenderCodeBlock(page.out, example);
+  return {page.Written(), static_cast<std::uint16_t>(example.length)};
 }
 
 TEST(RenderCodeBlock, WorkedExamples) {
@@ -123,54 +127,29 @@ TEST(RenderCodeBlock, EdgeCases) {
 
 TEST(RenderCodeBlock, EachPieceOfMarkupIsOneWriteStatement) {
   Page page;
-  PascalTokenizer tokenizer;
-  const std::string text = "\x05";
-  RenderCodeBlock(page.out, Bytes(text), tokenizer);
+  RenderCodeBlock(page.out, Example("\x05"));
   // Every statement ends with a flush, which is one write request of what it handed over.
   EXPECT_EQ(page.WriteRequests(), (std::vector<std::uint32_t>{22, 7}));
 }
 
-TEST(RenderCodeBlock, OneTokenizerServesEveryBlockAndNothingCarriesOver) {
+TEST(RenderCodeBlock, NothingCarriesOverFromOneBlockToTheNext) {
   Page page;
-  PascalTokenizer tokenizer;
-  const std::string first = "asm x";  // ends in asm mode, bold and green
-  const std::string second = "end x\x05";
-  EXPECT_EQ(RenderCodeBlock(page.out, Bytes(first), tokenizer), 5);
-  EXPECT_EQ(RenderCodeBlock(page.out, Bytes(second), tokenizer), 5);
+  RenderCodeBlock(page.out, Example("asm x"));  // ends in asm mode, bold and green
+  RenderCodeBlock(page.out, Example("end x\x05"));
   EXPECT_EQ(page.Written(),
             "<font color=\"#ffff00\"><font color=\"#ffffff\"><b>asm</font><font "
             "color=\"#00ff00\"> x</b></font>"
             "<font color=\"#ffff00\"><font color=\"#ffffff\"><b>end</b></font> x</font>");
 }
 
-TEST(RenderCodeBlock, ARefusedTokenBufferStopsTheRunBeforeAnythingIsWritten) {
-  Page page;
-  PascalTokenizer tokenizer;
-  const std::string text = "begin end\x05";
-  {
-    MemoryRefusal refusal([](std::size_t, std::size_t bytes) { return bytes == TokenBufferSize; });
-    try {
-      RenderCodeBlock(page.out, Bytes(text), tokenizer);
-      ADD_FAILURE() << "no stop";
-    } catch (const RunStop& stop) {
-      EXPECT_EQ(stop.Code(), OutOfMemoryCode);
-    }
-  }
-  EXPECT_TRUE(page.WriteRequests().empty());
-  EXPECT_LT(tokenizer.TokenText.capacity(), TokenBufferSize);
-  EXPECT_FALSE(tokenizer.HasHeld);
-}
-
-// A write that fails at any statement of a block ends the run with the stream's code, and the
-// tokenizer has given back its buffer and any held token on the way out.
-TEST(RenderCodeBlock, AFailedWriteAnywhereStopsWithTheStreamCodeAndReleasesTheTokenizer) {
-  const std::string text = "asm end;\r\n begin x:=1 end\x05";
+// A write that fails at any statement of a block ends the run with the stream's code there.
+TEST(RenderCodeBlock, AFailedWriteAnywhereStopsWithTheStreamCode) {
+  const document::CodeExample example = Example("asm end;\r\n begin x:=1 end\x05");
   constexpr std::uint16_t DiskFull = 39;
   std::size_t statements = 0;
   {
     Page page;
-    PascalTokenizer tokenizer;
-    RenderCodeBlock(page.out, Bytes(text), tokenizer);
+    RenderCodeBlock(page.out, example);
     statements = page.WriteRequests().size();
   }
   ASSERT_GT(statements, 10u);
@@ -181,16 +160,13 @@ TEST(RenderCodeBlock, AFailedWriteAnywhereStopsWithTheStreamCodeAndReleasesTheTo
       if (r.kind != RequestKind::Write) return 0;
       return writes++ == failing ? DiskFull : 0;
     });
-    PascalTokenizer tokenizer;
     try {
-      RenderCodeBlock(page.out, Bytes(text), tokenizer);
+      RenderCodeBlock(page.out, example);
       ADD_FAILURE() << "no stop at statement " << failing;
     } catch (const RunStop& stop) {
       EXPECT_EQ(stop.Code(), DiskFull);
     }
     EXPECT_EQ(writes, failing + 1) << "the run went on after the failed statement";
-    EXPECT_LT(tokenizer.TokenText.capacity(), TokenBufferSize);
-    EXPECT_FALSE(tokenizer.HasHeld);
   }
 }
 

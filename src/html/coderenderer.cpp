@@ -1,14 +1,12 @@
-#include "highlight/renderer.h"
+#include "html/coderenderer.h"
 
 #include <algorithm>
 #include <string>
 
-#include "support/pagetext.h"
+#include "html/pagetext.h"
 
 namespace helpforge {
 namespace {
-
-constexpr std::uint8_t CodeMarker = 5;
 
 // The colour and weight in force while one block is written; every block starts from class 1.
 class BlockStyle {
@@ -49,60 +47,28 @@ class BlockStyle {
   TextDevice& out_;
 };
 
-// Runs Done however the block ends, so a run-time stop in the middle of a block leaves no
-// token buffer behind.
-class TokenizerSession {
- public:
-  TokenizerSession(PascalTokenizer& tokenizer, const std::uint8_t* text) : tokenizer_(tokenizer) {
-    tokenizer_.Init(text);
-  }
-  ~TokenizerSession() { tokenizer_.Done(); }
-  TokenizerSession(const TokenizerSession&) = delete;
-  TokenizerSession& operator=(const TokenizerSession&) = delete;
-
- private:
-  PascalTokenizer& tokenizer_;
-};
-
-bool IsClosingMarker(TokenClass tokenClass, std::string_view text) {
-  return tokenClass == ClassOther && text.find(static_cast<char>(CodeMarker)) != text.npos;
-}
-
-// Found apart from the tokens: a marker inside a string, comment or asm text does not stop the
-// tokens, but the page writer must still go on at the first marker.
-std::uint16_t CoveredLength(const std::uint8_t* text) {
-  std::size_t count = 0;
-  while (text[count] != 0 && text[count] != CodeMarker)
-    ++count;
-  return static_cast<std::uint16_t>(count);
-}
-
 }  // namespace
 
-std::uint16_t RenderCodeBlock(TextDevice& out, const std::uint8_t* text,
-                              PascalTokenizer& tokenizer) {
-  TokenizerSession session(tokenizer, text);
+void RenderCodeBlock(TextDevice& out, const document::CodeExample& example) {
   BlockStyle style(out);
   style.Open();
   std::string pageText;
-  for (TokenClass tokenClass = tokenizer.NextToken();
-       tokenClass != ClassEnd && !IsClosingMarker(tokenClass, tokenizer.Text());
-       tokenClass = tokenizer.NextToken()) {
-    style.SetStyle(tokenClass);
+  const std::string_view tokenText = example.tokenText;
+  for (const document::Token& token : example.tokens) {
+    style.SetStyle(token.tokenClass);
     // Code goes through the page-text rule too: "if a<b then" would otherwise open a tag. Most
     // tokens are their own page text and go out without a copy.
-    const std::string_view token = tokenizer.Text();
-    if (std::all_of(token.begin(), token.end(),
+    const std::string_view text = tokenText.substr(token.begin, token.length);
+    if (std::all_of(text.begin(), text.end(),
                     [](char c) { return IsVerbatimPageByte(static_cast<std::uint8_t>(c)); })) {
-      Write(out, {token});
+      Write(out, {text});
       continue;
     }
     pageText.clear();
-    AppendPageText(pageText, token);
+    AppendPageText(pageText, text);
     Write(out, {pageText});
   }
   style.Close();
-  return CoveredLength(text);
 }
 
 }  // namespace helpforge

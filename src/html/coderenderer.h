@@ -1,11 +1,12 @@
-// The code block renderer: one Pascal example written as HTML font and bold elements that give
-// each token class its colour and weight, with the colour and style tables of the highlighting.
+// The classic code block: one Pascal example's tokens written as HTML font and bold elements
+// that give each token class its colour and weight, with the colour and style tables.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "document/document.h"
 #include "fileio/textdevice.h"
 #include "highlight/tokenizer.h"
 
@@ -37,10 +38,7 @@ inline constexpr std::array<Style, 9> StyleTable = {{
 
 inline constexpr std::string_view DefaultColour = ColourTable[StyleTable[ClassOther].colour];
 
-// Writes the code that starts at `text` (just after an opening code marker, running to the
-// text's NUL) and returns how many characters come before the first code marker, or before the
-// NUL where there is none. `tokenizer` is the one kept for the run.
-std::uint16_t RenderCodeBlock(TextDevice& out, const std::uint8_t* text,
-                              PascalTokenizer& tokenizer);
+// Writes the example's tokens, each in its class's colour and weight.
+void RenderCodeBlock(TextDevice& out, const document::CodeExample& example);
 
 }  // namespace helpforge

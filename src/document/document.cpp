@@ -1,0 +1,58 @@
+#include "document/document.h"
+
+#include "support/memory.h"
+
+namespace helpforge::document {
+
+char SectionLetter(std::string_view keyword) {
+  if (keyword.empty()) return 0;
+  char first = keyword.front();
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  return first >= 'A' && first <= 'Z' ? first : 0;
+}
+
+void BuildIndex(Index& index) {
+  index.groups.clear();
+  index.sections.clear();
+  const std::vector<IndexEntry>& entries = index.entries;
+  char section = 0;
+  for (std::size_t i = 0; i < entries.size();) {
+    // All members of a group share their first character, so a section never starts inside
+    // one: looking at the group's first entry is enough.
+    const char letter = SectionLetter(entries[i].keyword);
+    if (letter != 0 && letter != section) {
+      section = letter;
+      index.sections.push_back({letter, index.groups.size(), 0});
+    } else if (index.sections.empty()) {
+      index.sections.push_back({0, 0, 0});
+    }
+    std::size_t end = i + 1;
+    while (end < entries.size() && entries[end].keyword == entries[i].keyword)
+      ++end;
+    index.groups.push_back({i, end - i});
+    ++index.sections.back().groupCount;
+    i = end;
+  }
+}
+
+void HelpFile::BuildTagNames() {
+  firstTag_ = ObtainVector<std::uint16_t>(std::size_t{0xFFFF} + 1, "tag lookup");
+  // Entry 0 is never searched (it gave the title already); walking down leaves the lowest
+  // matching entry from 1 on in each slot.
+  for (std::size_t i = tags.size(); i-- > 1;) {
+    firstTag_[tags[i].topic] = static_cast<std::uint16_t>(i);
+  }
+}
+
+const std::string* HelpFile::FindTagName(std::uint16_t topic) const {
+  if (firstTag_.empty()) return nullptr;
+  const std::uint16_t entry = firstTag_[topic];
+  return entry == 0 ? nullptr : &tags[entry].name;
+}
+
+const std::string& HelpFile::TagName(std::uint16_t topic) const {
+  const std::string* name = FindTagName(topic);
+  return name != nullptr ? *name : title;
+}
+
+}  // namespace helpforge::document

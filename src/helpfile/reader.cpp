@@ -1,0 +1,145 @@
+#include "helpfile/reader.h"
+
+#include <array>
+#include <span>
+#include <utility>
+
+#include "helpfile/format.h"
+#include "helpfile/topictext.h"
+#include "support/text.h"
+
+namespace helpforge {
+
+std::string TitleFromFileName(std::string_view inputName) {
+  const std::string_view base = BaseName(inputName);
+  const std::size_t dot = base.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(base);
+  return std::string(base.substr(0, dot));
+}
+
+HelpFileReader::HelpFileReader(FileLayer& files, ReadObserver& observer)
+    : files_(files), observer_(observer) {}
+
+void HelpFileReader::Open(std::string_view inputName) {
+  inputName_ = inputName;
+  text_ = ObtainTextBuffer();
+  handle_ = files_.OpenRead(inputName_);
+}
+
+bool HelpFileReader::SignatureMatches() {
+  // The stamp is the run of bytes before the first 0x1A, at most 128 of them; the byte that
+  // ends it (the 0x1A, or the 129th byte whatever it is) is consumed too.
+  std::uint8_t byte = ReadByte(files_, handle_);
+  for (std::size_t passed = 0; byte != StampEnd && passed < LongestStamp; ++passed) {
+    byte = ReadByte(files_, handle_);
+  }
+  std::array<char, Signature.size()> signature{};
+  // All 13 bytes must be in the file: a file that ends right after the 12 characters would
+  // otherwise match on the zero that a missing byte reads as.
+  const std::uint16_t got = files_.FileRead(handle_, signature.data(),
+                                            static_cast<std::uint16_t>(signature.size()));
+  return files_.FileError() == 0 && got == signature.size() &&
+         std::string_view(signature.data(), signature.size()) == Signature;
+}
+
+std::uint8_t HelpFileReader::ReadVersion() {
+  const std::uint8_t version = ReadByte(files_, handle_);
+  ReadByte(files_, handle_);  // not interpreted
+  return version;
+}
+
+void HelpFileReader::ReadTables() {
+  for (;;) {
+    if (files_.FileError() != 0) return;
+    BlockHead head;
+    if (!ReadBlockHead(files_, handle_, head)) return;
+    const auto next = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(CurrentPosition(files_, handle_)) + head.length);
+    switch (head.type) {
+      case HeaderBlock:
+        break;
+      case ContextBlock:
+        ReadContextBlock(files_, handle_, observer_, tables_);
+        break;
+      case IndexBlock:
+        ReadIndexBlock(files_, handle_, observer_, tables_);
+        break;
+      case CompressionBlock:
+        ReadCompressionBlock(files_, handle_, tables_);
+        break;
+      case IndexTagsBlock:
+        ReadIndexTagsBlock(files_, handle_, head.length, observer_, tables_);
+        break;
+      case TextBlock:
+      case KeywordBlock:
+        // Every table block stands before the first topic block; what follows is reached
+        // only through the topic offsets.
+        return;
+      default:
+        tableDiagnostics_.push_back({document::DiagnosticKind::UnknownBlock, 0, head.type});
+        observer_.UnknownBlock(head.type);
+        break;
+    }
+    files_.FileSeek(handle_, SeekMethod::FromStart, next);
+  }
+}
+
+std::string HelpFileReader::Title() const {
+  if (tables_.TagCount() != 0) return tables_.TagEntries.front().name;
+  return TitleFromFileName(inputName_);
+}
+
+document::TitleSource HelpFileReader::TitleOrigin() const {
+  return tables_.TagCount() != 0 ? document::TitleSource::FirstTag
+                                 : document::TitleSource::FileName;
+}
+
+document::HelpFile HelpFileReader::MakeDocument(const CodePage* codePage) {
+  document::HelpFile file;
+  file.inputName = inputName_;
+  file.title = Title();
+  file.titleSource = TitleOrigin();
+  file.codePage = codePage;
+  // The reader keeps its own offsets for seeking; at four bytes a topic the copy is small.
+  file.offsets = tables_.ContextTable;
+  for (std::size_t topic = 0; topic < file.offsets.size(); ++topic) {
+    if (file.offsets[topic] > 0) file.topics.push_back(static_cast<std::uint16_t>(topic));
+  }
+  file.index.entries = std::move(tables_.IndexEntries);
+  file.tags = std::move(tables_.TagEntries);
+  file.diagnostics = std::move(tableDiagnostics_);
+  document::BuildIndex(file.index);
+  file.BuildTagNames();
+  ObtainCrossRefList(refs_);
+  return file;
+}
+
+const document::Topic& HelpFileReader::ReadTopic(std::uint16_t number) {
+  const std::int32_t offset = tables_.ContextTable[number];
+  topic_.number = number;
+  topic_.offset = offset;
+  topic_.diagnostics.clear();
+  files_.FileSeek(handle_, SeekMethod::FromStart, offset);
+  BlockHead head;
+  ReadBlockHead(files_, handle_, head);  // the TextBlock's; its type is not examined
+  topic_.cut = DecodeTopicText(files_, handle_, head.length, tables_, text_);
+  if (topic_.cut) {
+    topic_.diagnostics.push_back(
+        {document::DiagnosticKind::TextCut, number, static_cast<std::uint32_t>(TextLimit)});
+    observer_.TextCut(number);
+  }
+  ReadBlockHead(files_, handle_, head);  // the KeywordBlock's; nothing in it is used
+  ReadKeywordBlock(files_, handle_, refs_);
+  const std::span<const std::uint16_t> targets(refs_.CrossRefList.data(), refs_.CrossRefCount);
+  topic_.targets.assign(targets.begin(), targets.end());
+  ParseTopicText(text_.bytes.data(), text_.TextLength, targets, topic_);
+  return topic_;
+}
+
+void HelpFileReader::EndOfTopics() {
+  text_ = TextBuffer{};
+  files_.FileClose(handle_);
+  handle_ = NoHandle;
+}
+
+}  // namespace helpforge

@@ -1,0 +1,65 @@
+// The help-file reader: it opens and validates a TPH file (stamp, signature, version), walks
+// its table blocks into a `document::HelpFile`, and then delivers topics on request, one at a
+// time, so that memory stays bounded whatever the file holds. The writer pulls: it opens its
+// output and then asks for the topic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/document.h"
+#include "fileio/fileops.h"
+#include "helpfile/decoder.h"
+#include "helpfile/readers.h"
+#include "helpfile/tables.h"
+
+namespace helpforge {
+
+class CodePage;
+
+// The Title a help file without tags gets: its base name without the last extension. A base
+// name with no full stop after its first character has no extension, so "GUIDE" and ".tph" are
+// taken whole rather than giving every page an empty title.
+std::string TitleFromFileName(std::string_view inputName);
+
+class HelpFileReader final : public document::TopicSource {
+ public:
+  HelpFileReader(FileLayer& files, ReadObserver& observer);
+
+  // Obtains the text buffer, then opens the file. Whether the open worked is not examined: a
+  // file that cannot be opened fails the signature, as it always did.
+  void Open(std::string_view inputName);
+  // Passes over the stamp and compares the signature; all 13 bytes must be in the file.
+  bool SignatureMatches();
+  // The format version byte (the byte after it is read and not interpreted).
+  std::uint8_t ReadVersion();
+  // Walks the table blocks up to the first topic block, the end of the file or a failed read.
+  void ReadTables();
+
+  // The title the tables give: the first tag's name, else the name from the file.
+  std::string Title() const;
+  document::TitleSource TitleOrigin() const;
+
+  // Moves the tables into the document; the reader keeps what it needs to read topics. Obtains
+  // the tag-name lookup and the cross-reference list, so the topic loop obtains nothing more.
+  document::HelpFile MakeDocument(const CodePage* codePage);
+
+  // Seeks to the topic's TextBlock, decodes it, reads its KeywordBlock and parses the text.
+  const document::Topic& ReadTopic(std::uint16_t number) override;
+  // Gives back the text buffer and closes the help file.
+  void EndOfTopics() override;
+
+ private:
+  FileLayer& files_;
+  ReadObserver& observer_;
+  std::string inputName_;
+  Handle handle_ = NoHandle;
+  HelpTables tables_;
+  std::vector<document::Diagnostic> tableDiagnostics_;
+  TextBuffer text_;
+  CrossRefs refs_;
+  document::Topic topic_;
+};
+
+}  // namespace helpforge

@@ -1,0 +1,121 @@
+#include "helpfile/topictext.h"
+
+#include <array>
+#include <string_view>
+
+#include "helpfile/format.h"
+#include "highlight/tokenizer.h"
+
+namespace helpforge {
+namespace {
+
+using document::CodeExample;
+using document::Piece;
+using document::PieceKind;
+
+constexpr std::array<bool, 256> MakeControlBytes() {
+  std::array<bool, 256> control{};
+  for (const std::uint8_t byte : {NulByte, EndMarkByte, LinkMarker, CodeMarker, ItalicMarker})
+    control[byte] = true;
+  return control;
+}
+constexpr std::array<bool, 256> ControlBytes = MakeControlBytes();
+
+// The closing marker, as the highlighter meets it: a token of its own outside strings,
+// comments and asm text.
+bool IsClosingMarker(TokenClass tokenClass, std::string_view text) {
+  return tokenClass == ClassOther && text.find(static_cast<char>(CodeMarker)) != text.npos;
+}
+
+// Found apart from the tokens: a marker inside a string, comment or asm text does not stop the
+// tokens, but the walk must still go on at the first marker.
+std::size_t CoveredLength(const std::uint8_t* code) {
+  std::size_t count = 0;
+  while (code[count] != NulByte && code[count] != CodeMarker)
+    ++count;
+  return count;
+}
+
+void ReadTokens(const std::uint8_t* code, CodeExample& example) {
+  PascalTokenizer tokenizer(code);
+  for (TokenClass tokenClass = tokenizer.NextToken();
+       tokenClass != ClassEnd && !IsClosingMarker(tokenClass, tokenizer.Text());
+       tokenClass = tokenizer.NextToken()) {
+    const std::string_view token = tokenizer.Text();
+    example.tokens.push_back({tokenClass, static_cast<std::uint32_t>(example.tokenText.size()),
+                              static_cast<std::uint32_t>(token.size())});
+    example.tokenText.append(token);
+  }
+}
+
+}  // namespace
+
+void ParseTopicText(const std::uint8_t* text, std::size_t length,
+                    std::span<const std::uint16_t> targets, document::Topic& topic) {
+  topic.text.assign(reinterpret_cast<const char*>(text), length);
+  topic.pieces.clear();
+  topic.code.clear();
+  if (length == 0) return;
+  const auto at = [](std::size_t position) { return static_cast<std::uint32_t>(position); };
+  // Markers are not paired in advance: each flips its own state, as the original walk did, and
+  // one still open at the end stays open.
+  bool linkOpen = false;
+  bool codeOpen = false;
+  std::size_t linkIndex = 0;
+  for (std::size_t position = 0;; ++position) {
+    switch (text[position]) {
+      case NulByte:
+        topic.pieces.push_back({PieceKind::Nul, at(position), 0, 0});
+        topic.diagnostics.push_back(
+            {document::DiagnosticKind::NulByte, topic.number, at(position)});
+        break;
+      case EndMarkByte:
+        topic.pieces.push_back({PieceKind::EndMark, at(position), 1, 0});
+        break;
+      case LinkMarker:
+        linkOpen = !linkOpen;
+        if (linkOpen) {
+          const std::uint32_t target =
+              linkIndex < targets.size() ? targets[linkIndex] : document::BeyondTargets;
+          ++linkIndex;
+          topic.pieces.push_back({PieceKind::LinkStart, at(position), 0, target});
+        } else {
+          topic.pieces.push_back({PieceKind::LinkEnd, at(position), 0, 0});
+        }
+        break;
+      case ItalicMarker:
+        topic.pieces.push_back({PieceKind::Italic, at(position), 0, 0});
+        break;
+      case CodeMarker: {
+        codeOpen = !codeOpen;
+        if (!codeOpen) {
+          topic.pieces.push_back({PieceKind::CodeEnd, at(position), 0, 0});
+          break;
+        }
+        const std::uint8_t* code = text + position + 1;
+        CodeExample& example = topic.code.emplace_back();
+        example.begin = at(position + 1);
+        example.length = at(CoveredLength(code));
+        example.closed = code[example.length] == CodeMarker;
+        ReadTokens(code, example);
+        topic.pieces.push_back(
+            {PieceKind::CodeStart, at(position), 0, at(topic.code.size() - 1)});
+        // On to the byte before the closing marker, or the last byte: the text's NUL comes
+        // first at the latest.
+        position += example.length;
+        break;
+      }
+      default: {
+        std::size_t end = position + 1;
+        while (end < length && !ControlBytes[text[end]])
+          ++end;
+        topic.pieces.push_back({PieceKind::Text, at(position), at(end - position), 0});
+        position = end - 1;
+        break;
+      }
+    }
+    if (position + 1 >= length) break;
+  }
+}
+
+}  // namespace helpforge

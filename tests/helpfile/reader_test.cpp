@@ -1,0 +1,136 @@
+// The reader as a writer uses it: validate, read the tables into the document, then ask for
+// topics one at a time.
+#include "helpfile/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builder/helpfile_builder.h"
+#include "fileio/memory_platform.h"
+
+namespace helpforge {
+namespace {
+
+using tph::HelpFileBuilder;
+using tph::TopicAt;
+
+// What the reader tells while reading, as words.
+struct Recorder final : ReadObserver {
+  void ContextBlockFound(std::uint16_t count) override {
+    said.push_back("context " + std::to_string(count));
+  }
+  void UnknownBlock(std::uint8_t type) override { said.push_back("unknown " + std::to_string(type)); }
+  void TextCut(std::uint16_t topic) override { said.push_back("cut " + std::to_string(topic)); }
+  std::vector<std::string> said;
+};
+
+struct Opened {
+  explicit Opened(const tph::Bytes& bytes, const std::string& name = "GUIDE.TPH") {
+    platform.AddFile(name, bytes);
+    reader.Open(name);
+  }
+  // Validates and reads the tables; the document is what a writer gets.
+  document::HelpFile Read() {
+    EXPECT_TRUE(reader.SignatureMatches());
+    EXPECT_EQ(reader.ReadVersion(), 52);
+    reader.ReadTables();
+    return reader.MakeDocument(nullptr);
+  }
+  MemoryPlatform platform;
+  FileLayer files{platform};
+  Recorder recorder;
+  HelpFileReader reader{files, recorder};
+};
+
+TEST(Reader, TablesBecomeTheDocument) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0), -1, 0, TopicAt(1), TopicAt(0)});
+  builder.Block(7, {1, 2, 3});
+  builder.Index({{"Read", 0}, {"Write", 3}, {"Write", 4}, {"Xor", 3}});
+  builder.Tags({{0, "Guide"}, {3, "Writing"}});
+  builder.AddTopic("See \x02this\x02.\r\n", {3});
+  builder.AddTopic("Second page");
+  Opened opened(builder.Build());
+  const document::HelpFile file = opened.Read();
+
+  EXPECT_EQ(file.title, "Guide");
+  EXPECT_EQ(file.titleSource, document::TitleSource::FirstTag);
+  EXPECT_EQ(file.ContextCount(), 5);
+  EXPECT_EQ(file.topics, (std::vector<std::uint16_t>{0, 3, 4}));
+  EXPECT_EQ(file.index.groups.size(), 3U);
+  EXPECT_TRUE(file.index.groups[1].IsGroup());
+  ASSERT_EQ(file.index.sections.size(), 3U);
+  EXPECT_EQ(file.index.sections[1].letter, 'W');
+  EXPECT_EQ(file.TagName(3), "Writing");
+  EXPECT_EQ(file.TagName(4), "Guide");
+  ASSERT_EQ(file.diagnostics.size(), 1U);
+  EXPECT_EQ(file.diagnostics[0].kind, document::DiagnosticKind::UnknownBlock);
+  EXPECT_EQ(file.diagnostics[0].value, 7U);
+  EXPECT_EQ(opened.recorder.said, (std::vector<std::string>{"context 5", "unknown 7"}));
+}
+
+TEST(Reader, TopicsComeOneAtATimeAndSharedBlocksShareEverything) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0), TopicAt(1), TopicAt(0)});
+  builder.AddTopic("See \x02this\x02 and \x14that\x14.", {1});
+  builder.AddTopic("Second");
+  Opened opened(builder.Build());
+  const document::HelpFile file = opened.Read();
+
+  const document::Topic& first = opened.reader.ReadTopic(0);
+  EXPECT_EQ(first.number, 0);
+  EXPECT_EQ(first.text, "See \x02this\x02 and \x14that\x14.");
+  EXPECT_EQ(first.targets, std::vector<std::uint16_t>{1});
+  ASSERT_GE(first.pieces.size(), 2U);
+  EXPECT_EQ(first.pieces[1].kind, document::PieceKind::LinkStart);
+  EXPECT_EQ(first.pieces[1].value, 1U);
+  const std::int32_t offset = first.offset;
+
+  EXPECT_EQ(opened.reader.ReadTopic(1).text, "Second");
+  const document::Topic& again = opened.reader.ReadTopic(2);
+  EXPECT_EQ(again.number, 2);
+  EXPECT_EQ(again.offset, offset);
+  EXPECT_EQ(again.text, "See \x02this\x02 and \x14that\x14.");
+
+  opened.reader.EndOfTopics();
+  EXPECT_EQ(opened.platform.OpenFileCount(), 0U);
+}
+
+TEST(Reader, ATextCutShort) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0)});
+  builder.AddTopic(std::string(TextLimit + 10, 'a'));
+  Opened opened(builder.Build());
+  opened.Read();
+  const document::Topic& topic = opened.reader.ReadTopic(0);
+  EXPECT_TRUE(topic.cut);
+  EXPECT_EQ(topic.text.size(), TextLimit);
+  ASSERT_EQ(topic.diagnostics.size(), 1U);
+  EXPECT_EQ(topic.diagnostics[0].kind, document::DiagnosticKind::TextCut);
+  EXPECT_EQ(opened.recorder.said.back(), "cut 0");
+}
+
+TEST(Reader, TitleFromTheFileNameWithoutTags) {
+  struct Row {
+    std::string name;
+    std::string title;
+  };
+  const std::vector<Row> rows = {
+      {"GUIDE.TPH", "GUIDE"}, {"my.help.tph", "my.help"}, {"..\\GUIDE", "GUIDE"},
+      {"dir/sub/x.tph", "x"}, {".tph", ".tph"},
+  };
+  for (const Row& row : rows) {
+    Opened opened(HelpFileBuilder().Build(), row.name);
+    const document::HelpFile file = opened.Read();
+    EXPECT_EQ(file.title, row.title) << row.name;
+    EXPECT_EQ(file.titleSource, document::TitleSource::FileName);
+  }
+}
+
+}  // namespace
+}  // namespace helpforge

@@ -1,0 +1,131 @@
+// A topic's decoded text as pieces: the markers as toggles, as the original walk read them.
+#include "helpfile/topictext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/memory.h"
+#include "support/runstop.h"
+
+namespace helpforge {
+namespace {
+
+using namespace std::string_literals;
+
+using document::PieceKind;
+
+// A piece written as a short text: T"ab", L42, L?, /L, I, 0@5, E, C0, /C.
+std::string Describe(const document::Topic& topic, const document::Piece& piece) {
+  switch (piece.kind) {
+    case PieceKind::Text:
+      return "T\"" + std::string(topic.Bytes(piece)) + "\"";
+    case PieceKind::LinkStart:
+      return piece.value == document::BeyondTargets ? "L?" : "L" + std::to_string(piece.value);
+    case PieceKind::LinkEnd:
+      return "/L";
+    case PieceKind::Italic:
+      return "I";
+    case PieceKind::Nul:
+      return "0@" + std::to_string(piece.begin);
+    case PieceKind::EndMark:
+      return "E";
+    case PieceKind::CodeStart:
+      return "C" + std::to_string(piece.value);
+    case PieceKind::CodeEnd:
+      return "/C";
+  }
+  return "?";
+}
+
+document::Topic Parse(const std::string& text, const std::vector<std::uint16_t>& targets = {}) {
+  document::Topic topic;
+  ParseTopicText(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size(), targets,
+                 topic);
+  return topic;
+}
+
+std::vector<std::string> Pieces(const document::Topic& topic) {
+  std::vector<std::string> described;
+  for (const document::Piece& piece : topic.pieces)
+    described.push_back(Describe(topic, piece));
+  return described;
+}
+
+TEST(TopicText, MarkersAreTogglesAsStored) {
+  struct Row {
+    std::string text;
+    std::vector<std::uint16_t> targets;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Row> rows = {
+      {"", {}, {}},
+      {"plain\r\ntext", {}, {"T\"plain\r\ntext\""}},
+      {"a\x02" "b\x02" "c", {42}, {"T\"a\"", "L42", "T\"b\"", "/L", "T\"c\""}},
+      // Two links take the targets in order; one more than there are leads nowhere known.
+      {"\x02x\x02\x02y\x02\x02z", {7, 8}, {"L7", "T\"x\"", "/L", "L8", "T\"y\"", "/L", "L?",
+                                           "T\"z\""}},
+      // A marker left open stays open: nothing is added to balance it.
+      {"\x14it", {}, {"I", "T\"it\""}},
+      {"\x14" "a\x14" "b", {}, {"I", "T\"a\"", "I", "T\"b\""}},
+      {"ab\x01", {}, {"T\"ab\"", "E"}},
+      {"x\0y"s, {}, {"T\"x\"", "0@1", "T\"y\""}},
+      {"\x05x\x05" "after", {}, {"C0", "/C", "T\"after\""}},
+      // A code marker as the last byte opens an empty example, and nothing closes it.
+      {"a\x05", {}, {"T\"a\"", "C0"}},
+      {"\x05" "begin end", {}, {"C0"}},
+      // A byte 0 inside code ends the example there; the next marker then closes it.
+      {"\x05" "a\0b\x05" "c"s, {}, {"C0", "0@2", "T\"b\"", "/C", "T\"c\""}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Pieces(Parse(row.text, row.targets)), row.pieces) << row.text;
+  }
+}
+
+TEST(TopicText, CodeExampleKeepsItsExactTextAndTheHighlightersTokens) {
+  const document::Topic topic = Parse("\x05if a<b then\r\n\x05" "x");
+  ASSERT_EQ(topic.code.size(), 1U);
+  const document::CodeExample& example = topic.code[0];
+  EXPECT_EQ(topic.ExactText(example), "if a<b then\r\n");
+  EXPECT_TRUE(example.closed);
+  std::string joined;
+  for (const document::Token& token : example.tokens)
+    joined += topic.TokenTextOf(example, token);
+  EXPECT_EQ(joined, "if a<b then\r\n");
+  EXPECT_EQ(example.tokens.front().tokenClass, ClassReserved);
+
+  // A marker inside a string does not stop the tokens: they run on to a marker of their own,
+  // while the exact text ends at the first.
+  const document::Topic quoted = Parse("\x05s:='a\x05" "b';\x05" "z");
+  const document::CodeExample& inString = quoted.code[0];
+  EXPECT_EQ(quoted.ExactText(inString), "s:='a");
+  EXPECT_TRUE(inString.closed);
+  EXPECT_EQ(inString.tokenText, "s:='a\x05" "b';");
+  EXPECT_EQ(Pieces(quoted), (std::vector<std::string>{"C0", "/C", "T\"b';\"", "C1"}));
+
+  const document::Topic open = Parse("\x05x := 1");
+  EXPECT_FALSE(open.code[0].closed);
+  EXPECT_EQ(open.ExactText(open.code[0]), "x := 1");
+}
+
+TEST(TopicText, NulBytesAreDiagnosticsInOrder) {
+  document::Topic topic = Parse("a\0b\0"s);
+  ASSERT_EQ(topic.diagnostics.size(), 2U);
+  EXPECT_EQ(topic.diagnostics[0].kind, document::DiagnosticKind::NulByte);
+  EXPECT_EQ(topic.diagnostics[0].value, 1U);
+  EXPECT_EQ(topic.diagnostics[1].value, 3U);
+}
+
+TEST(TopicText, ARefusedTokenBufferIsARunTimeStop203) {
+  MemoryRefusal refusal([](std::size_t, std::size_t bytes) { return bytes == TokenBufferSize; });
+  try {
+    Parse("\x05" "begin end\x05");
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.Code(), OutOfMemoryCode);
+  }
+}
+
+}  // namespace
+}  // namespace helpforge
