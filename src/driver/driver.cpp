@@ -43,7 +43,6 @@ std::string OutputDirectoryName(std::string_view title, std::string_view inputNa
   return entry;
 }
 
-
 // The classic run: the original program's console and pages.
 class ClassicConversion {
  public:

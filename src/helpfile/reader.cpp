@@ -36,8 +36,8 @@ bool HelpFileReader::SignatureMatches() {
   std::array<char, Signature.size()> signature{};
   // All 13 bytes must be in the file: a file that ends right after the 12 characters would
   // otherwise match on the zero that a missing byte reads as.
-  const std::uint16_t got = files_.FileRead(handle_, signature.data(),
-                                            static_cast<std::uint16_t>(signature.size()));
+  const std::uint16_t got =
+      files_.FileRead(handle_, signature.data(), static_cast<std::uint16_t>(signature.size()));
   return files_.FileError() == 0 && got == signature.size() &&
          std::string_view(signature.data(), signature.size()) == Signature;
 }

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
+#include "helpfile/format.h"
 #include "support/memory.h"
 #include "support/text.h"
-#include "helpfile/format.h"
 
 namespace helpforge {
 namespace {
@@ -65,8 +65,7 @@ bool ReadBlockHead(FileLayer& files, Handle handle, BlockHead& head) {
   return true;
 }
 
-void ReadContextBlock(FileLayer& files, Handle handle, ReadObserver& observer,
-                      HelpTables& tables) {
+void ReadContextBlock(FileLayer& files, Handle handle, ReadObserver& observer, HelpTables& tables) {
   const std::uint16_t count = ReadWord(files, handle);
   observer.ContextBlockFound(count);
   tables.ContextTable = ObtainVector<std::int32_t>(count, "context table");

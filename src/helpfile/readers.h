@@ -5,9 +5,8 @@
 // progress to a `ReadObserver` and obtain their tables through the memory seam.
 #pragma once
 
-#include <cstdint>
-
 #include <cstddef>
+#include <cstdint>
 
 #include "fileio/fileops.h"
 #include "helpfile/tables.h"
@@ -40,8 +39,7 @@ std::int32_t ReadOffset24(FileLayer& files, Handle handle);
 // Reads the 3-byte head; false when the read fails or delivers no byte (the walk's end).
 bool ReadBlockHead(FileLayer& files, Handle handle, BlockHead& head);
 
-void ReadContextBlock(FileLayer& files, Handle handle, ReadObserver& observer,
-                      HelpTables& tables);
+void ReadContextBlock(FileLayer& files, Handle handle, ReadObserver& observer, HelpTables& tables);
 void ReadIndexBlock(FileLayer& files, Handle handle, ReadObserver& observer, HelpTables& tables);
 void ReadCompressionBlock(FileLayer& files, Handle handle, HelpTables& tables);
 void ReadIndexTagsBlock(FileLayer& files, Handle handle, std::uint32_t length,

@@ -98,8 +98,7 @@ void ParseTopicText(const std::uint8_t* text, std::size_t length,
         example.length = at(CoveredLength(code));
         example.closed = code[example.length] == CodeMarker;
         ReadTokens(code, example);
-        topic.pieces.push_back(
-            {PieceKind::CodeStart, at(position), 0, at(topic.code.size() - 1)});
+        topic.pieces.push_back({PieceKind::CodeStart, at(position), 0, at(topic.code.size() - 1)});
         // On to the byte before the closing marker, or the last byte: the text's NUL comes
         // first at the latest.
         position += example.length;

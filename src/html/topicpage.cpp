@@ -77,8 +77,8 @@ class TextWalk {
           if (piece.value == document::BeyondTargets) {
             Write(out_, {"<a href=\"", "index.html", "\">"});
           } else {
-            Write(out_, {"<a href=\"", HexWord(static_cast<std::uint16_t>(piece.value)),
-                         ".html\">"});
+            Write(out_,
+                  {"<a href=\"", HexWord(static_cast<std::uint16_t>(piece.value)), ".html\">"});
           }
           break;
         case PieceKind::LinkEnd:
@@ -159,8 +159,8 @@ class TextWalk {
 
 }  // namespace
 
-void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
-                    const document::Topic& topic, Console& console) {
+void WriteTopicPage(TextDevice& out, const document::HelpFile& file, const document::Topic& topic,
+                    Console& console) {
   WriteLn(out, {"<html>"});
   WriteLn(out, {"<head><title>", TitleText(file), " - ", HexWord(topic.number), "</title>"});
   WriteGeneratorHead(out);

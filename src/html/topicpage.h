@@ -9,7 +9,7 @@
 namespace helpforge {
 
 // A byte 0 in the text is reported on `console`, where the walk meets it.
-void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
-                    const document::Topic& topic, Console& console);
+void WriteTopicPage(TextDevice& out, const document::HelpFile& file, const document::Topic& topic,
+                    Console& console);
 
 }  // namespace helpforge

@@ -43,7 +43,13 @@ TEST(DocumentIndex, SectionsAndGroupsInFileOrder) {
       // The index is not sorted: a letter that comes back starts a section again.
       {{{1, "a"}, {2, "b"}, {3, "a"}}, "A: a;B: b;A: a;"},
       // Empty keywords and accented letters start no section.
-      {{{1, "b"}, {2, ""}, {3, "\x81" "ber"}}, "B: b  \x81" "ber;"},
+      {{{1, "b"},
+        {2, ""},
+        {3,
+         "\x81"
+         "ber"}},
+       "B: b  \x81"
+       "ber;"},
       {{{1, "x"}, {2, "x"}}, "X: x*2;"},
   };
   for (const Row& row : rows) {

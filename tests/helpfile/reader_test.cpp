@@ -21,7 +21,9 @@ struct Recorder final : ReadObserver {
   void ContextBlockFound(std::uint16_t count) override {
     said.push_back("context " + std::to_string(count));
   }
-  void UnknownBlock(std::uint8_t type) override { said.push_back("unknown " + std::to_string(type)); }
+  void UnknownBlock(std::uint8_t type) override {
+    said.push_back("unknown " + std::to_string(type));
+  }
   void TextCut(std::uint16_t topic) override { said.push_back("cut " + std::to_string(topic)); }
   std::vector<std::string> said;
 };

@@ -41,8 +41,7 @@ std::string Describe(const document::Topic& topic, const document::Piece& piece)
 
 document::Topic Parse(const std::string& text, const std::vector<std::uint16_t>& targets = {}) {
   document::Topic topic;
-  ParseTopicText(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size(), targets,
-                 topic);
+  ParseTopicText(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size(), targets, topic);
   return topic;
 }
 
@@ -62,21 +61,40 @@ TEST(TopicText, MarkersAreTogglesAsStored) {
   const std::vector<Row> rows = {
       {"", {}, {}},
       {"plain\r\ntext", {}, {"T\"plain\r\ntext\""}},
-      {"a\x02" "b\x02" "c", {42}, {"T\"a\"", "L42", "T\"b\"", "/L", "T\"c\""}},
+      {"a\x02"
+       "b\x02"
+       "c",
+       {42},
+       {"T\"a\"", "L42", "T\"b\"", "/L", "T\"c\""}},
       // Two links take the targets in order; one more than there are leads nowhere known.
-      {"\x02x\x02\x02y\x02\x02z", {7, 8}, {"L7", "T\"x\"", "/L", "L8", "T\"y\"", "/L", "L?",
-                                           "T\"z\""}},
+      {"\x02x\x02\x02y\x02\x02z",
+       {7, 8},
+       {"L7", "T\"x\"", "/L", "L8", "T\"y\"", "/L", "L?", "T\"z\""}},
       // A marker left open stays open: nothing is added to balance it.
       {"\x14it", {}, {"I", "T\"it\""}},
-      {"\x14" "a\x14" "b", {}, {"I", "T\"a\"", "I", "T\"b\""}},
+      {"\x14"
+       "a\x14"
+       "b",
+       {},
+       {"I", "T\"a\"", "I", "T\"b\""}},
       {"ab\x01", {}, {"T\"ab\"", "E"}},
       {"x\0y"s, {}, {"T\"x\"", "0@1", "T\"y\""}},
-      {"\x05x\x05" "after", {}, {"C0", "/C", "T\"after\""}},
+      {"\x05x\x05"
+       "after",
+       {},
+       {"C0", "/C", "T\"after\""}},
       // A code marker as the last byte opens an empty example, and nothing closes it.
       {"a\x05", {}, {"T\"a\"", "C0"}},
-      {"\x05" "begin end", {}, {"C0"}},
+      {"\x05"
+       "begin end",
+       {},
+       {"C0"}},
       // A byte 0 inside code ends the example there; the next marker then closes it.
-      {"\x05" "a\0b\x05" "c"s, {}, {"C0", "0@2", "T\"b\"", "/C", "T\"c\""}},
+      {"\x05"
+       "a\0b\x05"
+       "c"s,
+       {},
+       {"C0", "0@2", "T\"b\"", "/C", "T\"c\""}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Pieces(Parse(row.text, row.targets)), row.pieces) << row.text;
@@ -84,7 +102,9 @@ TEST(TopicText, MarkersAreTogglesAsStored) {
 }
 
 TEST(TopicText, CodeExampleKeepsItsExactTextAndTheHighlightersTokens) {
-  const document::Topic topic = Parse("\x05if a<b then\r\n\x05" "x");
+  const document::Topic topic = Parse(
+      "\x05if a<b then\r\n\x05"
+      "x");
   ASSERT_EQ(topic.code.size(), 1U);
   const document::CodeExample& example = topic.code[0];
   EXPECT_EQ(topic.ExactText(example), "if a<b then\r\n");
@@ -97,11 +117,16 @@ TEST(TopicText, CodeExampleKeepsItsExactTextAndTheHighlightersTokens) {
 
   // A marker inside a string does not stop the tokens: they run on to a marker of their own,
   // while the exact text ends at the first.
-  const document::Topic quoted = Parse("\x05s:='a\x05" "b';\x05" "z");
+  const document::Topic quoted = Parse(
+      "\x05s:='a\x05"
+      "b';\x05"
+      "z");
   const document::CodeExample& inString = quoted.code[0];
   EXPECT_EQ(quoted.ExactText(inString), "s:='a");
   EXPECT_TRUE(inString.closed);
-  EXPECT_EQ(inString.tokenText, "s:='a\x05" "b';");
+  EXPECT_EQ(inString.tokenText,
+            "s:='a\x05"
+            "b';");
   EXPECT_EQ(Pieces(quoted), (std::vector<std::string>{"C0", "/C", "T\"b';\"", "C1"}));
 
   const document::Topic open = Parse("\x05x := 1");
@@ -120,7 +145,9 @@ TEST(TopicText, NulBytesAreDiagnosticsInOrder) {
 TEST(TopicText, ARefusedTokenBufferIsARunTimeStop203) {
   MemoryRefusal refusal([](std::size_t, std::size_t bytes) { return bytes == TokenBufferSize; });
   try {
-    Parse("\x05" "begin end\x05");
+    Parse(
+        "\x05"
+        "begin end\x05");
     ADD_FAILURE() << "no stop";
   } catch (const RunStop& stop) {
     EXPECT_EQ(stop.Code(), OutOfMemoryCode);

@@ -2,17 +2,17 @@
 // and compared byte for byte with pages written out here from the page layout.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 #include <utility>
 #include <vector>
 
+#include "document/document.h"
 #include "fileio/console.h"
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "fileio/textdevice.h"
-#include "document/document.h"
 #include "helpfile/tables.h"
 #include "helpfile/topictext.h"
 #include "html/indexpage.h"
