@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "codepage/codepage.h"
 #include "driver/classic_console.h"
 #include "fileio/console.h"
 #include "fileio/fileops.h"
@@ -75,7 +76,7 @@ class ClassicConversion {
     report.outputDirectory = outputDir;
     console_.WriteLn({"Creating directory ", outputDir});
     console_.WriteLn({"Context pages generation"});
-    const document::HelpFile file = reader_.MakeDocument(nullptr);
+    const document::HelpFile file = reader_.MakeDocument(CodePage::Cp437());
     report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, console_);
     return 0;
   }

@@ -94,12 +94,12 @@ document::TitleSource HelpFileReader::TitleOrigin() const {
                                  : document::TitleSource::FileName;
 }
 
-document::HelpFile HelpFileReader::MakeDocument(const CodePage* codePage) {
+document::HelpFile HelpFileReader::MakeDocument(const CodePage& codePage) {
   document::HelpFile file;
   file.inputName = inputName_;
   file.title = Title();
   file.titleSource = TitleOrigin();
-  file.codePage = codePage;
+  file.codePage = &codePage;
   // The reader keeps its own offsets for seeking; at four bytes a topic the copy is small.
   file.offsets = tables_.ContextTable;
   for (std::size_t topic = 0; topic < file.offsets.size(); ++topic) {

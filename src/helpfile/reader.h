@@ -43,7 +43,7 @@ class HelpFileReader final : public document::TopicSource {
 
   // Moves the tables into the document; the reader keeps what it needs to read topics. Obtains
   // the tag-name lookup and the cross-reference list, so the topic loop obtains nothing more.
-  document::HelpFile MakeDocument(const CodePage* codePage);
+  document::HelpFile MakeDocument(const CodePage& codePage);
 
   // Seeks to the topic's TextBlock, decodes it, reads its KeywordBlock and parses the text.
   const document::Topic& ReadTopic(std::uint16_t number) override;

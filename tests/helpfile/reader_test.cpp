@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder/helpfile_builder.h"
+#include "codepage/codepage.h"
 #include "fileio/memory_platform.h"
 
 namespace helpforge {
@@ -38,7 +39,7 @@ struct Opened {
     EXPECT_TRUE(reader.SignatureMatches());
     EXPECT_EQ(reader.ReadVersion(), 52);
     reader.ReadTables();
-    return reader.MakeDocument(nullptr);
+    return reader.MakeDocument(CodePage::Cp437());
   }
   MemoryPlatform platform;
   FileLayer files{platform};

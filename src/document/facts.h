@@ -1,0 +1,81 @@
+// Whole-file facts that writers need before their first page: each topic's heading, its
+// outgoing links, and who links to whom. They are worked out in one pass over the topics and
+// shared by every writer. Topics that share a TextBlock share their facts: everything is kept
+// per block, so a file whose 65535 topics share one block of many links costs its size, not
+// topics times links.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+
+namespace helpforge::document {
+
+// A topic's heading: the first line of its text (outside code) that holds a letter or a digit,
+// with the white space, box-drawing, block and geometric-shape characters around it removed.
+struct Heading {
+  std::string text;         // UTF-8; empty when no line qualifies
+  std::uint32_t line = 0;   // the line it stands on, counted from 0
+  bool underlined = false;  // the next line is made of spaces and horizontal lines only
+  // The bytes of `Topic::text` that the heading's line and its underline take, line ends
+  // included: a writer that shows the heading apart leaves them out of the body.
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+};
+
+// Longest heading kept, in characters: a topic whose first line runs on for a page has no
+// title of that length.
+inline constexpr std::size_t HeadingLength = 120;
+
+Heading FindHeading(const Topic& topic, const CodePage& codePage);
+
+// True for a character that a heading may not begin or end with.
+bool IsFrameCharacter(char32_t c);
+// True for the letters and digits of the scripts the DOS code pages carry.
+bool IsLetterOrDigit(char32_t c);
+
+class Facts {
+ public:
+  // Reads every topic with text once (topics that share a block once for all of them).
+  static Facts Compute(const HelpFile& file, TopicSource& topics);
+
+  bool Known(std::uint16_t topic) const {
+    return topic < blockOf_.size() && blockOf_[topic] != NoBlock;
+  }
+  // The heading of a topic with text; an empty heading for any other topic.
+  const Heading& HeadingOf(std::uint16_t topic) const;
+  // The topics its links lead to that have text, each once, in the order of first use.
+  std::span<const std::uint16_t> LinksOf(std::uint16_t topic) const;
+  // The topics with text whose links lead to `topic`, ascending, each once; at most `most`.
+  std::vector<std::uint16_t> LinkedFrom(std::uint16_t topic, std::size_t most) const;
+  // How many topics link to `topic` (without listing them).
+  std::size_t LinkedFromCount(std::uint16_t topic) const;
+  // Every topic that shares the topic's TextBlock, itself included, ascending.
+  std::span<const std::uint16_t> SameBlock(std::uint16_t topic) const;
+
+ private:
+  static constexpr std::uint32_t NoBlock = 0xFFFFFFFF;
+  struct Block {
+    Heading heading;
+    std::size_t firstLink = 0;  // into links_
+    std::size_t linkCount = 0;
+    std::size_t firstTopic = 0;  // into blockTopics_
+    std::size_t topicCount = 0;
+  };
+
+  std::vector<std::uint32_t> blockOf_;  // by topic number
+  std::vector<Block> blocks_;
+  std::vector<std::uint16_t> links_;
+  std::vector<std::uint16_t> blockTopics_;
+  // By target topic: the blocks whose links lead there (`backStart_` has one entry more).
+  std::vector<std::size_t> backStart_;
+  std::vector<std::uint32_t> backBlocks_;
+  Heading none_;
+};
+
+}  // namespace helpforge::document

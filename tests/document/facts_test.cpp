@@ -1,0 +1,145 @@
+// Headings and who links to whom, as writers get them before their first page.
+#include "document/facts.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codepage/codepage.h"
+#include "helpfile/topictext.h"
+
+namespace helpforge::document {
+namespace {
+
+Topic Parse(const std::string& text, const std::vector<std::uint16_t>& targets = {}) {
+  Topic topic;
+  ParseTopicText(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size(), targets, topic);
+  return topic;
+}
+
+TEST(Heading, FirstLineWithALetterOrDigitWithoutItsFrame) {
+  struct Row {
+    std::string text;
+    std::string heading;
+    std::uint32_t line;
+    bool underlined;
+  };
+  const std::vector<Row> rows = {
+      {"", "", 0, false},
+      {" Ln (Funktion)\r\n \xDF\xDF\xDF\xDF\xDF\xDF\r\nBody", "Ln (Funktion)", 0, true},
+      {" \xDDObject hierarchy diagram\r\n", "Object hierarchy diagram", 0, false},
+      {" \xC9\xCD\xCD\xCD\xCD\xCD\xDD  CONTENTS OF THIS HELP   \xDE\xCD\xCD\xCD\xCD\xBB\r\n",
+       "CONTENTS OF THIS HELP", 0, false},
+      // Lines without a letter or digit are passed over; an underline needs a line drawn.
+      {"\r\n  \xC4\xC4\xC4\r\n  Writeln\r\n  ===  ---\r\n", "Writeln", 2, true},
+      {"Title\r\n   \r\n", "Title", 0, false},
+      {"Title\r\n--x\r\n", "Title", 0, false},
+      // Markers are not part of it; the text of a link is.
+      {"\x14\x02See\x02\x14 also\t\tthis\r\n", "See also this", 0, false},
+      // Code is not a heading.
+      {"\x05program X;\x05\r\nAbout X", "About X", 1, false},
+      {"\xDB\xDB\r\n", "", 0, false},
+      // Accented letters count, and come out as UTF-8.
+      {"\x9A"
+       "bersicht",
+       "\xC3\x9C"
+       "bersicht",
+       0, false},
+  };
+  for (const Row& row : rows) {
+    const Topic topic = Parse(row.text);
+    const Heading heading = FindHeading(topic, CodePage::Cp437());
+    EXPECT_EQ(heading.text, row.heading) << row.text;
+    EXPECT_EQ(heading.line, row.line) << row.text;
+    EXPECT_EQ(heading.underlined, row.underlined) << row.text;
+  }
+}
+
+TEST(Heading, TheBytesOfTheLineAndItsUnderline) {
+  const std::string text = "Intro\r\nName\r\n====\r\nBody";
+  const Topic topic = Parse(text);
+  const Heading heading = FindHeading(topic, CodePage::Cp437());
+  EXPECT_EQ(heading.text, "Intro");
+  EXPECT_EQ(text.substr(heading.begin, heading.end - heading.begin), "Intro\r\n");
+  const Topic underlined = Parse("\r\nName\r\n====\r\nBody");
+  const Heading second = FindHeading(underlined, CodePage::Cp437());
+  EXPECT_EQ(std::string(underlined.text).substr(second.begin, second.end - second.begin),
+            "Name\r\n====\r\n");
+  // A first line as long as a page is cut.
+  EXPECT_EQ(FindHeading(Parse(std::string(500, 'x')), CodePage::Cp437()).text.size(),
+            HeadingLength);
+}
+
+// Topics by number, each with its text and targets; offsets make topics share blocks.
+class Source final : public TopicSource {
+ public:
+  void Add(std::uint16_t number, std::int32_t offset, const std::string& text,
+           std::vector<std::uint16_t> targets = {}) {
+    if (file.offsets.size() <= number) file.offsets.resize(number + 1, 0);
+    file.offsets[number] = offset;
+    texts[offset] = {text, std::move(targets)};
+  }
+  void Share(std::uint16_t number, std::uint16_t with) {
+    if (file.offsets.size() <= number) file.offsets.resize(number + 1, 0);
+    file.offsets[number] = file.offsets[with];
+  }
+  void Finish() {
+    file.codePage = &CodePage::Cp437();
+    for (std::size_t n = 0; n < file.offsets.size(); ++n)
+      if (file.offsets[n] > 0) file.topics.push_back(static_cast<std::uint16_t>(n));
+  }
+  const Topic& ReadTopic(std::uint16_t number) override {
+    ++reads;
+    const auto& [text, targets] = texts.at(file.offsets[number]);
+    topic = Parse(text, targets);
+    topic.number = number;
+    return topic;
+  }
+  void EndOfTopics() override {}
+
+  HelpFile file;
+  std::map<std::int32_t, std::pair<std::string, std::vector<std::uint16_t>>> texts;
+  Topic topic;
+  int reads = 0;
+};
+
+TEST(Facts, LinksBothWaysKeptPerBlock) {
+  Source source;
+  // Topics 0 and 3 share one block that links to 1, to 2 twice, to itself, and to 5 and 9,
+  // which have no text.
+  source.Add(0, 100,
+             "Shared\r\n\x02"
+             "a\x02\x02"
+             "b\x02\x02"
+             "c\x02\x02"
+             "d\x02\x02"
+             "e\x02\x02"
+             "f\x02",
+             {1, 2, 2, 0, 5, 9});
+  source.Add(1, 200, "One\x02x\x02", {2});
+  source.Add(2, 300, "Two");
+  source.Share(3, 0);
+  source.Add(5, -1, "");
+  source.Finish();
+  const Facts facts = Facts::Compute(source.file, source);
+  EXPECT_EQ(source.reads, 3);  // the shared block once
+
+  EXPECT_EQ(facts.HeadingOf(3).text, "Shared");
+  EXPECT_EQ(facts.HeadingOf(5).text, "");
+  EXPECT_EQ(std::vector<std::uint16_t>(facts.LinksOf(3).begin(), facts.LinksOf(3).end()),
+            (std::vector<std::uint16_t>{1, 2, 0}));
+  EXPECT_EQ(facts.LinkedFrom(2, 10), (std::vector<std::uint16_t>{0, 1, 3}));
+  EXPECT_EQ(facts.LinkedFrom(2, 2), (std::vector<std::uint16_t>{0, 1}));
+  EXPECT_EQ(facts.LinkedFromCount(2), 3U);
+  // A page is not linked from itself; its twin in the block does link to it.
+  EXPECT_EQ(facts.LinkedFrom(0, 10), std::vector<std::uint16_t>{3});
+  EXPECT_EQ(facts.LinkedFromCount(0), 1U);
+  EXPECT_TRUE(facts.LinkedFrom(9, 10).empty());
+  EXPECT_EQ(std::vector<std::uint16_t>(facts.SameBlock(0).begin(), facts.SameBlock(0).end()),
+            (std::vector<std::uint16_t>{0, 3}));
+}
+
+}  // namespace
+}  // namespace helpforge::document
