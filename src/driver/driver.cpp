@@ -77,7 +77,7 @@ class ClassicConversion {
     console_.WriteLn({"Creating directory ", outputDir});
     console_.WriteLn({"Context pages generation"});
     const document::HelpFile file = reader_.MakeDocument(CodePage::Cp437());
-    report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, console_);
+    report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, &console_);
     return 0;
   }
 

@@ -13,8 +13,9 @@ namespace helpforge {
 
 // `outputDir` ends in the program's separator. Returns the number of pages written. Asks
 // `topics` for each topic only once its page is open, and ends the topics before the index
-// page, which needs only the tables.
+// page, which needs only the tables. The original's progress lines and byte-0 reports go to
+// `console`; without one (option mode) the pages are written silently.
 std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSource& topics,
-                              std::string_view outputDir, TextDevice& page, Console& console);
+                              std::string_view outputDir, TextDevice& page, Console* console);
 
 }  // namespace helpforge

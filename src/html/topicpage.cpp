@@ -55,7 +55,7 @@ const PaddedHtmlChars& PaddedTexts() {
 // italics or a code table still open at the end of the text stays open (nothing closes it).
 class TextWalk {
  public:
-  TextWalk(TextDevice& out, const document::Topic& topic, Console& console)
+  TextWalk(TextDevice& out, const document::Topic& topic, Console* console)
       : out_(out), topic_(topic), console_(console), padded_(PaddedTexts()) {}
 
   void Run() {
@@ -69,7 +69,8 @@ class TextWalk {
           break;
         case PieceKind::Nul:
           WritePlain();
-          console_.WriteLn({"\r\n", "found #0 at ", std::to_string(piece.begin)});
+          if (console_ != nullptr)
+            console_->WriteLn({"\r\n", "found #0 at ", std::to_string(piece.begin)});
           break;
         case PieceKind::LinkStart:
           WritePlain();
@@ -150,7 +151,7 @@ class TextWalk {
 
   TextDevice& out_;
   const document::Topic& topic_;
-  Console& console_;
+  Console* console_;
   const PaddedHtmlChars& padded_;
   std::string plain_;
   std::size_t plainLength_ = 0;
@@ -160,7 +161,7 @@ class TextWalk {
 }  // namespace
 
 void WriteTopicPage(TextDevice& out, const document::HelpFile& file, const document::Topic& topic,
-                    Console& console) {
+                    Console* console) {
   WriteLn(out, {"<html>"});
   WriteLn(out, {"<head><title>", TitleText(file), " - ", HexWord(topic.number), "</title>"});
   WriteGeneratorHead(out);

@@ -133,7 +133,7 @@ class PageTest : public ::testing::Test {
                    std::span<const std::uint16_t>(links.data(), linkCount), topic);
   }
 
-  void WriteTopic(TextDevice& out) { WriteTopicPage(out, file, topic, console); }
+  void WriteTopic(TextDevice& out) { WriteTopicPage(out, file, topic, &console); }
   void WriteIndex(TextDevice& out) { WriteIndexPage(out, file); }
 
   std::string WritePage(void (PageTest::*writer)(TextDevice&)) {
