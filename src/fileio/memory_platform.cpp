@@ -4,19 +4,11 @@
 #include <limits>
 #include <utility>
 
+#include "fileio/error_numbers.h"
+
 namespace helpforge {
 
 namespace {
-
-constexpr std::uint16_t FileNotFound = 2;
-constexpr std::uint16_t PathNotFound = 3;
-constexpr std::uint16_t TooManyOpenFiles = 4;
-constexpr std::uint16_t AccessDenied = 5;
-constexpr std::uint16_t InvalidHandle = 6;
-// A move before the start of the file, or beyond what a position can hold. The old services
-// accepted such a move silently; a file in memory has no place to put it, so it is refused
-// with the number that later systems of that family gave a negative seek.
-constexpr std::uint16_t NegativeSeek = 131;
 
 // A directory is named with or without its trailing backslash; it is kept without.
 std::string_view DirectoryName(std::string_view path) {
@@ -89,7 +81,7 @@ std::uint16_t MemoryPlatform::Begin(Request request) {
 std::uint16_t MemoryPlatform::ParentState(std::string_view path) const {
   const std::size_t cut = path.rfind('\\');
   if (cut == std::string_view::npos || cut == 0) return 0;
-  return directories_.contains(path.substr(0, cut)) ? 0 : PathNotFound;
+  return directories_.contains(path.substr(0, cut)) ? 0 : dos::PathNotFound;
 }
 
 MemoryPlatform::OpenFile* MemoryPlatform::Find(Handle handle) {
@@ -103,7 +95,7 @@ Outcome MemoryPlatform::OpenHandle(std::string path, bool writable) {
   Handle handle = nextHandle_;
   while (open_.contains(handle))
     ++handle;
-  if (handle == NoHandle) return Fail(TooManyOpenFiles);
+  if (handle == NoHandle) return Fail(dos::TooManyOpenFiles);
   open_[handle] = OpenFile{std::move(path), writable, 0};
   return Succeed(handle);
 }
@@ -113,8 +105,8 @@ std::uint16_t MemoryPlatform::CreateDirectory(std::string_view path) {
     return error;
   }
   const std::string_view name = DirectoryName(path);
-  if (name.empty()) return Finish(PathNotFound);
-  if (directories_.contains(name) || files_.contains(name)) return Finish(AccessDenied);
+  if (name.empty()) return Finish(dos::PathNotFound);
+  if (directories_.contains(name) || files_.contains(name)) return Finish(dos::AccessDenied);
   if (const std::uint16_t error = ParentState(name)) return Finish(error);
   directories_.emplace(name);
   return Finish(0);
@@ -125,16 +117,16 @@ Outcome MemoryPlatform::OpenExistingForReading(std::string_view path) {
     return Outcome{0, error};
   }
   if (files_.contains(path)) return OpenHandle(std::string(path), false);
-  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
+  if (directories_.contains(DirectoryName(path))) return Fail(dos::AccessDenied);
   if (const std::uint16_t error = ParentState(path)) return Fail(error);
-  return Fail(FileNotFound);
+  return Fail(dos::FileNotFound);
 }
 
 Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
   if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenForReplacing, path))) {
     return Outcome{0, error};
   }
-  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
+  if (directories_.contains(DirectoryName(path))) return Fail(dos::AccessDenied);
   if (const std::uint16_t error = ParentState(path)) return Fail(error);
   // Only a successful open may empty the file: a refused one changes nothing.
   Outcome outcome = OpenHandle(std::string(path), true);
@@ -154,9 +146,9 @@ Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
     return Outcome{0, error};
   }
   if (files_.contains(path)) return OpenHandle(std::string(path), true);
-  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
+  if (directories_.contains(DirectoryName(path))) return Fail(dos::AccessDenied);
   if (const std::uint16_t error = ParentState(path)) return Fail(error);
-  return Fail(FileNotFound);
+  return Fail(dos::FileNotFound);
 }
 
 Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
@@ -164,8 +156,8 @@ Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t 
   request.count = count;
   if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(InvalidHandle);
-  if (file->writable) return Fail(AccessDenied);
+  if (file == nullptr) return Fail(dos::InvalidHandle);
+  if (file->writable) return Fail(dos::AccessDenied);
   const std::vector<std::uint8_t>& bytes = files_[file->path];
   if (file->position >= bytes.size()) return Succeed(0);
   const std::size_t got = std::min<std::uint64_t>(count, bytes.size() - file->position);
@@ -179,8 +171,8 @@ Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::ui
   request.count = count;
   if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(InvalidHandle);
-  if (!file->writable) return Fail(AccessDenied);
+  if (file == nullptr) return Fail(dos::InvalidHandle);
+  if (!file->writable) return Fail(dos::AccessDenied);
   // A write of 0 bytes changes nothing (the old services cut the file there; nothing the
   // program does depends on that, and the device makes such writes at the end of its file).
   const std::uint64_t end = file->position + count;
@@ -203,7 +195,7 @@ Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offs
   request.offset = offset;
   if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(InvalidHandle);
+  if (file == nullptr) return Fail(dos::InvalidHandle);
   std::int64_t base = 0;
   switch (method) {
     case SeekMethod::FromStart:
@@ -217,7 +209,7 @@ Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offs
   }
   const std::int64_t target = base + offset;
   if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
-    return Fail(NegativeSeek);
+    return Fail(dos::NegativeSeek);
   }
   file->position = static_cast<std::uint64_t>(target);
   return Succeed(static_cast<std::uint32_t>(target));
@@ -226,7 +218,7 @@ Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offs
 std::uint16_t MemoryPlatform::Close(Handle handle) {
   Request request = HandleRequest(RequestKind::Close, handle);
   if (const std::uint16_t error = Begin(std::move(request))) return error;
-  if (open_.erase(handle) == 0) return Finish(InvalidHandle);
+  if (open_.erase(handle) == 0) return Finish(dos::InvalidHandle);
   return Finish(0);
 }
 
@@ -234,13 +226,13 @@ std::uint16_t MemoryPlatform::WriteConsole(std::string_view bytes) {
   Request request = HandleRequest(RequestKind::WriteConsole, NoHandle);
   request.count = static_cast<std::uint32_t>(bytes.size());
   if (const std::uint16_t error = Begin(std::move(request))) return error;
-  if (consoleClosed_) return Finish(InvalidHandle);
+  if (consoleClosed_) return Finish(dos::InvalidHandle);
   console_.append(bytes);
   return Finish(0);
 }
 
 std::uint16_t MemoryPlatform::ConsoleState() {
-  return consoleClosed_ ? InvalidHandle : 0;
+  return consoleClosed_ ? dos::InvalidHandle : 0;
 }
 
 void MemoryPlatform::WriteErrorChannel(std::string_view bytes) {

@@ -16,60 +16,16 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/error_numbers.h"
+
 namespace helpforge {
 
 namespace {
-
-constexpr std::uint16_t PathNotFound = 3;
-constexpr std::uint16_t TooManyOpenFiles = 4;
-constexpr std::uint16_t AccessDenied = 5;
-constexpr std::uint16_t InvalidHandle = 6;
-constexpr std::uint16_t DiskFull = 39;
-// A move before the start of the file: refused before it reaches the system, with the same
-// number as the platform in memory gives, so the two agree.
-constexpr std::uint16_t NegativeSeek = 131;
 
 // Small reads are served from this much of the file read ahead; writes are collected up to
 // this much before they go to the system.
 constexpr std::size_t WindowSize = std::size_t{64} * 1024;
 constexpr std::size_t CollectSize = std::size_t{64} * 1024;
-
-enum class Direction { Other, Reading, Writing };
-
-// The system's error as the old services numbered theirs, so that an exit code still means
-// what it meant there.
-std::uint16_t ErrorNumber(int error, Direction direction) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EEXIST:
-    case EISDIR:
-    case EROFS:
-    case ENOTEMPTY:
-      return 5;
-    case EBADF:
-      return 6;
-    case ENOMEM:
-      return 8;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return DiskFull;
-    case EIO:
-      return direction == Direction::Writing ? 29 : direction == Direction::Reading ? 30 : 31;
-    case EPIPE:
-      return 109;
-    default:
-      return 31;
-  }
-}
 
 // The program's own paths use the backslash.
 std::string SystemPath(std::string_view path) {
@@ -80,23 +36,23 @@ std::string SystemPath(std::string_view path) {
 
 // ENOENT means a missing file or a missing directory on the way; the old services told the
 // two apart (2 and 3), so look at the directory that should hold the entry.
-std::uint16_t MissingEntryError(const std::string& path) {
+ErrorContext MissingEntryContext(const std::string& path) {
   std::string_view entry = path;
   while (entry.size() > 1 && entry.back() == '/')
     entry.remove_suffix(1);
   const std::size_t cut = entry.rfind('/');
-  if (cut == std::string_view::npos) return 2;
+  if (cut == std::string_view::npos) return ErrorContext::Any;
   const std::string parent(cut == 0 ? std::string_view("/") : entry.substr(0, cut));
   struct stat status {};
   int result;
   do {
     result = ::stat(parent.c_str(), &status);
   } while (result != 0 && errno == EINTR);
-  return result == 0 && S_ISDIR(status.st_mode) ? 2 : PathNotFound;
+  return result == 0 && S_ISDIR(status.st_mode) ? ErrorContext::Any : ErrorContext::MissingPath;
 }
 
 std::uint16_t OpenError(int error, const std::string& path) {
-  return error == ENOENT ? MissingEntryError(path) : ErrorNumber(error, Direction::Other);
+  return DosError(error, error == ENOENT ? MissingEntryContext(path) : ErrorContext::Any);
 }
 
 // Writes every byte at `offset` or fails: a short write is continued, and a write that the
@@ -106,9 +62,9 @@ std::uint16_t WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::
     const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (written < 0) {
       if (errno == EINTR) continue;
-      return ErrorNumber(errno, Direction::Writing);
+      return DosError(errno, ErrorContext::Writing);
     }
-    if (written == 0) return DiskFull;
+    if (written == 0) return dos::DiskFull;
     data += written;
     size -= static_cast<std::size_t>(written);
     offset += static_cast<std::uint64_t>(written);
@@ -122,9 +78,9 @@ std::uint16_t WriteStream(int fd, std::string_view bytes) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return ErrorNumber(errno, Direction::Writing);
+      return DosError(errno, ErrorContext::Writing);
     }
-    if (written == 0) return DiskFull;
+    if (written == 0) return dos::DiskFull;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
@@ -193,7 +149,7 @@ struct PosixPlatform::Impl {
   Outcome Adopt(int fd, bool writable) {
     if (fd >= static_cast<int>(NoHandle)) {
       ::close(fd);
-      return Outcome{0, TooManyOpenFiles};
+      return Outcome{0, dos::TooManyOpenFiles};
     }
     const auto index = static_cast<std::size_t>(fd);
     if (files.size() <= index) files.resize(index + 1);
@@ -244,7 +200,7 @@ struct PosixPlatform::Impl {
         const int error = errno;
         // Bytes already delivered make this a short read; the failure comes back next time.
         if (copied > 0) break;
-        return Outcome{0, ErrorNumber(error, Direction::Reading)};
+        return Outcome{0, DosError(error, ErrorContext::Reading)};
       }
       const auto gotSize = static_cast<std::size_t>(got);
       if (gotSize < asked) file.endSeen = file.position + gotSize;
@@ -309,7 +265,7 @@ struct PosixPlatform::Impl {
         do {
           end = ::lseek(file.fd, 0, SEEK_END);
         } while (end < 0 && errno == EINTR);
-        if (end < 0) return Outcome{0, ErrorNumber(errno, Direction::Other)};
+        if (end < 0) return Outcome{0, DosError(errno)};
         base = static_cast<std::int64_t>(end);
         // The file may have grown since a short read found its end.
         file.endSeen = std::numeric_limits<std::uint64_t>::max();
@@ -318,7 +274,7 @@ struct PosixPlatform::Impl {
     }
     const std::int64_t target = base + offset;
     if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
-      return Outcome{0, NegativeSeek};
+      return Outcome{0, dos::NegativeSeek};
     }
     file.position = static_cast<std::uint64_t>(target);
     return Outcome{static_cast<std::uint32_t>(target), 0};
@@ -332,7 +288,7 @@ struct PosixPlatform::Impl {
     // A close interrupted by a signal has still released the descriptor, so it is not
     // repeated; only a real failure of the close counts.
     if (::close(file->fd) != 0 && errno != EINTR && error == 0) {
-      error = ErrorNumber(errno, Direction::Writing);
+      error = DosError(errno, ErrorContext::Writing);
     }
     if (file->collected && !spareCollection) spareCollection = std::move(file->collected);
     return error;
@@ -361,7 +317,7 @@ Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
   struct stat status {};
   if (::fstat(static_cast<int>(outcome.value), &status) == 0 && S_ISDIR(status.st_mode)) {
     Close(static_cast<Handle>(outcome.value));
-    return Outcome{0, AccessDenied};
+    return Outcome{0, dos::AccessDenied};
   }
   return outcome;
 }
@@ -378,8 +334,8 @@ Outcome PosixPlatform::OpenExistingForWriting(std::string_view path) {
 // services answered both with "access denied", where the system would say "bad handle".
 Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, InvalidHandle};
-  if (file->writable) return Outcome{0, AccessDenied};
+  if (file == nullptr) return Outcome{0, dos::InvalidHandle};
+  if (file->writable) return Outcome{0, dos::AccessDenied};
   // The decoder reads one byte at a time, nearly always from the window: those reads take
   // this short way. (A position before the window wraps to a large offset and misses.)
   const std::uint64_t inWindow = file->position - file->windowStart;
@@ -393,8 +349,8 @@ Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t c
 
 Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, InvalidHandle};
-  if (!file->writable) return Outcome{0, AccessDenied};
+  if (file == nullptr) return Outcome{0, dos::InvalidHandle};
+  if (!file->writable) return Outcome{0, dos::AccessDenied};
   // A statement of a page that follows the bytes collected and leaves room after it: the text
   // device hands over one such piece per statement.
   if (file->collectedLength != 0 && file->deferredError == 0 &&
@@ -410,12 +366,12 @@ Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uin
 
 Outcome PosixPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, InvalidHandle};
+  if (file == nullptr) return Outcome{0, dos::InvalidHandle};
   return impl_->Seek(*file, method, offset);
 }
 
 std::uint16_t PosixPlatform::Close(Handle handle) {
-  if (impl_->Find(handle) == nullptr) return InvalidHandle;
+  if (impl_->Find(handle) == nullptr) return dos::InvalidHandle;
   return impl_->Close(handle);
 }
 
@@ -428,7 +384,7 @@ std::uint16_t PosixPlatform::ConsoleState() {
   do {
     result = ::fcntl(STDOUT_FILENO, F_GETFD);
   } while (result < 0 && errno == EINTR);
-  return result < 0 ? InvalidHandle : 0;
+  return result < 0 ? dos::InvalidHandle : 0;
 }
 
 void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
