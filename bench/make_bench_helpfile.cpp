@@ -222,26 +222,35 @@ void AddCodeBlock(Random& random, std::string& text, std::size_t statements) {
   const std::string routine = Identifier(random);
   text += "procedure " + routine + "(var " + Identifier(random) + ": Integer);\r\n";
   text += "var\r\n  I, " + Identifier(random) + ": Word;\r\n  P: ^Char;\r\nbegin\r\n";
+  // A statement with two draws makes them one after the other, the later one first: within one
+  // expression their order would be the compiler's choice, and this is the order the files of
+  // the committed manifest were written in.
   for (std::size_t s = 0; s < statements; ++s) {
     switch (random.Below(9)) {
       case 0:
         text += "  for I := 1 to " + std::to_string(random.Below(1000)) + " do\r\n    ";
         text += Identifier(random) + "(I);\r\n";
         break;
-      case 1:
-        text += "  if " + Identifier(random) + " <> $" + std::to_string(random.Below(90) + 10) +
-                "FF then\r\n    Exit;\r\n";
+      case 1: {
+        const std::string value = std::to_string(random.Below(90) + 10);
+        text += "  if " + Identifier(random) + " <> $" + value + "FF then\r\n    Exit;\r\n";
         break;
+      }
       case 2:
         text += "  WriteLn('" + std::string(random.Pick(Words)) + " ', I:4, #13#10);\r\n";
         break;
-      case 3:
-        text += "  { " + std::string(random.Pick(Words)) + " " + std::string(random.Pick(Words)) +
-                " }\r\n";
+      case 3: {
+        const std::string second(random.Pick(Words));
+        const std::string first(random.Pick(Words));
+        text += "  { " + first + " " + second + " }\r\n";
         break;
-      case 4:
-        text += "  " + Identifier(random) + " := " + Identifier(random) + " * 3.14E2 div 7;\r\n";
+      }
+      case 4: {
+        const std::string source = Identifier(random);
+        const std::string target = Identifier(random);
+        text += "  " + target + " := " + source + " * 3.14E2 div 7;\r\n";
         break;
+      }
       case 5:
         text += "  (* " + std::string(random.Pick(Words)) + " *)\r\n";
         break;
