@@ -1,6 +1,7 @@
 #include "fileio/memory_platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <utility>
 
@@ -66,22 +67,24 @@ std::uint64_t MemoryPlatform::FileSize(std::string_view path) const {
   return found == files_.end() ? 0 : found->second.size();
 }
 
-std::uint16_t MemoryPlatform::Begin(Request request) {
+Failure MemoryPlatform::Begin(Request request) {
   const std::size_t number = requestCount_++;
   if (keepRequests_) {
     requests_.push_back(std::move(request));
   } else {
     current_ = std::move(request);
   }
-  if (!failureRule_) return 0;
+  if (!failureRule_) return Finish(Failure{});
   return Finish(failureRule_(Current(), number));
 }
 
 // A name without a backslash is in the current directory, which is always there.
-std::uint16_t MemoryPlatform::ParentState(std::string_view path) const {
+int MemoryPlatform::ParentState(std::string_view path) const {
   const std::size_t cut = path.rfind('\\');
   if (cut == std::string_view::npos || cut == 0) return 0;
-  return directories_.contains(path.substr(0, cut)) ? 0 : dos::PathNotFound;
+  const std::string_view parent = path.substr(0, cut);
+  if (directories_.contains(parent)) return 0;
+  return files_.contains(parent) ? ENOTDIR : ENOENT;
 }
 
 MemoryPlatform::OpenFile* MemoryPlatform::Find(Handle handle) {
@@ -95,39 +98,42 @@ Outcome MemoryPlatform::OpenHandle(std::string path, bool writable) {
   Handle handle = nextHandle_;
   while (open_.contains(handle))
     ++handle;
-  if (handle == NoHandle) return Fail(dos::TooManyOpenFiles);
+  if (handle == NoHandle) return Refuse(EMFILE);
   open_[handle] = OpenFile{std::move(path), writable, 0};
   return Succeed(handle);
 }
 
-std::uint16_t MemoryPlatform::CreateDirectory(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::CreateDirectory, path))) {
-    return error;
+Outcome MemoryPlatform::CreateDirectory(std::string_view path) {
+  if (const Failure failure = Begin(PathRequest(RequestKind::CreateDirectory, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
   const std::string_view name = DirectoryName(path);
-  if (name.empty()) return Finish(dos::PathNotFound);
-  if (directories_.contains(name) || files_.contains(name)) return Finish(dos::AccessDenied);
-  if (const std::uint16_t error = ParentState(name)) return Finish(error);
+  if (name.empty()) return Refuse(ENOENT, ErrorContext::MissingPath);
+  if (directories_.contains(name) || files_.contains(name)) return Refuse(EEXIST);
+  if (const int missing = ParentState(name)) return Refuse(missing, ErrorContext::MissingPath);
   directories_.emplace(name);
-  return Finish(0);
+  return Succeed(0);
 }
 
 Outcome MemoryPlatform::OpenExistingForReading(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenExistingForReading, path))) {
-    return Outcome{0, error};
+  if (const Failure failure = Begin(PathRequest(RequestKind::OpenExistingForReading, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
   if (files_.contains(path)) return OpenHandle(std::string(path), false);
-  if (directories_.contains(DirectoryName(path))) return Fail(dos::AccessDenied);
-  if (const std::uint16_t error = ParentState(path)) return Fail(error);
-  return Fail(dos::FileNotFound);
+  if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
+  if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
+  return Refuse(ENOENT);
 }
 
 Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenForReplacing, path))) {
-    return Outcome{0, error};
+  if (const Failure failure = Begin(PathRequest(RequestKind::OpenForReplacing, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
-  if (directories_.contains(DirectoryName(path))) return Fail(dos::AccessDenied);
-  if (const std::uint16_t error = ParentState(path)) return Fail(error);
+  if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
+  if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
   // Only a successful open may empty the file: a refused one changes nothing.
   Outcome outcome = OpenHandle(std::string(path), true);
   if (outcome.error == 0) {
@@ -142,22 +148,25 @@ Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
 }
 
 Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenExistingForWriting, path))) {
-    return Outcome{0, error};
+  if (const Failure failure = Begin(PathRequest(RequestKind::OpenExistingForWriting, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
   if (files_.contains(path)) return OpenHandle(std::string(path), true);
-  if (directories_.contains(DirectoryName(path))) return Fail(dos::AccessDenied);
-  if (const std::uint16_t error = ParentState(path)) return Fail(error);
-  return Fail(dos::FileNotFound);
+  if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
+  if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
+  return Refuse(ENOENT);
 }
 
+// A handle used against its access: the old services' "access denied", given with the system's
+// "bad handle", as the POSIX platform gives it.
 Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
   Request request = HandleRequest(RequestKind::Read, handle);
   request.count = count;
-  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(dos::InvalidHandle);
-  if (file->writable) return Fail(dos::AccessDenied);
+  if (file == nullptr) return Refuse(EBADF);
+  if (file->writable) return Fail(Failure(dos::AccessDenied, EBADF));
   const std::vector<std::uint8_t>& bytes = files_[file->path];
   if (file->position >= bytes.size()) return Succeed(0);
   const std::size_t got = std::min<std::uint64_t>(count, bytes.size() - file->position);
@@ -169,10 +178,10 @@ Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t 
 Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
   Request request = HandleRequest(RequestKind::Write, handle);
   request.count = count;
-  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(dos::InvalidHandle);
-  if (!file->writable) return Fail(dos::AccessDenied);
+  if (file == nullptr) return Refuse(EBADF);
+  if (!file->writable) return Fail(Failure(dos::AccessDenied, EBADF));
   // A write of 0 bytes changes nothing (the old services cut the file there; nothing the
   // program does depends on that, and the device makes such writes at the end of its file).
   const std::uint64_t end = file->position + count;
@@ -193,9 +202,9 @@ Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offs
   Request request = HandleRequest(RequestKind::Seek, handle);
   request.method = method;
   request.offset = offset;
-  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(dos::InvalidHandle);
+  if (file == nullptr) return Refuse(EBADF);
   std::int64_t base = 0;
   switch (method) {
     case SeekMethod::FromStart:
@@ -207,36 +216,41 @@ Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offs
       base = static_cast<std::int64_t>(FileSize(file->path));
       break;
   }
+  // A file in memory has no place for a position before its start or beyond 32 bits.
   const std::int64_t target = base + offset;
   if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
-    return Fail(dos::NegativeSeek);
+    return Fail(Failure(dos::NegativeSeek, EINVAL));
   }
   file->position = static_cast<std::uint64_t>(target);
   return Succeed(static_cast<std::uint32_t>(target));
 }
 
-std::uint16_t MemoryPlatform::Close(Handle handle) {
+Outcome MemoryPlatform::Close(Handle handle) {
   Request request = HandleRequest(RequestKind::Close, handle);
-  if (const std::uint16_t error = Begin(std::move(request))) return error;
-  if (open_.erase(handle) == 0) return Finish(dos::InvalidHandle);
-  return Finish(0);
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
+  if (open_.erase(handle) == 0) return Refuse(EBADF);
+  return Succeed(0);
 }
 
 std::uint16_t MemoryPlatform::WriteConsole(std::string_view bytes) {
   Request request = HandleRequest(RequestKind::WriteConsole, NoHandle);
   request.count = static_cast<std::uint32_t>(bytes.size());
-  if (const std::uint16_t error = Begin(std::move(request))) return error;
-  if (consoleClosed_) return Finish(dos::InvalidHandle);
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return failure.error;
+  if (consoleClosed_) return Refuse(EBADF).error;
   console_.append(bytes);
-  return Finish(0);
+  return Succeed(0).error;
 }
 
 std::uint16_t MemoryPlatform::ConsoleState() {
-  return consoleClosed_ ? dos::InvalidHandle : 0;
+  return consoleClosed_ ? DosError(EBADF) : 0;
 }
 
 void MemoryPlatform::WriteErrorChannel(std::string_view bytes) {
   errorChannel_.append(bytes);
+}
+
+std::string MemoryPlatform::DescribeSystemError(int systemError) {
+  return SystemErrorText(systemError);
 }
 
 }  // namespace helpforge

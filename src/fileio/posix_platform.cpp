@@ -27,6 +27,11 @@ namespace {
 constexpr std::size_t WindowSize = std::size_t{64} * 1024;
 constexpr std::size_t CollectSize = std::size_t{64} * 1024;
 
+// A failure as the system reported it.
+Outcome SystemFailure(int systemError, ErrorContext context = ErrorContext::Any) {
+  return Outcome{0, DosError(systemError, context), systemError};
+}
+
 // The program's own paths use the backslash.
 std::string SystemPath(std::string_view path) {
   std::string mapped(path);
@@ -51,39 +56,39 @@ ErrorContext MissingEntryContext(const std::string& path) {
   return result == 0 && S_ISDIR(status.st_mode) ? ErrorContext::Any : ErrorContext::MissingPath;
 }
 
-std::uint16_t OpenError(int error, const std::string& path) {
-  return DosError(error, error == ENOENT ? MissingEntryContext(path) : ErrorContext::Any);
+Outcome OpenFailure(int error, const std::string& path) {
+  return SystemFailure(error, error == ENOENT ? MissingEntryContext(path) : ErrorContext::Any);
 }
 
 // Writes every byte at `offset` or fails: a short write is continued, and a write that the
 // system accepts none of without naming an error means the device is full.
-std::uint16_t WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+Outcome WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
   while (size > 0) {
     const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (written < 0) {
       if (errno == EINTR) continue;
-      return DosError(errno, ErrorContext::Writing);
+      return SystemFailure(errno, ErrorContext::Writing);
     }
-    if (written == 0) return dos::DiskFull;
+    if (written == 0) return SystemFailure(ENOSPC);
     data += written;
     size -= static_cast<std::size_t>(written);
     offset += static_cast<std::uint64_t>(written);
   }
-  return 0;
+  return Outcome{};
 }
 
 // The same for a stream without positions: the console and the error channel.
-std::uint16_t WriteStream(int fd, std::string_view bytes) {
+Outcome WriteStream(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return DosError(errno, ErrorContext::Writing);
+      return SystemFailure(errno, ErrorContext::Writing);
     }
-    if (written == 0) return dos::DiskFull;
+    if (written == 0) return SystemFailure(ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return 0;
+  return Outcome{};
 }
 
 }  // namespace
@@ -108,7 +113,7 @@ struct PosixPlatform::Impl {
     std::size_t collectedLength = 0;
     std::uint64_t collectedStart = 0;
     // A failure that `FlushAll` found, reported by the file's next request.
-    std::uint16_t deferredError = 0;
+    Outcome deferred;
   };
 
   // Indexed by descriptor; a handle is its file's descriptor.
@@ -132,31 +137,31 @@ struct PosixPlatform::Impl {
 
   // Hands the collected bytes to the system. They are dropped also when that fails: the
   // failure is reported once, and the file is then incomplete either way.
-  std::uint16_t Deliver(File& file) {
-    if (file.collectedLength == 0) return 0;
-    const std::uint16_t error =
+  Outcome Deliver(File& file) {
+    if (file.collectedLength == 0) return Outcome{};
+    const Outcome outcome =
         WriteAll(file.fd, file.collected.get(), file.collectedLength, file.collectedStart);
     file.collectedLength = 0;
-    return error;
+    return outcome;
   }
 
-  std::uint16_t TakeDeferred(File& file) {
-    const std::uint16_t error = file.deferredError;
-    file.deferredError = 0;
-    return error;
+  Outcome TakeDeferred(File& file) {
+    const Outcome deferred = file.deferred;
+    file.deferred = Outcome{};
+    return deferred;
   }
 
   Outcome Adopt(int fd, bool writable) {
     if (fd >= static_cast<int>(NoHandle)) {
       ::close(fd);
-      return Outcome{0, dos::TooManyOpenFiles};
+      return SystemFailure(EMFILE);
     }
     const auto index = static_cast<std::size_t>(fd);
     if (files.size() <= index) files.resize(index + 1);
     files[index] = std::make_unique<File>();
     files[index]->fd = fd;
     files[index]->writable = writable;
-    return Outcome{static_cast<std::uint32_t>(fd), 0};
+    return Outcome{static_cast<std::uint32_t>(fd), 0, 0};
   }
 
   Outcome Open(const std::string& path, int flags) {
@@ -164,7 +169,7 @@ struct PosixPlatform::Impl {
     do {
       fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Outcome{0, OpenError(errno, path)};
+    if (fd < 0) return OpenFailure(errno, path);
     return Adopt(fd, (flags & O_ACCMODE) != O_RDONLY);
   }
 
@@ -200,7 +205,7 @@ struct PosixPlatform::Impl {
         const int error = errno;
         // Bytes already delivered make this a short read; the failure comes back next time.
         if (copied > 0) break;
-        return Outcome{0, DosError(error, ErrorContext::Reading)};
+        return SystemFailure(error, ErrorContext::Reading);
       }
       const auto gotSize = static_cast<std::size_t>(got);
       if (gotSize < asked) file.endSeen = file.position + gotSize;
@@ -212,21 +217,22 @@ struct PosixPlatform::Impl {
         file.windowStart = file.position;
       }
     }
-    return Outcome{static_cast<std::uint32_t>(copied), 0};
+    return Outcome{static_cast<std::uint32_t>(copied), 0, 0};
   }
 
   // The general write (`PosixPlatform::Write` adds to the collection itself while it has room).
   [[gnu::noinline]] Outcome Write(File& file, const std::uint8_t* buffer, std::size_t count) {
-    if (const std::uint16_t error = TakeDeferred(file)) return Outcome{0, error};
-    if (count == 0) return Outcome{0, 0};
+    if (const Outcome deferred = TakeDeferred(file); deferred.error != 0) return deferred;
+    if (count == 0) return Outcome{};
     const bool follows =
         file.collectedLength == 0 || file.collectedStart + file.collectedLength == file.position;
     if (!follows || file.collectedLength + count > CollectSize) {
-      if (const std::uint16_t error = Deliver(file)) return Outcome{0, error};
+      if (const Outcome delivered = Deliver(file); delivered.error != 0) return delivered;
     }
     if (count >= CollectSize) {
-      if (const std::uint16_t error = WriteAll(file.fd, buffer, count, file.position)) {
-        return Outcome{0, error};
+      if (const Outcome written = WriteAll(file.fd, buffer, count, file.position);
+          written.error != 0) {
+        return written;
       }
     } else {
       if (file.collectedLength == 0) {
@@ -240,19 +246,19 @@ struct PosixPlatform::Impl {
       std::memcpy(file.collected.get() + file.collectedLength, buffer, count);
       file.collectedLength += count;
       if (file.collectedLength == CollectSize) {
-        if (const std::uint16_t error = Deliver(file)) {
+        if (const Outcome delivered = Deliver(file); delivered.error != 0) {
           file.position += count;
-          return Outcome{0, error};
+          return delivered;
         }
       }
     }
     file.position += count;
-    return Outcome{static_cast<std::uint32_t>(count), 0};
+    return Outcome{static_cast<std::uint32_t>(count), 0, 0};
   }
 
   Outcome Seek(File& file, SeekMethod method, std::int32_t offset) {
-    if (const std::uint16_t error = TakeDeferred(file)) return Outcome{0, error};
-    if (const std::uint16_t error = Deliver(file)) return Outcome{0, error};
+    if (const Outcome deferred = TakeDeferred(file); deferred.error != 0) return deferred;
+    if (const Outcome delivered = Deliver(file); delivered.error != 0) return delivered;
     std::int64_t base = 0;
     switch (method) {
       case SeekMethod::FromStart:
@@ -265,7 +271,7 @@ struct PosixPlatform::Impl {
         do {
           end = ::lseek(file.fd, 0, SEEK_END);
         } while (end < 0 && errno == EINTR);
-        if (end < 0) return Outcome{0, DosError(errno)};
+        if (end < 0) return SystemFailure(errno);
         base = static_cast<std::int64_t>(end);
         // The file may have grown since a short read found its end.
         file.endSeen = std::numeric_limits<std::uint64_t>::max();
@@ -274,24 +280,25 @@ struct PosixPlatform::Impl {
     }
     const std::int64_t target = base + offset;
     if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
-      return Outcome{0, dos::NegativeSeek};
+      // What the system answers a move before the start.
+      return Outcome{0, dos::NegativeSeek, EINVAL};
     }
     file.position = static_cast<std::uint64_t>(target);
-    return Outcome{static_cast<std::uint32_t>(target), 0};
+    return Outcome{static_cast<std::uint32_t>(target), 0, 0};
   }
 
-  std::uint16_t Close(Handle handle) {
+  Outcome Close(Handle handle) {
     const std::unique_ptr<File> file = std::move(files[handle]);
-    std::uint16_t error = TakeDeferred(*file);
-    const std::uint16_t delivered = Deliver(*file);
-    if (error == 0) error = delivered;
+    Outcome outcome = TakeDeferred(*file);
+    const Outcome delivered = Deliver(*file);
+    if (outcome.error == 0) outcome = delivered;
     // A close interrupted by a signal has still released the descriptor, so it is not
     // repeated; only a real failure of the close counts.
-    if (::close(file->fd) != 0 && errno != EINTR && error == 0) {
-      error = DosError(errno, ErrorContext::Writing);
+    if (::close(file->fd) != 0 && errno != EINTR && outcome.error == 0) {
+      outcome = SystemFailure(errno, ErrorContext::Writing);
     }
     if (file->collected && !spareCollection) spareCollection = std::move(file->collected);
-    return error;
+    return outcome;
   }
 };
 
@@ -299,14 +306,14 @@ PosixPlatform::PosixPlatform() : impl_(std::make_unique<Impl>()) {}
 
 PosixPlatform::~PosixPlatform() = default;
 
-std::uint16_t PosixPlatform::CreateDirectory(std::string_view path) {
+Outcome PosixPlatform::CreateDirectory(std::string_view path) {
   const std::string mapped = SystemPath(path);
   int result;
   do {
     result = ::mkdir(mapped.c_str(), 0777);
   } while (result != 0 && errno == EINTR);
-  if (result == 0) return 0;
-  return OpenError(errno, mapped);
+  if (result == 0) return Outcome{};
+  return OpenFailure(errno, mapped);
 }
 
 Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
@@ -317,7 +324,7 @@ Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
   struct stat status {};
   if (::fstat(static_cast<int>(outcome.value), &status) == 0 && S_ISDIR(status.st_mode)) {
     Close(static_cast<Handle>(outcome.value));
-    return Outcome{0, dos::AccessDenied};
+    return Outcome{0, dos::AccessDenied, EISDIR};
   }
   return outcome;
 }
@@ -331,52 +338,53 @@ Outcome PosixPlatform::OpenExistingForWriting(std::string_view path) {
 }
 
 // A handle opened for writing only cannot be read, nor the other way round: the old
-// services answered both with "access denied", where the system would say "bad handle".
+// services answered both with "access denied", where the system says "bad handle" (EBADF),
+// which is the reason kept beside it.
 Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, dos::InvalidHandle};
-  if (file->writable) return Outcome{0, dos::AccessDenied};
+  if (file == nullptr) return SystemFailure(EBADF);
+  if (file->writable) return Outcome{0, dos::AccessDenied, EBADF};
   // The decoder reads one byte at a time, nearly always from the window: those reads take
   // this short way. (A position before the window wraps to a large offset and misses.)
   const std::uint64_t inWindow = file->position - file->windowStart;
   if (count == 1 && inWindow < file->windowLength) {
     *buffer = file->window[inWindow];
     ++file->position;
-    return Outcome{1, 0};
+    return Outcome{1, 0, 0};
   }
   return impl_->Read(*file, buffer, count);
 }
 
 Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, dos::InvalidHandle};
-  if (!file->writable) return Outcome{0, dos::AccessDenied};
+  if (file == nullptr) return SystemFailure(EBADF);
+  if (!file->writable) return Outcome{0, dos::AccessDenied, EBADF};
   // A statement of a page that follows the bytes collected and leaves room after it: the text
   // device hands over one such piece per statement.
-  if (file->collectedLength != 0 && file->deferredError == 0 &&
+  if (file->collectedLength != 0 && file->deferred.error == 0 &&
       file->collectedStart + file->collectedLength == file->position &&
       CollectSize - file->collectedLength > count) {
     std::memcpy(file->collected.get() + file->collectedLength, buffer, count);
     file->collectedLength += count;
     file->position += count;
-    return Outcome{count, 0};
+    return Outcome{count, 0, 0};
   }
   return impl_->Write(*file, buffer, count);
 }
 
 Outcome PosixPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, dos::InvalidHandle};
+  if (file == nullptr) return SystemFailure(EBADF);
   return impl_->Seek(*file, method, offset);
 }
 
-std::uint16_t PosixPlatform::Close(Handle handle) {
-  if (impl_->Find(handle) == nullptr) return dos::InvalidHandle;
+Outcome PosixPlatform::Close(Handle handle) {
+  if (impl_->Find(handle) == nullptr) return SystemFailure(EBADF);
   return impl_->Close(handle);
 }
 
 std::uint16_t PosixPlatform::WriteConsole(std::string_view bytes) {
-  return WriteStream(STDOUT_FILENO, bytes);
+  return WriteStream(STDOUT_FILENO, bytes).error;
 }
 
 std::uint16_t PosixPlatform::ConsoleState() {
@@ -384,7 +392,7 @@ std::uint16_t PosixPlatform::ConsoleState() {
   do {
     result = ::fcntl(STDOUT_FILENO, F_GETFD);
   } while (result < 0 && errno == EINTR);
-  return result < 0 ? dos::InvalidHandle : 0;
+  return result < 0 ? DosError(EBADF) : 0;
 }
 
 void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
@@ -394,9 +402,13 @@ void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
 void PosixPlatform::FlushAll() {
   for (const std::unique_ptr<Impl::File>& file : impl_->files) {
     if (!file) continue;
-    const std::uint16_t error = impl_->Deliver(*file);
-    if (file->deferredError == 0) file->deferredError = error;
+    const Outcome delivered = impl_->Deliver(*file);
+    if (file->deferred.error == 0) file->deferred = delivered;
   }
+}
+
+std::string PosixPlatform::DescribeSystemError(int systemError) {
+  return SystemErrorText(systemError);
 }
 
 void IgnoreWriteSignals() {
