@@ -67,12 +67,21 @@ std::uint64_t MemoryPlatform::FileSize(std::string_view path) const {
   return found == files_.end() ? 0 : found->second.size();
 }
 
+void MemoryPlatform::FailFrom(RequestKind kind, std::size_t nth, Failure failure) {
+  lasting_[static_cast<std::size_t>(kind)] = LastingFailure{failure.error != 0, nth, failure};
+}
+
 Failure MemoryPlatform::Begin(Request request) {
   const std::size_t number = requestCount_++;
+  const auto kind = static_cast<std::size_t>(request.kind);
+  const std::size_t nth = kindCounts_[kind]++;
   if (keepRequests_) {
     requests_.push_back(std::move(request));
   } else {
     current_ = std::move(request);
+  }
+  if (const LastingFailure& lasting = lasting_[kind]; lasting.set && nth >= lasting.from) {
+    return Finish(lasting.failure);
   }
   if (!failureRule_) return Finish(Failure{});
   return Finish(failureRule_(Current(), number));

@@ -1,6 +1,7 @@
 // The platform in memory, for tests and the fuzzer: files and directories live in maps, every
-// request is recorded in order, and a rule can make any request fail with any error number. A
-// whole conversion runs on it in one process without touching the disk.
+// request is recorded in order, a rule can make any request fail with any error number, and a
+// lasting failure every request of one kind from some point on. A whole conversion runs on it
+// in one process without touching the disk.
 //
 // Its own refusals, each with the system error that a POSIX system gives for it: 2 (ENOENT) a
 // missing file, 3 a directory on the way that is missing (ENOENT; ENOTDIR where a file stands in
@@ -11,6 +12,7 @@
 // the start of the file. A failed request changes nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +38,8 @@ enum class RequestKind : std::uint8_t {
   Close,
   WriteConsole,
 };
+inline constexpr std::size_t RequestKindCount =
+    static_cast<std::size_t>(RequestKind::WriteConsole) + 1;
 
 struct Request {
   RequestKind kind;
@@ -87,6 +91,10 @@ class MemoryPlatform final : public Platform {
   const std::set<std::string, std::less<>>& Directories() const { return directories_; }
 
   void SetFailureRule(FailureRule rule) { failureRule_ = std::move(rule); }
+  // A failure that stays, as a full disk or a directory that cannot be written to: every
+  // request of `kind` from the `nth` on (counted from 0 among the requests of that kind) fails
+  // with `failure`. Such requests are not shown to the failure rule. A failure of 0 ends it.
+  void FailFrom(RequestKind kind, std::size_t nth, Failure failure);
   // Output files then keep only their size, not their bytes (the fuzzer's runs stay small).
   void CountOutputOnly(bool countOnly) { countOnly_ = countOnly; }
   void SetConsoleClosed(bool closed) { consoleClosed_ = closed; }
@@ -95,9 +103,11 @@ class MemoryPlatform final : public Platform {
   void KeepRequests(bool keep) { keepRequests_ = keep; }
 
   const std::vector<Request>& Requests() const { return requests_; }
+  // Numbering, for the failure rule and for `FailFrom`, starts again from 0.
   void ClearRequests() {
     requests_.clear();
     requestCount_ = 0;
+    kindCounts_.fill(0);
   }
   const std::string& ConsoleText() const { return console_; }
   const std::string& ErrorText() const { return errorChannel_; }
@@ -124,8 +134,13 @@ class MemoryPlatform final : public Platform {
     bool writable = false;
     std::uint64_t position = 0;
   };
-  // Records the request and asks the failure rule; returns the failure it ends with (error 0
-  // to carry it out).
+  struct LastingFailure {
+    bool set = false;
+    std::size_t from = 0;
+    Failure failure;
+  };
+  // Records the request and asks the lasting failures, then the failure rule; returns the
+  // failure it ends with (error 0 to carry it out).
   Failure Begin(Request request);
   Failure Finish(Failure failure) {
     Request& request = Current();
@@ -159,6 +174,8 @@ class MemoryPlatform final : public Platform {
   std::vector<Request> requests_;
   Request current_{};  // the request being carried out, when requests are not kept
   std::size_t requestCount_ = 0;
+  std::array<std::size_t, RequestKindCount> kindCounts_{};  // requests so far, by kind
+  std::array<LastingFailure, RequestKindCount> lasting_{};
   FailureRule failureRule_;
   std::string console_;
   std::string errorChannel_;

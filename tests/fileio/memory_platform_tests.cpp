@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
@@ -75,6 +76,51 @@ TEST(MemoryPlatform, ItsOwnRefusalsAreRecordedWithTheirSystemErrors) {
     EXPECT_EQ(platform.Requests()[n].error, expected[n].dos) << n;
     EXPECT_EQ(platform.Requests()[n].systemError, expected[n].systemError) << n;
   }
+}
+
+// Writes, counted among writes only, fail from the third on, and go on failing; other kinds of
+// request and the rule see nothing of it.
+TEST(MemoryPlatform, ALastingFailureFailsEveryRequestOfItsKindFromTheNthOn) {
+  MemoryPlatform platform;
+  platform.AddFile("a.html", "");
+  std::vector<RequestKind> shownToTheRule;
+  platform.SetFailureRule([&shownToTheRule](const Request& request, std::size_t) {
+    shownToTheRule.push_back(request.kind);
+    return Failure{};
+  });
+  platform.FailFrom(RequestKind::Write, 2, Failure(39, EDQUOT));
+  const Handle handle = static_cast<Handle>(platform.OpenExistingForWriting("a.html").value);
+  const std::uint8_t byte = 'x';
+  const struct {
+    RequestKind kind;
+    std::uint16_t dos;
+    int systemError;
+  } expected[] = {
+      {RequestKind::Write, 0, 0},       {RequestKind::Seek, 0, 0}, {RequestKind::Write, 0, 0},
+      {RequestKind::Write, 39, EDQUOT}, {RequestKind::Seek, 0, 0}, {RequestKind::Write, 39, EDQUOT},
+      {RequestKind::Write, 39, EDQUOT},
+  };
+  for (const auto& request : expected) {
+    const Outcome outcome = request.kind == RequestKind::Write
+                                ? platform.Write(handle, &byte, 1)
+                                : platform.Seek(handle, SeekMethod::FromEnd, 0);
+    EXPECT_EQ(outcome.error, request.dos);
+    EXPECT_EQ(outcome.systemError, request.systemError);
+  }
+  EXPECT_EQ(platform.FileText("a.html"), "xx");
+  // The open and the requests carried out; the failed writes never reached the rule.
+  EXPECT_EQ(shownToTheRule.size(), 5u);
+
+  // Counting starts again with the requests; a failure of 0 ends the lasting one.
+  platform.ClearRequests();
+  platform.FailFrom(RequestKind::Seek, 1, 6);
+  EXPECT_EQ(platform.Seek(handle, SeekMethod::FromStart, 0).error, 0);
+  EXPECT_EQ(platform.Seek(handle, SeekMethod::FromStart, 0).error, 6);
+  EXPECT_EQ(platform.Seek(handle, SeekMethod::FromStart, 0).systemError, EBADF);
+  platform.FailFrom(RequestKind::Seek, 0, 0);
+  EXPECT_EQ(platform.Seek(handle, SeekMethod::FromStart, 0).error, 0);
+  platform.FailFrom(RequestKind::Write, 0, 0);
+  EXPECT_EQ(platform.Write(handle, &byte, 1).error, 0);
 }
 
 TEST(MemoryPlatform, DescribesASystemErrorAsTheSystemDoes) {
