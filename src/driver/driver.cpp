@@ -7,6 +7,8 @@
 
 #include "codepage/codepage.h"
 #include "driver/classic_console.h"
+#include "driver/directory.h"
+#include "driver/option_mode.h"
 #include "fileio/console.h"
 #include "fileio/fileops.h"
 #include "fileio/textdevice.h"
@@ -14,6 +16,7 @@
 #include "helpfile/reader.h"
 #include "html/classic.h"
 #include "support/runstop.h"
+#include "support/text.h"
 
 namespace helpforge {
 namespace {
@@ -21,28 +24,6 @@ namespace {
 constexpr std::string_view kBanner = "- Morvane's HelpForge -";
 constexpr std::string_view kUsage = " usage:  HELPFORGE <filename.tph>";
 constexpr int kRejected = 1;
-
-// A name that can only ever be one entry directly inside the current directory: separators
-// and control bytes become '_', and a name that is empty or all full stops is refused, so that
-// no title a help file holds ("..", "../../x", "a/b") leads anywhere else.
-std::string DirectoryEntry(std::string_view name) {
-  std::string entry(name);
-  bool onlyStops = true;
-  for (char& ch : entry) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '/' || ch == '\\' || byte < 32 || byte == 127) ch = '_';
-    if (ch != '.') onlyStops = false;
-  }
-  if (onlyStops) entry.clear();
-  return entry;
-}
-
-std::string OutputDirectoryName(std::string_view title, std::string_view inputName) {
-  std::string entry = DirectoryEntry(title);
-  if (entry.empty()) entry = DirectoryEntry(TitleFromFileName(inputName));
-  if (entry.empty()) entry = "untitled";
-  return entry;
-}
 
 // The classic run: the original program's console and pages.
 class ClassicConversion {
@@ -72,7 +53,7 @@ class ClassicConversion {
 
     const std::string outputDir = OutputDirectoryName(reader_.Title(), inputName) + "\\";
     // An existing directory is fine; a missing one shows at the first open.
-    files_.MakeDir(outputDir);
+    CreateOutputDirectory(files_, outputDir);
     report.outputDirectory = outputDir;
     console_.WriteLn({"Creating directory ", outputDir});
     console_.WriteLn({"Context pages generation"});
@@ -140,6 +121,19 @@ int RunClassic(Platform& platform, std::span<const std::string> arguments, RunRe
 
 RunReport RunHelpForge(Platform& platform, std::span<const std::string> arguments) {
   RunReport report;
+  if (IsOptionMode(arguments)) {
+    report.exitCode = RunOptionMode(platform, arguments, report);
+    return report;
+  }
+  // The classic run takes its one argument and ignores the rest, as it always did; an option
+  // there was surely meant for option mode.
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i].size() > 1 && arguments[i][0] == '-') {
+      platform.WriteErrorChannel("helpforge: options go before the file name; '" + arguments[i] +
+                                 "' and what follows the file name are ignored\n");
+      break;
+    }
+  }
   report.exitCode = RunClassic(platform, arguments, report);
   return report;
 }

@@ -1,5 +1,7 @@
 #include "fileio/fileops.h"
 
+#include <cerrno>
+
 namespace helpforge {
 
 namespace {
@@ -14,7 +16,8 @@ constexpr std::uint16_t AccessMask = 0x07;
 constexpr std::uint16_t AccessRead = 0;
 constexpr std::uint16_t AccessWrite = 1;
 
-// The old services' answer to a request they do not offer: "invalid function".
+// The old services' answer to a request they do not offer: "invalid function", which a POSIX
+// system calls an invalid argument.
 constexpr std::uint16_t InvalidFunction = 1;
 
 // Only the low byte of the service's code reaches `FileError`.
@@ -23,6 +26,10 @@ std::uint16_t LowByte(std::uint16_t error) {
 }
 
 }  // namespace
+
+void FileLayer::Record(const Outcome& outcome) {
+  Record(LowByte(outcome.error), outcome.systemError);
+}
 
 Handle FileLayer::OpenFile(std::string_view name, std::uint16_t /*attributes*/, std::uint16_t mode,
                            std::uint16_t /*aliasHint*/) {
@@ -42,7 +49,7 @@ Handle FileLayer::Open(std::string_view name, std::uint16_t action, std::uint16_
     mode = static_cast<std::uint16_t>(mode & ~CreateIfMissing);
     action |= ActionCreate;
   }
-  Record(0);
+  Record(0, 0);
   const std::uint16_t access = mode & AccessMask;
   Outcome outcome;
   if (action == ActionOpen && access == AccessRead) {
@@ -53,17 +60,18 @@ Handle FileLayer::Open(std::string_view name, std::uint16_t action, std::uint16_
     outcome = platform_.OpenForReplacing(name);
   } else {
     outcome.error = InvalidFunction;
+    outcome.systemError = EINVAL;
   }
   if (outcome.error != 0) {
-    Record(LowByte(outcome.error));
+    Record(outcome);
     return NoHandle;
   }
   return static_cast<Handle>(outcome.value);
 }
 
 void FileLayer::MakeDir(std::string_view name) {
-  Record(0);
-  Record(LowByte(platform_.CreateDirectory(name)));
+  Record(0, 0);
+  Record(platform_.CreateDirectory(name));
 }
 
 Handle FileLayer::OpenRead(std::string_view name) {
@@ -81,38 +89,38 @@ Handle FileLayer::OpenAppend(std::string_view name) {
 }
 
 std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t count) {
-  Record(0);
+  Record(0, 0);
   const Outcome outcome = platform_.Read(handle, static_cast<std::uint8_t*>(buffer), count);
   if (outcome.error != 0) {
-    Record(LowByte(outcome.error));
+    Record(outcome);
     return outcome.error;
   }
   return static_cast<std::uint16_t>(outcome.value);
 }
 
 std::uint16_t FileLayer::FileWrite(Handle handle, const void* buffer, std::uint16_t count) {
-  Record(0);
+  Record(0, 0);
   const Outcome outcome = platform_.Write(handle, static_cast<const std::uint8_t*>(buffer), count);
   if (outcome.error != 0) {
-    Record(LowByte(outcome.error));
+    Record(outcome);
     return outcome.error;
   }
   return static_cast<std::uint16_t>(outcome.value);
 }
 
 std::int32_t FileLayer::FileSeek(Handle handle, SeekMethod method, std::int32_t offset) {
-  Record(0);
+  Record(0, 0);
   const Outcome outcome = platform_.Seek(handle, method, offset);
   if (outcome.error != 0) {
-    Record(LowByte(outcome.error));
+    Record(outcome);
     return outcome.error;
   }
   return static_cast<std::int32_t>(outcome.value);
 }
 
 void FileLayer::FileClose(Handle handle) {
-  Record(0);
-  Record(LowByte(platform_.Close(handle)));
+  Record(0, 0);
+  Record(platform_.Close(handle));
 }
 
 std::int32_t CurrentPosition(FileLayer& files, Handle handle) {

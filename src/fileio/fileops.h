@@ -1,7 +1,8 @@
 // The handle file operations: eight operations on named files and directories, each one
 // request to the platform (a successful `OpenAppend` two). They never raise, print or stop: the
 // outcome of the last operation is `FileError`, which every operation first resets to 0, so it
-// is not sticky (the block walk relies on that), and callers that care test it.
+// is not sticky (the block walk relies on that), and callers that care test it. `SystemError`
+// beside it keeps the system's own reason for the same failure, for messages.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ class FileLayer {
   void FileClose(Handle handle);
 
   std::uint16_t FileError() const { return fileError_; }
+  // The system error (an errno value) of the last operation: 0 when it succeeded, else the
+  // platform's reason, also where `FileError` lost it to the low byte or to a shared number.
+  int SystemError() const { return systemError_; }
 
   // The name that the next `DeviceOpen` of any text device opens (`AssignDevice` sets it). It
   // lives here, once for the whole layer, like the layer's other scratch state.
@@ -49,10 +53,15 @@ class FileLayer {
   Handle ReplaceFile(std::string_view name, std::uint16_t attributes, std::uint16_t mode,
                      std::uint16_t aliasHint);
   Handle Open(std::string_view name, std::uint16_t action, std::uint16_t mode);
-  void Record(std::uint16_t error) { fileError_ = error; }
+  void Record(std::uint16_t error, int systemError) {
+    fileError_ = error;
+    systemError_ = systemError;
+  }
+  void Record(const Outcome& outcome);
 
   Platform& platform_;
   std::uint16_t fileError_ = 0;
+  int systemError_ = 0;
 };
 
 // `FileSeek`(handle, from the current position, 0): where the handle stands.

@@ -1,22 +1,15 @@
 #include "fileio/memory_platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <utility>
+
+#include "fileio/error_numbers.h"
 
 namespace helpforge {
 
 namespace {
-
-constexpr std::uint16_t FileNotFound = 2;
-constexpr std::uint16_t PathNotFound = 3;
-constexpr std::uint16_t TooManyOpenFiles = 4;
-constexpr std::uint16_t AccessDenied = 5;
-constexpr std::uint16_t InvalidHandle = 6;
-// A move before the start of the file, or beyond what a position can hold. The old services
-// accepted such a move silently; a file in memory has no place to put it, so it is refused
-// with the number that later systems of that family gave a negative seek.
-constexpr std::uint16_t NegativeSeek = 131;
 
 // A directory is named with or without its trailing backslash; it is kept without.
 std::string_view DirectoryName(std::string_view path) {
@@ -74,22 +67,33 @@ std::uint64_t MemoryPlatform::FileSize(std::string_view path) const {
   return found == files_.end() ? 0 : found->second.size();
 }
 
-std::uint16_t MemoryPlatform::Begin(Request request) {
+void MemoryPlatform::FailFrom(RequestKind kind, std::size_t nth, Failure failure) {
+  lasting_[static_cast<std::size_t>(kind)] = LastingFailure{failure.error != 0, nth, failure};
+}
+
+Failure MemoryPlatform::Begin(Request request) {
   const std::size_t number = requestCount_++;
+  const auto kind = static_cast<std::size_t>(request.kind);
+  const std::size_t nth = kindCounts_[kind]++;
   if (keepRequests_) {
     requests_.push_back(std::move(request));
   } else {
     current_ = std::move(request);
   }
-  if (!failureRule_) return 0;
+  if (const LastingFailure& lasting = lasting_[kind]; lasting.set && nth >= lasting.from) {
+    return Finish(lasting.failure);
+  }
+  if (!failureRule_) return Finish(Failure{});
   return Finish(failureRule_(Current(), number));
 }
 
 // A name without a backslash is in the current directory, which is always there.
-std::uint16_t MemoryPlatform::ParentState(std::string_view path) const {
+int MemoryPlatform::ParentState(std::string_view path) const {
   const std::size_t cut = path.rfind('\\');
   if (cut == std::string_view::npos || cut == 0) return 0;
-  return directories_.contains(path.substr(0, cut)) ? 0 : PathNotFound;
+  const std::string_view parent = path.substr(0, cut);
+  if (directories_.contains(parent)) return 0;
+  return files_.contains(parent) ? ENOTDIR : ENOENT;
 }
 
 MemoryPlatform::OpenFile* MemoryPlatform::Find(Handle handle) {
@@ -103,39 +107,42 @@ Outcome MemoryPlatform::OpenHandle(std::string path, bool writable) {
   Handle handle = nextHandle_;
   while (open_.contains(handle))
     ++handle;
-  if (handle == NoHandle) return Fail(TooManyOpenFiles);
+  if (handle == NoHandle) return Refuse(EMFILE);
   open_[handle] = OpenFile{std::move(path), writable, 0};
   return Succeed(handle);
 }
 
-std::uint16_t MemoryPlatform::CreateDirectory(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::CreateDirectory, path))) {
-    return error;
+Outcome MemoryPlatform::CreateDirectory(std::string_view path) {
+  if (const Failure failure = Begin(PathRequest(RequestKind::CreateDirectory, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
   const std::string_view name = DirectoryName(path);
-  if (name.empty()) return Finish(PathNotFound);
-  if (directories_.contains(name) || files_.contains(name)) return Finish(AccessDenied);
-  if (const std::uint16_t error = ParentState(name)) return Finish(error);
+  if (name.empty()) return Refuse(ENOENT, ErrorContext::MissingPath);
+  if (directories_.contains(name) || files_.contains(name)) return Refuse(EEXIST);
+  if (const int missing = ParentState(name)) return Refuse(missing, ErrorContext::MissingPath);
   directories_.emplace(name);
-  return Finish(0);
+  return Succeed(0);
 }
 
 Outcome MemoryPlatform::OpenExistingForReading(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenExistingForReading, path))) {
-    return Outcome{0, error};
+  if (const Failure failure = Begin(PathRequest(RequestKind::OpenExistingForReading, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
   if (files_.contains(path)) return OpenHandle(std::string(path), false);
-  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
-  if (const std::uint16_t error = ParentState(path)) return Fail(error);
-  return Fail(FileNotFound);
+  if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
+  if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
+  return Refuse(ENOENT);
 }
 
 Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenForReplacing, path))) {
-    return Outcome{0, error};
+  if (const Failure failure = Begin(PathRequest(RequestKind::OpenForReplacing, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
-  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
-  if (const std::uint16_t error = ParentState(path)) return Fail(error);
+  if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
+  if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
   // Only a successful open may empty the file: a refused one changes nothing.
   Outcome outcome = OpenHandle(std::string(path), true);
   if (outcome.error == 0) {
@@ -150,22 +157,25 @@ Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
 }
 
 Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
-  if (const std::uint16_t error = Begin(PathRequest(RequestKind::OpenExistingForWriting, path))) {
-    return Outcome{0, error};
+  if (const Failure failure = Begin(PathRequest(RequestKind::OpenExistingForWriting, path));
+      failure.error != 0) {
+    return Fail(failure);
   }
   if (files_.contains(path)) return OpenHandle(std::string(path), true);
-  if (directories_.contains(DirectoryName(path))) return Fail(AccessDenied);
-  if (const std::uint16_t error = ParentState(path)) return Fail(error);
-  return Fail(FileNotFound);
+  if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
+  if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
+  return Refuse(ENOENT);
 }
 
+// A handle used against its access: the old services' "access denied", given with the system's
+// "bad handle", as the POSIX platform gives it.
 Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
   Request request = HandleRequest(RequestKind::Read, handle);
   request.count = count;
-  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(InvalidHandle);
-  if (file->writable) return Fail(AccessDenied);
+  if (file == nullptr) return Refuse(EBADF);
+  if (file->writable) return Fail(Failure(dos::AccessDenied, EBADF));
   const std::vector<std::uint8_t>& bytes = files_[file->path];
   if (file->position >= bytes.size()) return Succeed(0);
   const std::size_t got = std::min<std::uint64_t>(count, bytes.size() - file->position);
@@ -177,10 +187,10 @@ Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t 
 Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
   Request request = HandleRequest(RequestKind::Write, handle);
   request.count = count;
-  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(InvalidHandle);
-  if (!file->writable) return Fail(AccessDenied);
+  if (file == nullptr) return Refuse(EBADF);
+  if (!file->writable) return Fail(Failure(dos::AccessDenied, EBADF));
   // A write of 0 bytes changes nothing (the old services cut the file there; nothing the
   // program does depends on that, and the device makes such writes at the end of its file).
   const std::uint64_t end = file->position + count;
@@ -201,9 +211,9 @@ Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offs
   Request request = HandleRequest(RequestKind::Seek, handle);
   request.method = method;
   request.offset = offset;
-  if (const std::uint16_t error = Begin(std::move(request))) return Outcome{0, error};
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
   OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(InvalidHandle);
+  if (file == nullptr) return Refuse(EBADF);
   std::int64_t base = 0;
   switch (method) {
     case SeekMethod::FromStart:
@@ -215,36 +225,41 @@ Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offs
       base = static_cast<std::int64_t>(FileSize(file->path));
       break;
   }
+  // A file in memory has no place for a position before its start or beyond 32 bits.
   const std::int64_t target = base + offset;
   if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
-    return Fail(NegativeSeek);
+    return Fail(Failure(dos::NegativeSeek, EINVAL));
   }
   file->position = static_cast<std::uint64_t>(target);
   return Succeed(static_cast<std::uint32_t>(target));
 }
 
-std::uint16_t MemoryPlatform::Close(Handle handle) {
+Outcome MemoryPlatform::Close(Handle handle) {
   Request request = HandleRequest(RequestKind::Close, handle);
-  if (const std::uint16_t error = Begin(std::move(request))) return error;
-  if (open_.erase(handle) == 0) return Finish(InvalidHandle);
-  return Finish(0);
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
+  if (open_.erase(handle) == 0) return Refuse(EBADF);
+  return Succeed(0);
 }
 
 std::uint16_t MemoryPlatform::WriteConsole(std::string_view bytes) {
   Request request = HandleRequest(RequestKind::WriteConsole, NoHandle);
   request.count = static_cast<std::uint32_t>(bytes.size());
-  if (const std::uint16_t error = Begin(std::move(request))) return error;
-  if (consoleClosed_) return Finish(InvalidHandle);
+  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return failure.error;
+  if (consoleClosed_) return Refuse(EBADF).error;
   console_.append(bytes);
-  return Finish(0);
+  return Succeed(0).error;
 }
 
 std::uint16_t MemoryPlatform::ConsoleState() {
-  return consoleClosed_ ? InvalidHandle : 0;
+  return consoleClosed_ ? DosError(EBADF) : 0;
 }
 
 void MemoryPlatform::WriteErrorChannel(std::string_view bytes) {
   errorChannel_.append(bytes);
+}
+
+std::string MemoryPlatform::DescribeSystemError(int systemError) {
+  return SystemErrorText(systemError);
 }
 
 }  // namespace helpforge

@@ -1,14 +1,18 @@
 // The platform in memory, for tests and the fuzzer: files and directories live in maps, every
-// request is recorded in order, and a rule can make any request fail with any error number. A
-// whole conversion runs on it in one process without touching the disk.
+// request is recorded in order, a rule can make any request fail with any error number, and a
+// lasting failure every request of one kind from some point on. A whole conversion runs on it
+// in one process without touching the disk.
 //
-// Its own refusals: 2 a missing file, 3 a directory on the way that is missing (a name without
-// a backslash is in the current directory, always there), 4 no free handle, 5 an existing
-// directory created again, a directory opened as a file, or the wrong access for a handle, 6 a
-// handle that is not open (NoHandle included) and a console closed with `SetConsoleClosed`, 131
-// a seek before the start of the file. A failed request changes nothing.
+// Its own refusals, each with the system error that a POSIX system gives for it: 2 (ENOENT) a
+// missing file, 3 a directory on the way that is missing (ENOENT; ENOTDIR where a file stands in
+// its place; a name without a backslash is in the current directory, always there), 4 (EMFILE)
+// no free handle, 5 an existing directory created again (EEXIST), a directory opened as a file
+// (EISDIR), or the wrong access for a handle (EBADF), 6 (EBADF) a handle that is not open
+// (NoHandle included) and a console closed with `SetConsoleClosed`, 131 (EINVAL) a seek before
+// the start of the file. A failed request changes nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/error_numbers.h"
 #include "fileio/platform.h"
 
 namespace helpforge {
@@ -33,6 +38,8 @@ enum class RequestKind : std::uint8_t {
   Close,
   WriteConsole,
 };
+inline constexpr std::size_t RequestKindCount =
+    static_cast<std::size_t>(RequestKind::WriteConsole) + 1;
 
 struct Request {
   RequestKind kind;
@@ -42,13 +49,29 @@ struct Request {
   SeekMethod method = SeekMethod::FromStart;
   std::int32_t offset = 0;
   std::uint16_t error = 0;  // the outcome, once carried out
+  int systemError = 0;      // and the system error given with it
+};
+
+// How a request is made to fail: its DOS number (0: it is carried out) and the system error
+// given with it. A failure named by its DOS number alone gets the system error that the number
+// most plausibly stands for (5 EACCES, 39 ENOSPC, 3 ENOENT, see `SystemErrorFor`).
+struct Failure {
+  // Not explicit: a failure rule may answer with a bare DOS number.
+  Failure(std::uint16_t dosError = 0, int system = 0)
+      : error(dosError),
+        systemError(dosError == 0 ? 0
+                    : system != 0 ? system
+                                  : SystemErrorFor(dosError)) {}
+  std::uint16_t error;
+  int systemError;
 };
 
 class MemoryPlatform final : public Platform {
  public:
-  // Returns 0 to carry a request out, or the error number it fails with. It sees the request
-  // before it is carried out, with its running number from 0 (console writes included).
-  using FailureRule = std::function<std::uint16_t(const Request& request, std::size_t number)>;
+  // Returns 0 to carry a request out, or the failure it ends with (a DOS number, with or
+  // without a system error). It sees the request before it is carried out, with its running
+  // number from 0 (console writes included).
+  using FailureRule = std::function<Failure(const Request& request, std::size_t number)>;
 
   MemoryPlatform() = default;
 
@@ -68,6 +91,10 @@ class MemoryPlatform final : public Platform {
   const std::set<std::string, std::less<>>& Directories() const { return directories_; }
 
   void SetFailureRule(FailureRule rule) { failureRule_ = std::move(rule); }
+  // A failure that stays, as a full disk or a directory that cannot be written to: every
+  // request of `kind` from the `nth` on (counted from 0 among the requests of that kind) fails
+  // with `failure`. Such requests are not shown to the failure rule. A failure of 0 ends it.
+  void FailFrom(RequestKind kind, std::size_t nth, Failure failure);
   // Output files then keep only their size, not their bytes (the fuzzer's runs stay small).
   void CountOutputOnly(bool countOnly) { countOnly_ = countOnly; }
   void SetConsoleClosed(bool closed) { consoleClosed_ = closed; }
@@ -76,27 +103,37 @@ class MemoryPlatform final : public Platform {
   void KeepRequests(bool keep) { keepRequests_ = keep; }
 
   const std::vector<Request>& Requests() const { return requests_; }
+  // Numbering, for the failure rule and for `FailFrom`, starts again from 0.
   void ClearRequests() {
     requests_.clear();
     requestCount_ = 0;
+    kindCounts_.fill(0);
   }
   const std::string& ConsoleText() const { return console_; }
   const std::string& ErrorText() const { return errorChannel_; }
   std::size_t OpenFileCount() const { return open_.size(); }
   std::uint64_t OutputBytes() const { return outputBytes_; }
 
-  std::uint16_t CreateDirectory(std::string_view path) override;
+  Outcome CreateDirectory(std::string_view path) override;
   Outcome OpenExistingForReading(std::string_view path) override;
   Outcome OpenForReplacing(std::string_view path) override;
   Outcome OpenExistingForWriting(std::string_view path) override;
   Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
-  std::uint16_t Close(Handle handle) override;
+  Outcome Close(Handle handle) override;
   std::uint16_t WriteConsole(std::string_view bytes) override;
   std::uint16_t ConsoleState() override;
   void WriteErrorChannel(std::string_view bytes) override;
   void FlushAll() override {}
+  std::string DescribeSystemError(int systemError) override;
+  bool IsTerminal(Channel channel) override {
+    return channel == Channel::Output ? outputTerminal_ : errorTerminal_;
+  }
+  // Makes standard output or standard error a terminal for the program.
+  void SetTerminal(Channel channel, bool terminal) {
+    (channel == Channel::Output ? outputTerminal_ : errorTerminal_) = terminal;
+  }
 
  private:
   struct OpenFile {
@@ -104,14 +141,35 @@ class MemoryPlatform final : public Platform {
     bool writable = false;
     std::uint64_t position = 0;
   };
-  // Records the request and asks the failure rule; returns the error it fails with, or 0.
-  std::uint16_t Begin(Request request);
-  std::uint16_t Finish(std::uint16_t error) { return Current().error = error; }
+  struct LastingFailure {
+    bool set = false;
+    std::size_t from = 0;
+    Failure failure;
+  };
+  // Records the request and asks the lasting failures, then the failure rule; returns the
+  // failure it ends with (error 0 to carry it out).
+  Failure Begin(Request request);
+  Failure Finish(Failure failure) {
+    Request& request = Current();
+    request.error = failure.error;
+    request.systemError = failure.systemError;
+    return failure;
+  }
   Request& Current() { return keepRequests_ ? requests_.back() : current_; }
-  Outcome Fail(std::uint16_t error) { return Outcome{0, Finish(error)}; }
-  Outcome Succeed(std::uint32_t value) { return Outcome{value, Finish(0)}; }
-  // 0 when the directory that holds `path` exists, else 3.
-  std::uint16_t ParentState(std::string_view path) const;
+  Outcome Fail(Failure failure) {
+    Finish(failure);
+    return Outcome{0, failure.error, failure.systemError};
+  }
+  // A refusal of its own: the system's error, numbered by the table.
+  Outcome Refuse(int systemError, ErrorContext context = ErrorContext::Any) {
+    return Fail(Failure(DosError(systemError, context), systemError));
+  }
+  Outcome Succeed(std::uint32_t value) {
+    Finish(Failure{});
+    return Outcome{value, 0, 0};
+  }
+  // 0 when the directory that holds `path` exists, else the system error of the refusal.
+  int ParentState(std::string_view path) const;
   Outcome OpenHandle(std::string path, bool writable);
   OpenFile* Find(Handle handle);
 
@@ -123,6 +181,8 @@ class MemoryPlatform final : public Platform {
   std::vector<Request> requests_;
   Request current_{};  // the request being carried out, when requests are not kept
   std::size_t requestCount_ = 0;
+  std::array<std::size_t, RequestKindCount> kindCounts_{};  // requests so far, by kind
+  std::array<LastingFailure, RequestKindCount> lasting_{};
   FailureRule failureRule_;
   std::string console_;
   std::string errorChannel_;
@@ -131,6 +191,8 @@ class MemoryPlatform final : public Platform {
   bool countOnly_ = false;
   bool consoleClosed_ = false;
   bool keepRequests_ = true;
+  bool outputTerminal_ = false;
+  bool errorTerminal_ = false;
 };
 
 }  // namespace helpforge

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace helpforge {
@@ -14,13 +15,16 @@ inline constexpr Handle NoHandle = 0xFFFF;
 
 enum class SeekMethod : std::uint8_t { FromStart = 0, FromCurrent = 1, FromEnd = 2 };
 
-// The outcome of one request: on success `error` is 0 and `value` the request's result (a
-// handle, a byte count, a position); on failure `error` is the nonzero error number, in the
-// numbering of the old DOS services where one fits (2 file not found, 3 path not found, 5 access
-// denied, 6 invalid handle, 39 disk full, ...), and `value` is 0.
+// The outcome of one request: on success `error` and `systemError` are 0 and `value` is the
+// request's result (a handle, a byte count, a position); on failure `error` is the nonzero error
+// number, in the numbering of the old DOS services where one fits (2 file not found, 3 path not
+// found, 5 access denied, 6 invalid handle, 39 disk full, ...; see error_numbers.h), `value` is
+// 0, and `systemError` is the system's own reason (an errno value), which the DOS number alone
+// cannot tell: 5 stands for EACCES, EEXIST, EISDIR and EROFS alike.
 struct Outcome {
   std::uint32_t value = 0;
   std::uint16_t error = 0;
+  int systemError = 0;
 };
 
 class Platform {
@@ -30,7 +34,7 @@ class Platform {
   // Paths are the program's own: the backslash is its separator. An implementation maps it
   // where its system differs, except in `OpenExistingForReading`, which opens the input file
   // exactly as named.
-  virtual std::uint16_t CreateDirectory(std::string_view path) = 0;
+  virtual Outcome CreateDirectory(std::string_view path) = 0;
   virtual Outcome OpenExistingForReading(std::string_view path) = 0;
   // Write only; an existing file is emptied, a missing one created.
   virtual Outcome OpenForReplacing(std::string_view path) = 0;
@@ -42,7 +46,7 @@ class Platform {
   virtual Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) = 0;
   // value = the new position from the start of the file.
   virtual Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) = 0;
-  virtual std::uint16_t Close(Handle handle) = 0;
+  virtual Outcome Close(Handle handle) = 0;
 
   // Standard output. 0, or the error number of the failed write.
   virtual std::uint16_t WriteConsole(std::string_view bytes) = 0;
@@ -54,6 +58,15 @@ class Platform {
   // Hands everything still collected for open files to the system: a run-time stop calls it
   // before the process ends, so the file being written keeps every byte handed to it.
   virtual void FlushAll() = 0;
+
+  // The system's text for the `systemError` of an outcome ("No such file or directory"), for
+  // a message that names the real reason of a failure.
+  virtual std::string DescribeSystemError(int systemError) = 0;
+
+  // Whether a person watches standard output or standard error: progress lines, colour and a
+  // pager are for a terminal only.
+  enum class Channel : std::uint8_t { Output, Error };
+  virtual bool IsTerminal(Channel channel) = 0;
 };
 
 }  // namespace helpforge

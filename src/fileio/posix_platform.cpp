@@ -16,59 +16,20 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/error_numbers.h"
+
 namespace helpforge {
 
 namespace {
-
-constexpr std::uint16_t PathNotFound = 3;
-constexpr std::uint16_t TooManyOpenFiles = 4;
-constexpr std::uint16_t AccessDenied = 5;
-constexpr std::uint16_t InvalidHandle = 6;
-constexpr std::uint16_t DiskFull = 39;
-// A move before the start of the file: refused before it reaches the system, with the same
-// number as the platform in memory gives, so the two agree.
-constexpr std::uint16_t NegativeSeek = 131;
 
 // Small reads are served from this much of the file read ahead; writes are collected up to
 // this much before they go to the system.
 constexpr std::size_t WindowSize = std::size_t{64} * 1024;
 constexpr std::size_t CollectSize = std::size_t{64} * 1024;
 
-enum class Direction { Other, Reading, Writing };
-
-// The system's error as the old services numbered theirs, so that an exit code still means
-// what it meant there.
-std::uint16_t ErrorNumber(int error, Direction direction) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EEXIST:
-    case EISDIR:
-    case EROFS:
-    case ENOTEMPTY:
-      return 5;
-    case EBADF:
-      return 6;
-    case ENOMEM:
-      return 8;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return DiskFull;
-    case EIO:
-      return direction == Direction::Writing ? 29 : direction == Direction::Reading ? 30 : 31;
-    case EPIPE:
-      return 109;
-    default:
-      return 31;
-  }
+// A failure as the system reported it.
+Outcome SystemFailure(int systemError, ErrorContext context = ErrorContext::Any) {
+  return Outcome{0, DosError(systemError, context), systemError};
 }
 
 // The program's own paths use the backslash.
@@ -80,54 +41,54 @@ std::string SystemPath(std::string_view path) {
 
 // ENOENT means a missing file or a missing directory on the way; the old services told the
 // two apart (2 and 3), so look at the directory that should hold the entry.
-std::uint16_t MissingEntryError(const std::string& path) {
+ErrorContext MissingEntryContext(const std::string& path) {
   std::string_view entry = path;
   while (entry.size() > 1 && entry.back() == '/')
     entry.remove_suffix(1);
   const std::size_t cut = entry.rfind('/');
-  if (cut == std::string_view::npos) return 2;
+  if (cut == std::string_view::npos) return ErrorContext::Any;
   const std::string parent(cut == 0 ? std::string_view("/") : entry.substr(0, cut));
   struct stat status {};
   int result;
   do {
     result = ::stat(parent.c_str(), &status);
   } while (result != 0 && errno == EINTR);
-  return result == 0 && S_ISDIR(status.st_mode) ? 2 : PathNotFound;
+  return result == 0 && S_ISDIR(status.st_mode) ? ErrorContext::Any : ErrorContext::MissingPath;
 }
 
-std::uint16_t OpenError(int error, const std::string& path) {
-  return error == ENOENT ? MissingEntryError(path) : ErrorNumber(error, Direction::Other);
+Outcome OpenFailure(int error, const std::string& path) {
+  return SystemFailure(error, error == ENOENT ? MissingEntryContext(path) : ErrorContext::Any);
 }
 
 // Writes every byte at `offset` or fails: a short write is continued, and a write that the
 // system accepts none of without naming an error means the device is full.
-std::uint16_t WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+Outcome WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
   while (size > 0) {
     const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (written < 0) {
       if (errno == EINTR) continue;
-      return ErrorNumber(errno, Direction::Writing);
+      return SystemFailure(errno, ErrorContext::Writing);
     }
-    if (written == 0) return DiskFull;
+    if (written == 0) return SystemFailure(ENOSPC);
     data += written;
     size -= static_cast<std::size_t>(written);
     offset += static_cast<std::uint64_t>(written);
   }
-  return 0;
+  return Outcome{};
 }
 
 // The same for a stream without positions: the console and the error channel.
-std::uint16_t WriteStream(int fd, std::string_view bytes) {
+Outcome WriteStream(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return ErrorNumber(errno, Direction::Writing);
+      return SystemFailure(errno, ErrorContext::Writing);
     }
-    if (written == 0) return DiskFull;
+    if (written == 0) return SystemFailure(ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return 0;
+  return Outcome{};
 }
 
 }  // namespace
@@ -152,7 +113,7 @@ struct PosixPlatform::Impl {
     std::size_t collectedLength = 0;
     std::uint64_t collectedStart = 0;
     // A failure that `FlushAll` found, reported by the file's next request.
-    std::uint16_t deferredError = 0;
+    Outcome deferred;
   };
 
   // Indexed by descriptor; a handle is its file's descriptor.
@@ -176,31 +137,31 @@ struct PosixPlatform::Impl {
 
   // Hands the collected bytes to the system. They are dropped also when that fails: the
   // failure is reported once, and the file is then incomplete either way.
-  std::uint16_t Deliver(File& file) {
-    if (file.collectedLength == 0) return 0;
-    const std::uint16_t error =
+  Outcome Deliver(File& file) {
+    if (file.collectedLength == 0) return Outcome{};
+    const Outcome outcome =
         WriteAll(file.fd, file.collected.get(), file.collectedLength, file.collectedStart);
     file.collectedLength = 0;
-    return error;
+    return outcome;
   }
 
-  std::uint16_t TakeDeferred(File& file) {
-    const std::uint16_t error = file.deferredError;
-    file.deferredError = 0;
-    return error;
+  Outcome TakeDeferred(File& file) {
+    const Outcome deferred = file.deferred;
+    file.deferred = Outcome{};
+    return deferred;
   }
 
   Outcome Adopt(int fd, bool writable) {
     if (fd >= static_cast<int>(NoHandle)) {
       ::close(fd);
-      return Outcome{0, TooManyOpenFiles};
+      return SystemFailure(EMFILE);
     }
     const auto index = static_cast<std::size_t>(fd);
     if (files.size() <= index) files.resize(index + 1);
     files[index] = std::make_unique<File>();
     files[index]->fd = fd;
     files[index]->writable = writable;
-    return Outcome{static_cast<std::uint32_t>(fd), 0};
+    return Outcome{static_cast<std::uint32_t>(fd), 0, 0};
   }
 
   Outcome Open(const std::string& path, int flags) {
@@ -208,7 +169,7 @@ struct PosixPlatform::Impl {
     do {
       fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Outcome{0, OpenError(errno, path)};
+    if (fd < 0) return OpenFailure(errno, path);
     return Adopt(fd, (flags & O_ACCMODE) != O_RDONLY);
   }
 
@@ -244,7 +205,7 @@ struct PosixPlatform::Impl {
         const int error = errno;
         // Bytes already delivered make this a short read; the failure comes back next time.
         if (copied > 0) break;
-        return Outcome{0, ErrorNumber(error, Direction::Reading)};
+        return SystemFailure(error, ErrorContext::Reading);
       }
       const auto gotSize = static_cast<std::size_t>(got);
       if (gotSize < asked) file.endSeen = file.position + gotSize;
@@ -256,21 +217,22 @@ struct PosixPlatform::Impl {
         file.windowStart = file.position;
       }
     }
-    return Outcome{static_cast<std::uint32_t>(copied), 0};
+    return Outcome{static_cast<std::uint32_t>(copied), 0, 0};
   }
 
   // The general write (`PosixPlatform::Write` adds to the collection itself while it has room).
   [[gnu::noinline]] Outcome Write(File& file, const std::uint8_t* buffer, std::size_t count) {
-    if (const std::uint16_t error = TakeDeferred(file)) return Outcome{0, error};
-    if (count == 0) return Outcome{0, 0};
+    if (const Outcome deferred = TakeDeferred(file); deferred.error != 0) return deferred;
+    if (count == 0) return Outcome{};
     const bool follows =
         file.collectedLength == 0 || file.collectedStart + file.collectedLength == file.position;
     if (!follows || file.collectedLength + count > CollectSize) {
-      if (const std::uint16_t error = Deliver(file)) return Outcome{0, error};
+      if (const Outcome delivered = Deliver(file); delivered.error != 0) return delivered;
     }
     if (count >= CollectSize) {
-      if (const std::uint16_t error = WriteAll(file.fd, buffer, count, file.position)) {
-        return Outcome{0, error};
+      if (const Outcome written = WriteAll(file.fd, buffer, count, file.position);
+          written.error != 0) {
+        return written;
       }
     } else {
       if (file.collectedLength == 0) {
@@ -284,19 +246,19 @@ struct PosixPlatform::Impl {
       std::memcpy(file.collected.get() + file.collectedLength, buffer, count);
       file.collectedLength += count;
       if (file.collectedLength == CollectSize) {
-        if (const std::uint16_t error = Deliver(file)) {
+        if (const Outcome delivered = Deliver(file); delivered.error != 0) {
           file.position += count;
-          return Outcome{0, error};
+          return delivered;
         }
       }
     }
     file.position += count;
-    return Outcome{static_cast<std::uint32_t>(count), 0};
+    return Outcome{static_cast<std::uint32_t>(count), 0, 0};
   }
 
   Outcome Seek(File& file, SeekMethod method, std::int32_t offset) {
-    if (const std::uint16_t error = TakeDeferred(file)) return Outcome{0, error};
-    if (const std::uint16_t error = Deliver(file)) return Outcome{0, error};
+    if (const Outcome deferred = TakeDeferred(file); deferred.error != 0) return deferred;
+    if (const Outcome delivered = Deliver(file); delivered.error != 0) return delivered;
     std::int64_t base = 0;
     switch (method) {
       case SeekMethod::FromStart:
@@ -309,7 +271,7 @@ struct PosixPlatform::Impl {
         do {
           end = ::lseek(file.fd, 0, SEEK_END);
         } while (end < 0 && errno == EINTR);
-        if (end < 0) return Outcome{0, ErrorNumber(errno, Direction::Other)};
+        if (end < 0) return SystemFailure(errno);
         base = static_cast<std::int64_t>(end);
         // The file may have grown since a short read found its end.
         file.endSeen = std::numeric_limits<std::uint64_t>::max();
@@ -318,24 +280,25 @@ struct PosixPlatform::Impl {
     }
     const std::int64_t target = base + offset;
     if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) {
-      return Outcome{0, NegativeSeek};
+      // What the system answers a move before the start.
+      return Outcome{0, dos::NegativeSeek, EINVAL};
     }
     file.position = static_cast<std::uint64_t>(target);
-    return Outcome{static_cast<std::uint32_t>(target), 0};
+    return Outcome{static_cast<std::uint32_t>(target), 0, 0};
   }
 
-  std::uint16_t Close(Handle handle) {
+  Outcome Close(Handle handle) {
     const std::unique_ptr<File> file = std::move(files[handle]);
-    std::uint16_t error = TakeDeferred(*file);
-    const std::uint16_t delivered = Deliver(*file);
-    if (error == 0) error = delivered;
+    Outcome outcome = TakeDeferred(*file);
+    const Outcome delivered = Deliver(*file);
+    if (outcome.error == 0) outcome = delivered;
     // A close interrupted by a signal has still released the descriptor, so it is not
     // repeated; only a real failure of the close counts.
-    if (::close(file->fd) != 0 && errno != EINTR && error == 0) {
-      error = ErrorNumber(errno, Direction::Writing);
+    if (::close(file->fd) != 0 && errno != EINTR && outcome.error == 0) {
+      outcome = SystemFailure(errno, ErrorContext::Writing);
     }
     if (file->collected && !spareCollection) spareCollection = std::move(file->collected);
-    return error;
+    return outcome;
   }
 };
 
@@ -343,14 +306,14 @@ PosixPlatform::PosixPlatform() : impl_(std::make_unique<Impl>()) {}
 
 PosixPlatform::~PosixPlatform() = default;
 
-std::uint16_t PosixPlatform::CreateDirectory(std::string_view path) {
+Outcome PosixPlatform::CreateDirectory(std::string_view path) {
   const std::string mapped = SystemPath(path);
   int result;
   do {
     result = ::mkdir(mapped.c_str(), 0777);
   } while (result != 0 && errno == EINTR);
-  if (result == 0) return 0;
-  return OpenError(errno, mapped);
+  if (result == 0) return Outcome{};
+  return OpenFailure(errno, mapped);
 }
 
 Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
@@ -361,7 +324,7 @@ Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
   struct stat status {};
   if (::fstat(static_cast<int>(outcome.value), &status) == 0 && S_ISDIR(status.st_mode)) {
     Close(static_cast<Handle>(outcome.value));
-    return Outcome{0, AccessDenied};
+    return Outcome{0, dos::AccessDenied, EISDIR};
   }
   return outcome;
 }
@@ -375,52 +338,53 @@ Outcome PosixPlatform::OpenExistingForWriting(std::string_view path) {
 }
 
 // A handle opened for writing only cannot be read, nor the other way round: the old
-// services answered both with "access denied", where the system would say "bad handle".
+// services answered both with "access denied", where the system says "bad handle" (EBADF),
+// which is the reason kept beside it.
 Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, InvalidHandle};
-  if (file->writable) return Outcome{0, AccessDenied};
+  if (file == nullptr) return SystemFailure(EBADF);
+  if (file->writable) return Outcome{0, dos::AccessDenied, EBADF};
   // The decoder reads one byte at a time, nearly always from the window: those reads take
   // this short way. (A position before the window wraps to a large offset and misses.)
   const std::uint64_t inWindow = file->position - file->windowStart;
   if (count == 1 && inWindow < file->windowLength) {
     *buffer = file->window[inWindow];
     ++file->position;
-    return Outcome{1, 0};
+    return Outcome{1, 0, 0};
   }
   return impl_->Read(*file, buffer, count);
 }
 
 Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, InvalidHandle};
-  if (!file->writable) return Outcome{0, AccessDenied};
+  if (file == nullptr) return SystemFailure(EBADF);
+  if (!file->writable) return Outcome{0, dos::AccessDenied, EBADF};
   // A statement of a page that follows the bytes collected and leaves room after it: the text
   // device hands over one such piece per statement.
-  if (file->collectedLength != 0 && file->deferredError == 0 &&
+  if (file->collectedLength != 0 && file->deferred.error == 0 &&
       file->collectedStart + file->collectedLength == file->position &&
       CollectSize - file->collectedLength > count) {
     std::memcpy(file->collected.get() + file->collectedLength, buffer, count);
     file->collectedLength += count;
     file->position += count;
-    return Outcome{count, 0};
+    return Outcome{count, 0, 0};
   }
   return impl_->Write(*file, buffer, count);
 }
 
 Outcome PosixPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr) return Outcome{0, InvalidHandle};
+  if (file == nullptr) return SystemFailure(EBADF);
   return impl_->Seek(*file, method, offset);
 }
 
-std::uint16_t PosixPlatform::Close(Handle handle) {
-  if (impl_->Find(handle) == nullptr) return InvalidHandle;
+Outcome PosixPlatform::Close(Handle handle) {
+  if (impl_->Find(handle) == nullptr) return SystemFailure(EBADF);
   return impl_->Close(handle);
 }
 
 std::uint16_t PosixPlatform::WriteConsole(std::string_view bytes) {
-  return WriteStream(STDOUT_FILENO, bytes);
+  return WriteStream(STDOUT_FILENO, bytes).error;
 }
 
 std::uint16_t PosixPlatform::ConsoleState() {
@@ -428,7 +392,7 @@ std::uint16_t PosixPlatform::ConsoleState() {
   do {
     result = ::fcntl(STDOUT_FILENO, F_GETFD);
   } while (result < 0 && errno == EINTR);
-  return result < 0 ? InvalidHandle : 0;
+  return result < 0 ? DosError(EBADF) : 0;
 }
 
 void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
@@ -438,9 +402,17 @@ void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
 void PosixPlatform::FlushAll() {
   for (const std::unique_ptr<Impl::File>& file : impl_->files) {
     if (!file) continue;
-    const std::uint16_t error = impl_->Deliver(*file);
-    if (file->deferredError == 0) file->deferredError = error;
+    const Outcome delivered = impl_->Deliver(*file);
+    if (file->deferred.error == 0) file->deferred = delivered;
   }
+}
+
+bool PosixPlatform::IsTerminal(Channel channel) {
+  return isatty(channel == Channel::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+std::string PosixPlatform::DescribeSystemError(int systemError) {
+  return SystemErrorText(systemError);
 }
 
 void IgnoreWriteSignals() {

@@ -20,18 +20,20 @@ class PosixPlatform final : public Platform {
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
-  std::uint16_t CreateDirectory(std::string_view path) override;
+  Outcome CreateDirectory(std::string_view path) override;
   Outcome OpenExistingForReading(std::string_view path) override;
   Outcome OpenForReplacing(std::string_view path) override;
   Outcome OpenExistingForWriting(std::string_view path) override;
   Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
-  std::uint16_t Close(Handle handle) override;
+  Outcome Close(Handle handle) override;
   std::uint16_t WriteConsole(std::string_view bytes) override;
   std::uint16_t ConsoleState() override;
   void WriteErrorChannel(std::string_view bytes) override;
   void FlushAll() override;
+  std::string DescribeSystemError(int systemError) override;
+  bool IsTerminal(Channel channel) override;
 
  private:
   struct Impl;

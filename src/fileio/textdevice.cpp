@@ -19,9 +19,16 @@ bool IsOpen(const TextDevice& device) {
          device.streamMode == ModeInOut;
 }
 
+// An operation's failure, with the system's own reason, which the layer holds only until its
+// next operation.
+void Fail(TextDevice& device, std::uint16_t result) {
+  device.pendingError = result;
+  device.pendingSystemError = device.files->SystemError();
+}
+
 // The first error of a statement is the one kept: a later one would only hide its cause.
 void Keep(TextDevice& device, std::uint16_t result) {
-  if (device.pendingError == 0) device.pendingError = result;
+  if (device.pendingError == 0 && result != 0) Fail(device, result);
 }
 
 void CloseStream(TextDevice& device) {
@@ -48,7 +55,7 @@ void OpenStream(TextDevice& device, std::uint16_t mode) {
   device.endIndex = 0;
   const std::uint16_t result = device.openOp(device);
   if (result != 0) {
-    device.pendingError = result;
+    Fail(device, result);
     device.streamMode = ModeClosed;
   }
 }
@@ -147,7 +154,7 @@ void Write(TextDevice& device, std::initializer_list<std::string_view> pieces, b
       if (device.nextIndex >= device.capacity) {
         const std::uint16_t result = device.transferOp(device);
         if (result != 0) {
-          device.pendingError = result;
+          Fail(device, result);
           return false;
         }
       }
@@ -176,7 +183,7 @@ void CheckDevice(TextDevice& device, std::string_view operation) {
   if (device.pendingError == 0) return;
   std::string where(operation);
   if (!device.openedName.empty()) where += " " + device.openedName;
-  StopRun(device.pendingError, std::move(where));
+  throw RunStop(device.pendingError, std::move(where), device.pendingSystemError);
 }
 
 void OpenForWriting(TextDevice& device) {

@@ -50,6 +50,7 @@ struct TextDevice {
   // the name the device was opened with (for the stop's message).
   FileLayer* files;
   std::uint16_t pendingError = 0;
+  int pendingSystemError = 0;  // the system's reason for `pendingError`, where it has one
   std::string openedName;
 };
 

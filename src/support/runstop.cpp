@@ -4,8 +4,9 @@
 
 namespace helpforge {
 
-RunStop::RunStop(int code, std::string where)
+RunStop::RunStop(int code, std::string where, int systemError)
     : code_(code),
+      systemError_(systemError),
       where_(std::move(where)),
       message_("Runtime error " + std::to_string(code_) + " at " + where_ + ".") {}
 

@@ -13,14 +13,17 @@ inline constexpr int OutOfMemoryCode = 203;
 
 class RunStop : public std::exception {
  public:
-  RunStop(int code, std::string where);
+  // `systemError` is the system's own reason (an errno value), 0 where there is none.
+  RunStop(int code, std::string where, int systemError = 0);
   int Code() const { return code_; }
+  int SystemError() const { return systemError_; }
   // The failed operation and, where there is one, its file: "open GUIDE\0000.html".
   const std::string& Where() const { return where_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
   int code_;
+  int systemError_;
   std::string where_;
   std::string message_;
 };

@@ -3,6 +3,7 @@
 // platform is under the layer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,7 @@ struct ContractCase {
   std::function<Seen(FileLayer&)> run;
   std::int64_t result;
   std::uint16_t fileError;
+  int systemError;    // the layer's `SystemError`: the same reason from both platforms
   std::string bytes;  // what the case read into its buffer, if it looks at one
   After after;
 };
@@ -154,7 +156,7 @@ const ContractCase Cases[] = {
        seen.bytes = ReadBytes(f, h, 4, seen);
        return seen;
      },
-     0, 0, "zzzz", NoCheck},
+     0, 0, 0, "zzzz", NoCheck},
     {"read near the end gives what is left",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("small.txt");
@@ -163,7 +165,7 @@ const ContractCase Cases[] = {
        seen.bytes = ReadBytes(f, h, 4, seen);
        return seen;
      },
-     2, 0, "lozz", NoCheck},
+     2, 0, 0, "lozz", NoCheck},
     {"read past the end gives 0",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("small.txt");
@@ -172,7 +174,7 @@ const ContractCase Cases[] = {
        seen.bytes = ReadBytes(f, h, 4, seen);
        return seen;
      },
-     0, 0, "zzzz", NoCheck},
+     0, 0, 0, "zzzz", NoCheck},
     {"seek from current by 0 reports the position and does not move",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("small.txt");
@@ -183,13 +185,13 @@ const ContractCase Cases[] = {
        seen.bytes = buffer;
        return seen;
      },
-     1, 0, "el", NoCheck},
+     1, 0, 0, "el", NoCheck},
     {"a position past 65535 comes back whole",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("big.bin");
        return Seen{f.FileSeek(h, SeekMethod::FromEnd, -1), ""};
      },
-     BigSize - 1, 0, "", NoCheck},
+     BigSize - 1, 0, 0, "", NoCheck},
     {"seek from the start, then from current by 0",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("big.bin");
@@ -200,43 +202,43 @@ const ContractCase Cases[] = {
        seen.bytes = buffer;
        return seen;
      },
-     66000, 0, BigByte(66000), NoCheck},
+     66000, 0, 0, BigByte(66000), NoCheck},
     {"seek back from current",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("big.bin");
        f.FileSeek(h, SeekMethod::FromStart, 10);
        return Seen{f.FileSeek(h, SeekMethod::FromCurrent, -4), ""};
      },
-     6, 0, "", NoCheck},
+     6, 0, 0, "", NoCheck},
     {"seek before the start fails with 131",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("small.txt");
        return Seen{f.FileSeek(h, SeekMethod::FromEnd, -6), ""};
      },
-     131, 131, "", NoCheck},
+     131, 131, EINVAL, "", NoCheck},
     {"open for reading of a missing file gives NoHandle and creates nothing",
      [](FileLayer& f) {
        return Seen{f.OpenRead("missing.txt"), ""};
      },
-     NoHandle, 2, "", Absent("missing.txt")},
+     NoHandle, 2, ENOENT, "", Absent("missing.txt")},
     {"open for reading of a directory is refused",
      [](FileLayer& f) {
        return Seen{f.OpenRead("sub"), ""};
      },
-     NoHandle, 5, "", NoCheck},
+     NoHandle, 5, EISDIR, "", NoCheck},
     {"a read on NoHandle fails and leaves the buffer",
      [](FileLayer& f) {
        Seen seen{};
        seen.bytes = ReadBytes(f, f.OpenRead("missing.txt"), 4, seen);
        return seen;
      },
-     6, 6, "zzzz", NoCheck},
+     6, 6, EBADF, "zzzz", NoCheck},
     {"open for writing empties an existing file",
      [](FileLayer& f) {
        f.FileClose(f.OpenWrite("small.txt"));
        return Seen{0, ""};
      },
-     0, 0, "", FileHolds("small.txt", "")},
+     0, 0, 0, "", FileHolds("small.txt", "")},
     {"open for writing creates a missing file; a write returns its count",
      [](FileLayer& f) {
        const Handle h = f.OpenWrite("new.txt");
@@ -244,7 +246,7 @@ const ContractCase Cases[] = {
        f.FileClose(h);
        return seen;
      },
-     3, 0, "", FileHolds("new.txt", "abc")},
+     3, 0, 0, "", FileHolds("new.txt", "abc")},
     {"open for writing in a directory that exists",
      [](FileLayer& f) {
        const Handle h = f.OpenWrite("sub\\0001.html");
@@ -252,12 +254,22 @@ const ContractCase Cases[] = {
        f.FileClose(h);
        return Seen{0, ""};
      },
-     0, 0, "", FileHolds("sub\\0001.html", "page")},
+     0, 0, 0, "", FileHolds("sub\\0001.html", "page")},
     {"open for writing in a missing directory gives NoHandle and creates nothing",
      [](FileLayer& f) {
        return Seen{f.OpenWrite("nodir\\0001.html"), ""};
      },
-     NoHandle, 3, "", Absent("nodir\\0001.html")},
+     NoHandle, 3, ENOENT, "", Absent("nodir\\0001.html")},
+    {"open for writing of a directory is refused",
+     [](FileLayer& f) {
+       return Seen{f.OpenWrite("sub"), ""};
+     },
+     NoHandle, 5, EISDIR, "", Directory("sub")},
+    {"open for writing under a name that is a file is a path not found",
+     [](FileLayer& f) {
+       return Seen{f.OpenWrite("small.txt\\0001.html"), ""};
+     },
+     NoHandle, 3, ENOTDIR, "", FileHolds("small.txt", Small)},
     {"open for appending an existing file: writes follow its contents",
      [](FileLayer& f) {
        const Handle h = f.OpenAppend("small.txt");
@@ -265,12 +277,12 @@ const ContractCase Cases[] = {
        f.FileClose(h);
        return Seen{0, ""};
      },
-     0, 0, "", FileHolds("small.txt", "helloXY")},
+     0, 0, 0, "", FileHolds("small.txt", "helloXY")},
     {"open for appending a missing file gives NoHandle and creates nothing",
      [](FileLayer& f) {
        return Seen{f.OpenAppend("missing.txt"), ""};
      },
-     NoHandle, 2, "", Absent("missing.txt")},
+     NoHandle, 2, ENOENT, "", Absent("missing.txt")},
     {"seek from the end on a handle being written counts the bytes not yet on the disk",
      [](FileLayer& f) {
        const Handle h = f.OpenWrite("new.txt");
@@ -281,25 +293,25 @@ const ContractCase Cases[] = {
        f.FileClose(h);
        return seen;
      },
-     6, 0, "", FileHolds("new.txt", "abZdef")},
+     6, 0, 0, "", FileHolds("new.txt", "abZdef")},
     {"a write on a handle opened for reading is refused",
      [](FileLayer& f) {
        return Seen{f.FileWrite(f.OpenRead("small.txt"), "x", 1), ""};
      },
-     5, 5, "", FileHolds("small.txt", Small)},
+     5, 5, EBADF, "", FileHolds("small.txt", Small)},
     {"a read on a handle opened for writing is refused",
      [](FileLayer& f) {
        Seen seen{};
        seen.bytes = ReadBytes(f, f.OpenAppend("small.txt"), 2, seen);
        return seen;
      },
-     5, 5, "zz", NoCheck},
+     5, 5, EBADF, "zz", NoCheck},
     {"seek and write on NoHandle fail with 6",
      [](FileLayer& f) {
        const std::int64_t seek = f.FileSeek(NoHandle, SeekMethod::FromStart, 0);
        return Seen{seek * 1000 + f.FileWrite(NoHandle, "x", 1), ""};
      },
-     6006, 6, "", NoCheck},
+     6006, 6, EBADF, "", NoCheck},
     {"close of NoHandle sets FileError; the next success clears it",
      [](FileLayer& f) {
        f.FileClose(NoHandle);
@@ -307,7 +319,7 @@ const ContractCase Cases[] = {
        f.OpenRead("small.txt");
        return Seen{error, ""};
      },
-     6, 0, "", NoCheck},
+     6, 0, 0, "", NoCheck},
     {"a closed handle is no longer valid",
      [](FileLayer& f) {
        const Handle h = f.OpenRead("small.txt");
@@ -315,37 +327,37 @@ const ContractCase Cases[] = {
        f.FileClose(h);
        return Seen{f.FileError(), ""};
      },
-     6, 6, "", NoCheck},
+     6, 6, EBADF, "", NoCheck},
     {"make a directory",
      [](FileLayer& f) {
        f.MakeDir("made");
        return Seen{0, ""};
      },
-     0, 0, "", Directory("made")},
+     0, 0, 0, "", Directory("made")},
     {"make a directory named with a trailing backslash",
      [](FileLayer& f) {
        f.MakeDir("made\\");
        return Seen{0, ""};
      },
-     0, 0, "", Directory("made")},
+     0, 0, 0, "", Directory("made")},
     {"make a directory that exists",
      [](FileLayer& f) {
        f.MakeDir("sub\\");
        return Seen{0, ""};
      },
-     0, 5, "", Directory("sub")},
+     0, 5, EEXIST, "", Directory("sub")},
     {"make a directory where a file is",
      [](FileLayer& f) {
        f.MakeDir("small.txt");
        return Seen{0, ""};
      },
-     0, 5, "", FileHolds("small.txt", Small)},
+     0, 5, EEXIST, "", FileHolds("small.txt", Small)},
     {"make a directory whose parent is missing",
      [](FileLayer& f) {
        f.MakeDir("nodir\\deeper");
        return Seen{0, ""};
      },
-     0, 3, "", Absent("nodir")},
+     0, 3, ENOENT, "", Absent("nodir")},
     {"names longer than 255 characters reach the system whole",
      [](FileLayer& f) {
        f.MakeDir("sub\\" + LongName('d'));
@@ -354,7 +366,7 @@ const ContractCase Cases[] = {
        f.FileClose(h);
        return Seen{0, ""};
      },
-     0, 0, "", FileHolds("sub\\" + LongName('d') + "\\" + LongName('f'), "long")},
+     0, 0, 0, "", FileHolds("sub\\" + LongName('d') + "\\" + LongName('f'), "long")},
 };
 
 template <class WorldType>
@@ -372,6 +384,7 @@ void RunCases() {
     const Seen seen = c.run(files);
     EXPECT_EQ(seen.result, c.result);
     EXPECT_EQ(files.FileError(), c.fileError);
+    EXPECT_EQ(files.SystemError(), c.systemError);
     EXPECT_EQ(seen.bytes, c.bytes);
     const After& after = c.after;
     if (after.name.empty()) continue;

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -112,7 +114,7 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
     ASSERT_EQ(buffer[expected], 0xAA);
     position += static_cast<std::int64_t>(expected);
   }
-  EXPECT_EQ(platform.Close(handle), 0);
+  EXPECT_EQ(platform.Close(handle).error, 0);
 }
 
 TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
@@ -152,24 +154,89 @@ TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
     std::copy_n(piece.begin(), count, model.begin() + position);
     position = static_cast<std::int64_t>(end);
   }
-  ASSERT_EQ(platform.Close(handle), 0);
+  ASSERT_EQ(platform.Close(handle).error, 0);
   const std::string disk = Contents("out.bin");
   EXPECT_EQ(disk, std::string(model.begin(), model.end()));
 }
 
 TEST_F(PosixFiles, MapsBackslashesOnlyInThePathsItComposes) {
   PosixPlatform platform;
-  EXPECT_EQ(platform.CreateDirectory("GUIDE\\"), 0);
+  EXPECT_EQ(platform.CreateDirectory("GUIDE\\").error, 0);
   EXPECT_TRUE(std::filesystem::is_directory("GUIDE"));
-  EXPECT_EQ(platform.CreateDirectory("GUIDE"), 5);
-  EXPECT_EQ(platform.CreateDirectory("none\\deeper"), 3);
+  EXPECT_EQ(platform.CreateDirectory("GUIDE").error, 5);
+  EXPECT_EQ(platform.CreateDirectory("none\\deeper").error, 3);
   std::ofstream("GUIDE/in.tph") << "x";
   EXPECT_EQ(platform.OpenExistingForReading("GUIDE\\in.tph").error, 2);
   EXPECT_EQ(platform.OpenExistingForReading("none/in.tph").error, 3);
   EXPECT_EQ(platform.OpenExistingForWriting("GUIDE\\missing.html").error, 2);
   const Outcome opened = platform.OpenExistingForReading("GUIDE/in.tph");
   ASSERT_EQ(opened.error, 0);
-  EXPECT_EQ(platform.Close(static_cast<Handle>(opened.value)), 0);
+  EXPECT_EQ(platform.Close(static_cast<Handle>(opened.value)).error, 0);
+}
+
+// Each failure carries the system's own reason beside its DOS number, which alone cannot tell
+// a missing file from a missing directory on the way, or an existing name from a directory.
+TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
+  std::filesystem::create_directory("GUIDE");
+  std::ofstream("file.txt") << "x";
+  const struct {
+    const char* name;
+    std::function<Outcome(PosixPlatform&)> request;
+    std::uint16_t dos;
+    int systemError;
+  } cases[] = {
+      {"a missing file", [](PosixPlatform& p) { return p.OpenExistingForReading("missing.tph"); },
+       2, ENOENT},
+      {"a missing directory on the way",
+       [](PosixPlatform& p) { return p.OpenExistingForReading("none/in.tph"); }, 3, ENOENT},
+      {"a page in a missing directory",
+       [](PosixPlatform& p) { return p.OpenForReplacing("none\\0000.html"); }, 3, ENOENT},
+      {"a directory under a missing one",
+       [](PosixPlatform& p) { return p.CreateDirectory("none\\deeper"); }, 3, ENOENT},
+      {"an existing directory created again",
+       [](PosixPlatform& p) { return p.CreateDirectory("GUIDE\\"); }, 5, EEXIST},
+      {"a directory opened for writing",
+       [](PosixPlatform& p) { return p.OpenForReplacing("GUIDE"); }, 5, EISDIR},
+      {"a directory opened for writing its end",
+       [](PosixPlatform& p) { return p.OpenExistingForWriting("GUIDE"); }, 5, EISDIR},
+      {"a directory opened for reading",
+       [](PosixPlatform& p) { return p.OpenExistingForReading("GUIDE"); }, 5, EISDIR},
+      {"a file on the way", [](PosixPlatform& p) { return p.OpenForReplacing("file.txt\\x"); }, 3,
+       ENOTDIR},
+      {"a close of no handle", [](PosixPlatform& p) { return p.Close(NoHandle); }, 6, EBADF},
+      {"a read of a handle opened for writing",
+       [](PosixPlatform& p) {
+         const Outcome opened = p.OpenForReplacing("out.txt");
+         std::uint8_t byte = 0;
+         return p.Read(static_cast<Handle>(opened.value), &byte, 1);
+       },
+       5, EBADF},
+      {"a seek before the start",
+       [](PosixPlatform& p) {
+         const Outcome opened = p.OpenExistingForReading("file.txt");
+         return p.Seek(static_cast<Handle>(opened.value), SeekMethod::FromCurrent, -1);
+       },
+       131, EINVAL},
+  };
+  for (const auto& c : cases) {
+    PosixPlatform platform;
+    const Outcome outcome = c.request(platform);
+    EXPECT_EQ(outcome.error, c.dos) << c.name;
+    EXPECT_EQ(outcome.systemError, c.systemError) << c.name;
+    EXPECT_EQ(outcome.value, 0u) << c.name;
+  }
+  PosixPlatform platform;
+  const Outcome made = platform.CreateDirectory("made");
+  EXPECT_EQ(made.error, 0);
+  EXPECT_EQ(made.systemError, 0);
+}
+
+TEST_F(PosixFiles, DescribesASystemErrorInTheSystemsWords) {
+  PosixPlatform platform;
+  const Outcome missing = platform.OpenExistingForReading("x.tph");
+  EXPECT_EQ(platform.DescribeSystemError(missing.systemError), "No such file or directory");
+  EXPECT_EQ(platform.DescribeSystemError(EEXIST), "File exists");
+  EXPECT_EQ(platform.DescribeSystemError(ENOSPC), "No space left on device");
 }
 
 // A file-size limit makes the system refuse writes; in a child process, so the limit and the

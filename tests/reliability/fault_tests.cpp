@@ -1,6 +1,7 @@
-// Failures of the system during whole runs: a request of the platform that fails, memory that
-// cannot be obtained, a console that cannot be written. Each run is held against a clean run of
-// the same file, whose requests up to the failure are the same ones.
+// Failures of the system during whole runs: a request of the platform that fails (alone, or with
+// every later one of its kind), memory that cannot be obtained, a console that cannot be
+// written. Each run is held against a clean run of the same file, whose requests up to the
+// failure are the same ones.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -72,6 +73,14 @@ struct CleanRun {
   // Requests on the output side: the program checks each of them at once.
   bool IsOutput(std::size_t number) const { return output[number]; }
 
+  // Where request `number` stands among the requests of its kind, from 0.
+  std::size_t NthOfItsKind(std::size_t number) const {
+    const std::vector<Request>& requests = platform.Requests();
+    return static_cast<std::size_t>(
+        std::count_if(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(number),
+                      [&](const Request& r) { return r.kind == requests[number].kind; }));
+  }
+
   tph::Bytes bytes;
   MemoryPlatform platform;
   int code = 0;
@@ -82,17 +91,42 @@ struct CleanRun {
   std::map<std::string, std::string> pages;
 };
 
-// Runs the clean run's file again with request `number` failing and checks the outcome.
-void CheckFailureAt(const CleanRun& clean, std::size_t number) {
-  const Request& failing = clean.platform.Requests()[number];
+enum class Failing { Once, FromThereOn };
+
+// Runs the clean run's file again with request `number` failing, alone or with every later
+// request of its kind (a lasting failure), and checks the outcome.
+void CheckFailureAt(const CleanRun& clean, std::size_t number, Failing failing = Failing::Once) {
+  const std::vector<Request>& cleanRequests = clean.platform.Requests();
+  const Request& first = cleanRequests[number];
   MemoryPlatform platform;
-  platform.SetFailureRule([number](const Request&, std::size_t n) -> std::uint16_t {
-    return n == number ? kError : 0;
-  });
+  if (failing == Failing::Once) {
+    platform.SetFailureRule([number](const Request&, std::size_t n) -> std::uint16_t {
+      return n == number ? kError : 0;
+    });
+  } else {
+    platform.FailFrom(first.kind, clean.NthOfItsKind(number), kError);
+  }
+  // Of the clean run's requests that fail here, whether one is checked at once (output) and
+  // whether one rejects the file. A lasting failure of reads or seeks changes what the run
+  // reads afterwards, and so its later requests, but not these two answers: no read or seek is
+  // on the output side, and reads that fail from before the version's on fail the version's
+  // too. Of the closes, the help file's changes nothing that follows it.
+  bool lookedAt = clean.IsOutput(number);
+  bool rejects =
+      std::find(clean.rejecting.begin(), clean.rejecting.end(), number) != clean.rejecting.end();
+  if (failing == Failing::FromThereOn) {
+    for (std::size_t n = number; n < cleanRequests.size(); ++n) {
+      if (cleanRequests[n].kind != first.kind) continue;
+      lookedAt = lookedAt || clean.IsOutput(n);
+      rejects = rejects || std::find(clean.rejecting.begin(), clean.rejecting.end(), n) !=
+                               clean.rejecting.end();
+    }
+  }
   const int code = RunOn(platform, clean.bytes);
   const std::map<std::string, std::string> pages = OutputFiles(platform);
-  const std::string where = "request " + std::to_string(number) + " of kind " +
-                            std::to_string(static_cast<int>(failing.kind)) + " " + failing.path;
+  const std::string where = std::string(failing == Failing::Once ? "" : "from ") + "request " +
+                            std::to_string(number) + " of kind " +
+                            std::to_string(static_cast<int>(first.kind)) + " " + first.path;
 
   // Every page completed before the failure is the clean run's page.
   for (const auto& [path, closed] : clean.closedAt) {
@@ -101,20 +135,20 @@ void CheckFailureAt(const CleanRun& clean, std::size_t number) {
     EXPECT_EQ(pages.at(path), clean.pages.at(path)) << where << ": " << path;
   }
 
-  if (failing.kind == RequestKind::CreateDirectory || clean.IsOutput(number)) {
+  if (first.kind == RequestKind::CreateDirectory || lookedAt) {
     for (const auto& [path, text] : pages) {
       ASSERT_TRUE(clean.pages.count(path)) << where << ": unexpected file " << path;
     }
   }
-  if (failing.kind == RequestKind::CreateDirectory) {
+  if (first.kind == RequestKind::CreateDirectory) {
     // Not looked at; the first page then has no directory to go to.
     EXPECT_EQ(code, 3) << where;
     EXPECT_TRUE(pages.empty()) << where;
-  } else if (clean.IsOutput(number)) {
+  } else if (lookedAt) {
     EXPECT_EQ(code, kError) << where;
     const std::string message = "Runtime error " + std::to_string(kError) + " at ";
     const std::string& channel =
-        failing.kind == RequestKind::WriteConsole ? platform.ErrorText() : platform.ConsoleText();
+        first.kind == RequestKind::WriteConsole ? platform.ErrorText() : platform.ConsoleText();
     EXPECT_NE(channel.find(message), std::string::npos) << where;
     EXPECT_EQ(channel.substr(channel.size() - 3), ".\r\n") << where;
     // The file being written stays incomplete: what it holds is the start of the clean page.
@@ -124,10 +158,9 @@ void CheckFailureAt(const CleanRun& clean, std::size_t number) {
   } else {
     // The input side is not looked at but through the signature, the version and the block
     // walk's test. A stamp read that fails reads as a 0, so the stamp just ends a byte later.
-    const bool rejects =
-        std::find(clean.rejecting.begin(), clean.rejecting.end(), number) != clean.rejecting.end();
     EXPECT_EQ(code, rejects ? 1 : 0) << where;
     EXPECT_EQ(platform.ConsoleText().find("Runtime error"), std::string::npos) << where;
+    EXPECT_EQ(platform.ErrorText(), "") << where;
     // A table lost to a failed read changes the pages and perhaps the directory (without
     // the tags it is named after the file), but the run still ends with its index page.
     if (code == 0) {
@@ -135,7 +168,7 @@ void CheckFailureAt(const CleanRun& clean, std::size_t number) {
       EXPECT_TRUE(pages.count(*platform.Directories().begin() + "\\index.html")) << where;
     }
     // Closing the help file comes after its last read: failing it changes no page.
-    if (failing.kind == RequestKind::Close) {
+    if (first.kind == RequestKind::Close) {
       EXPECT_EQ(pages, clean.pages) << where;
     }
   }
@@ -168,6 +201,35 @@ TEST(FailedRequest, EachKindAtItsFirstMiddleAndLastOccurrence) {
       if (numbers.empty()) continue;
       for (std::size_t pick : {std::size_t{0}, numbers.size() / 2, numbers.size() - 1}) {
         CheckFailureAt(clean, numbers[pick]);
+      }
+    }
+  }
+}
+
+// A disk that stays full, a help file that cannot be read past some point: every request of a
+// kind fails from its first, a middle and its last occurrence on, on either side.
+TEST(FailedRequest, EachKindFailingFromItsFirstMiddleAndLastOccurrenceOn) {
+  const CleanRun clean(LargerFile());
+  ASSERT_EQ(clean.code, 0);
+  std::map<RequestKind, std::vector<std::size_t>> byKind;
+  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
+    byKind[clean.platform.Requests()[n].kind].push_back(n);
+  }
+  for (const RequestKind kind :
+       {RequestKind::CreateDirectory, RequestKind::OpenExistingForReading,
+        RequestKind::OpenForReplacing, RequestKind::Read, RequestKind::Write, RequestKind::Seek,
+        RequestKind::Close, RequestKind::WriteConsole}) {
+    ASSERT_TRUE(byKind.count(kind)) << static_cast<int>(kind);
+  }
+  for (const bool output : {false, true}) {
+    for (const auto& [kind, all] : byKind) {
+      std::vector<std::size_t> numbers;
+      for (std::size_t n : all) {
+        if (clean.IsOutput(n) == output) numbers.push_back(n);
+      }
+      if (numbers.empty()) continue;
+      for (std::size_t pick : {std::size_t{0}, numbers.size() / 2, numbers.size() - 1}) {
+        CheckFailureAt(clean, numbers[pick], Failing::FromThereOn);
       }
     }
   }

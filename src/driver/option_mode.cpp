@@ -1,0 +1,294 @@
+#include "driver/option_mode.h"
+
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "codepage/codepage.h"
+#include "document/facts.h"
+#include "driver/directory.h"
+#include "fileio/fileops.h"
+#include "fileio/textdevice.h"
+#include "helpfile/format.h"
+#include "helpfile/reader.h"
+#include "html/classic.h"
+#include "support/runstop.h"
+#include "support/text.h"
+
+namespace helpforge {
+namespace {
+
+constexpr int kRejected = 1;
+
+// A name as it may be shown on a terminal: the bytes below the space and DEL as '?', so no file
+// name can send an escape sequence.
+std::string Shown(std::string_view name) {
+  std::string shown(name);
+  for (char& ch : shown) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) ch = '?';
+  }
+  return shown;
+}
+
+// The program's own path as the user's system writes it.
+std::string SystemPath(std::string_view path) {
+  std::string system(path);
+  for (char& ch : system) {
+    if (ch == '\\') ch = '/';
+  }
+  return system;
+}
+
+// Standard error, where option mode says everything but the output itself.
+class Messages {
+ public:
+  Messages(Platform& platform, bool quiet) : platform_(platform), quiet_(quiet) {}
+
+  void Error(std::string_view text) { Line(text); }
+  void Warning(std::string_view text) {
+    if (!quiet_) Line(text);
+  }
+  void Summary(std::string_view text) {
+    if (!quiet_) Line(text);
+  }
+  // One line, rewritten in place: only where someone watches a terminal.
+  void Progress(std::string_view text) {
+    if (quiet_ || !platform_.IsTerminal(Platform::Channel::Error)) return;
+    platform_.WriteErrorChannel("\r" + std::string(text) + "\x1b[K");
+    progressShown_ = true;
+  }
+  void EndProgress() {
+    if (!progressShown_) return;
+    platform_.WriteErrorChannel("\r\x1b[K");
+    progressShown_ = false;
+  }
+  Platform& GetPlatform() { return platform_; }
+
+ private:
+  void Line(std::string_view text) {
+    EndProgress();
+    platform_.WriteErrorChannel("helpforge: " + std::string(text) + "\n");
+  }
+
+  Platform& platform_;
+  bool quiet_;
+  bool progressShown_ = false;
+};
+
+// What the reader tells, as warnings: the tables' unknown blocks here, the topics' findings
+// where each text is first read (`ReportingTopics`).
+class Warnings final : public ReadObserver {
+ public:
+  Warnings(Messages& messages, std::string inputName)
+      : messages_(messages), input_(Shown(inputName)) {}
+
+  void UnknownBlock(std::uint8_t type) override {
+    messages_.Warning(input_ + ": unknown block type " + std::to_string(type) + ", passed over");
+  }
+
+  void Topic(const document::Topic& topic) {
+    for (const document::Diagnostic& diagnostic : topic.diagnostics) {
+      const std::string where = input_ + ": topic 0x" + HexWord(topic.number) + ": ";
+      switch (diagnostic.kind) {
+        case document::DiagnosticKind::TextCut:
+          messages_.Warning(where + "text cut to " + std::to_string(diagnostic.value) + " bytes");
+          break;
+        case document::DiagnosticKind::NulByte:
+          messages_.Warning(where + "byte 0 at " + std::to_string(diagnostic.value) + ", left out");
+          break;
+        case document::DiagnosticKind::UnknownBlock:
+          break;
+      }
+    }
+  }
+
+ private:
+  Messages& messages_;
+  std::string input_;
+};
+
+// The reader, as the writers see it, telling what each text holds the first time it is read:
+// topics that share a block, and writers that read a topic twice, give one warning.
+class ReportingTopics final : public document::TopicSource {
+ public:
+  ReportingTopics(document::TopicSource& topics, Warnings& warnings, Messages& messages,
+                  std::size_t total)
+      : topics_(topics), warnings_(warnings), messages_(messages), total_(total) {}
+
+  const document::Topic& ReadTopic(std::uint16_t number) override {
+    const document::Topic& topic = topics_.ReadTopic(number);
+    if (reported_.insert(topic.offset).second) warnings_.Topic(topic);
+    // A line every 64 topics: enough to see it move, too few to cost anything.
+    if (++read_ % 64 == 0) {
+      messages_.Progress("reading topic " + std::to_string(read_) + " of " +
+                         std::to_string(total_));
+    }
+    return topic;
+  }
+  void EndOfTopics() override { topics_.EndOfTopics(); }
+
+ private:
+  document::TopicSource& topics_;
+  Warnings& warnings_;
+  Messages& messages_;
+  std::size_t total_;
+  std::size_t read_ = 0;
+  std::unordered_set<std::int32_t> reported_;
+};
+
+std::string_view DirectorySuffix(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Site:
+      return "-site";
+    case OutputFormat::Markdown:
+      return "-md";
+    case OutputFormat::Classic:
+    case OutputFormat::Json:
+      break;
+  }
+  return "";
+}
+
+// The verb of a failed operation, from the stop's place ("write GUIDE\0001.html").
+std::string StopMessage(Messages& messages, const RunStop& stop) {
+  const std::string& where = stop.Where();
+  if (stop.Code() == OutOfMemoryCode) return "out of memory (" + where + ")";
+  // "create directory PATH\" names a directory; the other stops an operation and a file.
+  constexpr std::string_view Directory = "create directory ";
+  const bool directory = where.starts_with(Directory);
+  const std::size_t space = directory ? Directory.size() - 1 : where.find(' ');
+  std::string path = space == std::string::npos ? "" : SystemPath(where.substr(space + 1));
+  if (directory && path.ends_with('/')) path.pop_back();
+  const std::string verb = "cannot " + where.substr(0, space);
+  std::string reason = stop.SystemError() != 0
+                           ? messages.GetPlatform().DescribeSystemError(stop.SystemError())
+                           : "error " + std::to_string(stop.Code());
+  if (path.empty()) return verb + ": " + reason;
+  return verb + " '" + Shown(path) + "': " + reason;
+}
+
+class OptionRun {
+ public:
+  OptionRun(Platform& platform, const Options& options, const CodePage& codePage,
+            Messages& messages)
+      : options_(options),
+        codePage_(codePage),
+        messages_(messages),
+        files_(platform),
+        warnings_(messages, options.input),
+        reader_(files_, warnings_) {}
+
+  int Run(RunReport& report) {
+    const std::string shownInput = Shown(options_.input);
+    reader_.Open(options_.input);
+    if (files_.FileError() != 0) {
+      messages_.Error("cannot open '" + shownInput +
+                      "': " + messages_.GetPlatform().DescribeSystemError(files_.SystemError()));
+      return kRejected;
+    }
+    if (!reader_.SignatureMatches()) {
+      messages_.Error("'" + shownInput + "' is not a help file (no signature)");
+      return kRejected;
+    }
+    if (const std::uint8_t version = reader_.ReadVersion(); version != FormatVersion) {
+      messages_.Error("'" + shownInput + "': format version " + std::to_string(version) +
+                      ", expected " + std::to_string(FormatVersion));
+      return kRejected;
+    }
+    messages_.Progress("reading the tables");
+    reader_.ReadTables();
+
+    const std::string directory = options_.output
+                                      ? *options_.output
+                                      : OutputDirectoryName(reader_.Title(), options_.input) +
+                                            std::string(DirectorySuffix(options_.format));
+    const std::string outputDir = directory + "\\";
+    report.outputDirectory = outputDir;
+    const DirectoryAttempt attempt = CreateOutputDirectory(files_, outputDir);
+    const document::HelpFile file = reader_.MakeDocument(codePage_);
+    ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
+    const std::string firstFile =
+        outputDir +
+        (file.topics.empty() ? std::string("index.html") : HexWord(file.topics.front()) + ".html");
+    try {
+      report.pagesWritten = Write(file, topics, outputDir);
+    } catch (const RunStop& stop) {
+      attempt.Explain(stop, firstFile);
+      throw;
+    }
+    messages_.EndProgress();
+    const std::string shownDir = Shown(SystemPath(directory));
+    messages_.Summary("wrote " + std::to_string(report.pagesWritten) + " files into '" + shownDir +
+                      "/'; open '" + shownDir + "/index.html'");
+    return 0;
+  }
+
+ private:
+  std::size_t Write(const document::HelpFile& file, document::TopicSource& topics,
+                    const std::string& outputDir) {
+    switch (options_.format) {
+      case OutputFormat::Classic: {
+        TextDevice page(files_);
+        return WriteClassicPages(file, topics, outputDir, page, nullptr);
+      }
+      case OutputFormat::Site:
+      case OutputFormat::Markdown:
+      case OutputFormat::Json:
+        break;
+    }
+    return 0;
+  }
+
+  const Options& options_;
+  const CodePage& codePage_;
+  Messages& messages_;
+  FileLayer files_;
+  Warnings warnings_;
+  HelpFileReader reader_;
+};
+
+}  // namespace
+
+int RunOptionMode(Platform& platform, std::span<const std::string> arguments, RunReport& report) {
+  const CommandLine line = ParseCommandLine(arguments);
+  if (!line.options) {
+    platform.WriteErrorChannel("helpforge: " + line.error + "\nTry 'helpforge --help' for more.\n");
+    return UsageErrorCode;
+  }
+  const Options& options = *line.options;
+  Console out(platform);
+  if (options.help || options.version) {
+    try {
+      out.Write({options.help ? UsageText() : "helpforge " + std::string(ProgramVersion) + "\n"});
+      out.Flush();
+    } catch (const RunStop& stop) {
+      return stop.Code();
+    }
+    return 0;
+  }
+  Messages messages(platform, options.quiet);
+  std::string error;
+  const std::optional<CodePage> codePage = CodePage::Named(options.codePage, error);
+  if (!codePage) {
+    messages.Error(error);
+    return UsageErrorCode;
+  }
+  try {
+    try {
+      OptionRun run(platform, options, *codePage, messages);
+      return run.Run(report);
+    } catch (const std::bad_alloc&) {
+      StopRun(OutOfMemoryCode, "obtain memory");
+    }
+  } catch (const RunStop& stop) {
+    platform.FlushAll();
+    messages.Error(StopMessage(messages, stop));
+    return stop.Code();
+  }
+}
+
+}  // namespace helpforge

@@ -1,0 +1,44 @@
+// The command line of option mode: `helpforge [OPTION]... FILE.TPH`, parsed the conventional
+// way (short and long options, values joined or apart, "--" ending the options). Classic mode
+// (a first argument that does not begin with '-') never comes here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace helpforge {
+
+// The exit code of a usage error: apart from every code a run can end with.
+inline constexpr int UsageErrorCode = 64;
+
+enum class OutputFormat : std::uint8_t { Classic, Site, Markdown, Json };
+
+struct Options {
+  OutputFormat format = OutputFormat::Classic;
+  std::optional<std::string> output;
+  std::string codePage = "CP437";
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  std::string input;
+};
+
+struct CommandLine {
+  std::optional<Options> options;  // empty on a usage error
+  std::string error;               // what was wrong, for "helpforge: ..."
+};
+
+// True when the arguments ask for option mode: the first begins with '-' and is not "-" alone.
+bool IsOptionMode(std::span<const std::string> arguments);
+
+CommandLine ParseCommandLine(std::span<const std::string> arguments);
+
+std::string UsageText();
+
+// The format's name on the command line, and its suffix for the default output directory.
+std::string_view FormatName(OutputFormat format);
+
+}  // namespace helpforge

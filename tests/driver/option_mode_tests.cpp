@@ -1,0 +1,186 @@
+// Option mode through whole runs on the in-memory platform: its command line, its messages on
+// standard error, and its output, which never mixes with them.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "run_helpers.h"
+
+namespace helpforge {
+namespace {
+
+using namespace std::string_literals;
+
+using tph::HelpFileBuilder;
+using tph::TopicAt;
+
+tph::Bytes Guide() {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1), TopicAt(0)});
+  file.Block(9, {1});
+  file.Index({{"Read", 0}, {"Write", 1}});
+  file.Tags({{0, "Guide"}});
+  file.AddTopic("Text with a byte 0 here: \0\r\n and on."s, {1});
+  file.AddTopic(std::string(40000, 'a'));
+  return file.Build();
+}
+
+struct Finished {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+Finished Start(MemoryPlatform& platform, const std::vector<std::string>& arguments) {
+  const RunReport report = RunHelpForge(platform, arguments);
+  return {report.exitCode, platform.ConsoleText(), platform.ErrorText()};
+}
+
+TEST(OptionMode, UsageErrorsAreTheirOwnExitCode) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {{"-x", "GUIDE.TPH"}, "helpforge: option 'x' does not exist\n"},
+      {{"--no-such", "GUIDE.TPH"}, "helpforge: option 'no-such' does not exist\n"},
+      {{"-f", "nope", "GUIDE.TPH"}, "helpforge: unknown format 'nope'\n"},
+      {{"-f"}, "helpforge: option 'f' is missing an argument\n"},
+      {{"-q"}, "helpforge: no help file named\n"},
+      {{"-q", "GUIDE.TPH", "OTHER.TPH"},
+       "helpforge: one help file at a time, not 'OTHER.TPH' as well\n"},
+      {{"-q", "-i", "GUIDE.TPH", "OTHER.TPH"},
+       "helpforge: one help file at a time, not 'OTHER.TPH' as well\n"},
+      {{"-o", "", "GUIDE.TPH"}, "helpforge: an empty output path\n"},
+      {{"--codepage", "UTF-16", "GUIDE.TPH"},
+       "helpforge: code page 'UTF-16' is not a single-byte code page\n"},
+  };
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide());
+    const Finished run = Start(platform, row.arguments);
+    EXPECT_EQ(run.code, 64) << row.message;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), row.message);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(platform.Directories().empty());
+  }
+}
+
+TEST(OptionMode, HelpAndVersionOnStandardOutput) {
+  for (const std::string option : {"-h", "--help", "-V", "--version"}) {
+    MemoryPlatform platform;
+    const Finished run = Start(platform, {option});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(
+        run.out.find(option.find('h') != std::string::npos ? "Usage: helpforge" : "helpforge "),
+        std::string::npos);
+  }
+}
+
+TEST(OptionMode, UnreadableFilesSayWhy) {
+  struct Row {
+    tph::Bytes file;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {{}, "helpforge: cannot open 'GUIDE.TPH': No such file or directory\n"},
+      {tph::ToBytes("plain text"), "helpforge: 'GUIDE.TPH' is not a help file (no signature)\n"},
+      {HelpFileBuilder().Version(51).Build(),
+       "helpforge: 'GUIDE.TPH': format version 51, expected 52\n"},
+  };
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    if (!row.file.empty()) platform.AddFile("GUIDE.TPH", row.file);
+    const Finished run = Start(platform, {"-f", "classic", "GUIDE.TPH"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, row.message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(OptionMode, ClassicPagesWithoutTheClassicConsole) {
+  MemoryPlatform classic;
+  Convert(classic, Guide());
+  MemoryPlatform modern;
+  modern.AddFile("GUIDE.TPH", Guide());
+  const Finished run = Start(modern, {"-f", "classic", "-o", "out", "GUIDE.TPH"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "");
+  // The findings of the text shared by topics 0 and 2 are told once; the cut one too.
+  EXPECT_EQ(run.err,
+            "helpforge: GUIDE.TPH: unknown block type 9, passed over\n"
+            "helpforge: GUIDE.TPH: topic 0x0000: byte 0 at 25, left out\n"
+            "helpforge: GUIDE.TPH: topic 0x0001: text cut to 32767 bytes\n"
+            "helpforge: wrote 4 files into 'out/'; open 'out/index.html'\n");
+  for (const std::string page : {"0000.html", "0001.html", "0002.html", "index.html"}) {
+    EXPECT_EQ(modern.FileText("out\\" + page), classic.FileText("Guide\\" + page)) << page;
+  }
+
+  MemoryPlatform quiet;
+  quiet.AddFile("GUIDE.TPH", Guide());
+  const Finished silent = Start(quiet, {"-q", "GUIDE.TPH"});
+  EXPECT_EQ(silent.code, 0);
+  EXPECT_EQ(silent.err, "");
+  EXPECT_TRUE(quiet.HasFile("Guide\\index.html"));
+}
+
+TEST(OptionMode, ProgressOnlyOnATerminal) {
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", Guide());
+  platform.SetTerminal(Platform::Channel::Error, true);
+  const Finished run = Start(platform, {"-f", "classic", "GUIDE.TPH"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("\rreading the tables"), std::string::npos);
+}
+
+TEST(OptionMode, OutputFailuresNameTheFileAndTheReason) {
+  MemoryPlatform full;
+  full.AddFile("GUIDE.TPH", Guide());
+  full.SetFailureRule([](const Request& request, std::size_t) -> Failure {
+    return request.kind == RequestKind::Write ? Failure{39, ENOSPC} : Failure{};
+  });
+  const Finished run = Start(full, {"-q", "-o", "out", "GUIDE.TPH"});
+  EXPECT_EQ(run.code, 39);
+  EXPECT_EQ(run.err, "helpforge: cannot write 'out/0000.html': No space left on device\n");
+
+  MemoryPlatform denied;
+  denied.AddFile("GUIDE.TPH", Guide());
+  denied.SetFailureRule([](const Request& request, std::size_t) -> Failure {
+    return request.kind == RequestKind::CreateDirectory ? Failure{5, EACCES} : Failure{};
+  });
+  const Finished refused = Start(denied, {"-q", "-o", "out", "GUIDE.TPH"});
+  EXPECT_EQ(refused.code, 5);
+  EXPECT_EQ(refused.err, "helpforge: cannot create directory 'out': Permission denied\n");
+
+  // Created before, it is no error.
+  MemoryPlatform existing;
+  existing.AddFile("GUIDE.TPH", Guide());
+  existing.AddDirectory("out");
+  EXPECT_EQ(Start(existing, {"-q", "-o", "out", "GUIDE.TPH"}).code, 0);
+}
+
+TEST(ClassicMode, AnOptionAfterTheFileNameIsNotedAndIgnored) {
+  MemoryPlatform plain;
+  Convert(plain, Guide());
+  MemoryPlatform noted;
+  noted.AddFile("GUIDE.TPH", Guide());
+  const Finished run = Start(noted, {"GUIDE.TPH", "-f", "site"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, plain.ConsoleText());
+  EXPECT_EQ(run.err,
+            "helpforge: options go before the file name; '-f' and what follows the file name are "
+            "ignored\n");
+  // A file whose name begins with '-' is still a file; "-" alone is a name too.
+  MemoryPlatform dash;
+  const Finished alone = Start(dash, {"-"});
+  EXPECT_EQ(alone.code, 1);
+  EXPECT_NE(alone.out.find("Opening -... signature not found !"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace helpforge
