@@ -222,26 +222,34 @@ void AddCodeBlock(Random& random, std::string& text, std::size_t statements) {
   const std::string routine = Identifier(random);
   text += "procedure " + routine + "(var " + Identifier(random) + ": Integer);\r\n";
   text += "var\r\n  I, " + Identifier(random) + ": Word;\r\n  P: ^Char;\r\nbegin\r\n";
+  // Two draws never share an expression: the operands of + are evaluated in an unspecified
+  // order, which g++ and clang take differently, and the file must be the same from both. The
+  // order written out is the one g++ took when the classic manifest was recorded.
   for (std::size_t s = 0; s < statements; ++s) {
     switch (random.Below(9)) {
       case 0:
         text += "  for I := 1 to " + std::to_string(random.Below(1000)) + " do\r\n    ";
         text += Identifier(random) + "(I);\r\n";
         break;
-      case 1:
-        text += "  if " + Identifier(random) + " <> $" + std::to_string(random.Below(90) + 10) +
+      case 1: {
+        const std::size_t high = random.Below(90) + 10;
+        text += "  if " + Identifier(random) + " <> $" + std::to_string(high) +
                 "FF then\r\n    Exit;\r\n";
         break;
+      }
       case 2:
         text += "  WriteLn('" + std::string(random.Pick(Words)) + " ', I:4, #13#10);\r\n";
         break;
-      case 3:
-        text += "  { " + std::string(random.Pick(Words)) + " " + std::string(random.Pick(Words)) +
-                " }\r\n";
+      case 3: {
+        const std::string_view second = random.Pick(Words);
+        text += "  { " + std::string(random.Pick(Words)) + " " + std::string(second) + " }\r\n";
         break;
-      case 4:
-        text += "  " + Identifier(random) + " := " + Identifier(random) + " * 3.14E2 div 7;\r\n";
+      }
+      case 4: {
+        const std::string source = Identifier(random);
+        text += "  " + Identifier(random) + " := " + source + " * 3.14E2 div 7;\r\n";
         break;
+      }
       case 5:
         text += "  (* " + std::string(random.Pick(Words)) + " *)\r\n";
         break;
