@@ -1,12 +1,14 @@
 // Whole conversions by the real executable, the console and every output file compared byte for
-// byte with pages written out here from the page layout.
+// byte with the expected pages of the page layout (testsupport/classic_pages.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
 #include "builder/helpfile_builder.h"
-#include "program.h"
+#include "testsupport/child_process.h"
+#include "testsupport/classic_pages.h"
+#include "testsupport/scratch_directory.h"
 
 namespace helpforge {
 namespace {
@@ -15,71 +17,15 @@ using tph::HelpFileBuilder;
 using tph::TopicAt;
 using namespace std::string_literals;
 
+using classic::IndexGroupHeading;
+using classic::IndexLink;
+using classic::IndexPage;
+using classic::IndexSection;
+using classic::kCodeTable;
+using classic::kCodeTableEnd;
+using classic::TopicPage;
+
 const std::string kCrLf = "\r\n";
-const std::string kGeneratorHead =
-    "<meta name=\"GENERATOR\" content=\"Morvane's Helpforge Converter\">\r\n"
-    "<style type=\"text/css\"><!--"
-    "a:hover {background-color: #000090; color: #ffff00; text-decoration: none}"
-    "--></style>";
-const std::string kBodyTag =
-    "<body bgcolor=\"#009999\" text=\"#000000\" link=\"#ffff00\" alink=\"#ffff70\" "
-    "vlink=\"#d0ff00\">\r\n";
-
-std::string TitleCell(const std::string& title, const std::string& file) {
-  return "<td width=\"33%\"><center><b>" + title + " (" + file + ")</b></center></td>\r\n";
-}
-
-std::string TopicPage(const std::string& title, const std::string& file, const std::string& topic,
-                      const std::string& text) {
-  return "<html>\r\n<head><title>" + title + " - " + topic + "</title>\r\n" + kGeneratorHead +
-         "</head>\r\n" + kBodyTag + "<table width=\"100%\" border=\"1\"><tr>" +
-         TitleCell(title, file) +
-         "<td width=\"60%\">&nbsp;<a href=\"index.html\">Index</a></td>\r\n"
-         "<td><center><i>" +
-         topic + "</i></center></td>\r\n</tr></table>\r\n<pre>\r\n" + text +
-         "</pre></body>\r\n</html>\r\n";
-}
-
-std::string IndexPage(const std::string& title, const std::string& file,
-                      const std::string& entries) {
-  std::string letters;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string l(1, letter);
-    letters += "<td><a href=\"#" + l + "\"><code>&nbsp;<b>" + l + "</b>&nbsp;</code></td>\r\n";
-  }
-  return "<html>\r\n<head><title>" + title + " - Index</title>\r\n" + kGeneratorHead +
-         "</head>\r\n" + kBodyTag + "<a name=\"@\"></a>\r\n" +
-         "<table width=\"100%\" border=\"1\"><tr><td><table width=\"100%\" border=\"0\"><tr>\r\n"
-         "<td>" +
-         TitleCell(title, file) +
-         "</td><td align=\"right\">&nbsp;generated with Morvane's Helpforge "
-         "Converter&nbsp;</td></tr></table></tr><tr>\r\n"
-         "<td><table width=\"100%\" border=\"0\"><tr>\r\n" +
-         letters + "</tr></table></td></tr></table>\r\n" +
-         "<pre><font size=\"+2\"><b>Turbo Help Index</b></font>\r\n\r\n" + entries +
-         "</pre></body>\r\n</html>\r\n";
-}
-
-std::string Section(char letter) {
-  const std::string l(1, letter);
-  return "\r\n\r\n<table width=\"100%\" border=\"0\"><tr><td width=\"10%\"><font size=\"+2\" "
-         "color=\"#000000\"><b><a name=\"" +
-         l + "\"><code>- " + l +
-         " -</code></a></b></font></td><td width=\"85%\"></td><td><a "
-         "href=\"index.html\">Top</a></td></tr></table>";
-}
-
-std::string Entry(const std::string& page, const std::string& text) {
-  return "<a href=\"" + page + ".html\">" + text + "</a>\r\n";
-}
-
-std::string GroupHeading(const std::string& keyword) {
-  return "<font color=\"#ffffff\"><b>" + keyword + "</b></font><ul>";
-}
-
-const std::string kCodeTable =
-    "\r\n<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font color=\"#ffff00\"><pre>\r\n";
-const std::string kCodeTableEnd = "</font></td></tr></table>";
 
 std::string Bar(int dots, const std::string& topic) {
   return " writing [" + std::string(static_cast<std::size_t>(dots), '.') +
@@ -113,13 +59,13 @@ std::set<std::string> Listing(const std::filesystem::path& directory) {
 
 struct Converted {
   ScratchDirectory scratch;
-  ProgramRun run;
+  ChildRun run;
 };
 
 void Convert(Converted& c, HelpFileBuilder& file, const std::string& name = "GUIDE.TPH",
-             ProgramOptions options = {}) {
+             ChildSetup setup = {}) {
   c.scratch.Write(name, file.Build());
-  c.run = RunProgram(c.scratch.Path(), {name}, options);
+  c.run = RunExecutable(HELPFORGE_EXECUTABLE, c.scratch.Path(), {name}, setup);
 }
 
 TEST(Golden, PageLayoutWithAnEmptyText) {
@@ -209,11 +155,13 @@ TEST(Golden, IndexSectionsGroupsAndTagNames) {
   Convert(c, file);
   EXPECT_EQ(c.run.code, 0);
   const std::string entries =
-      Entry("0001", "#0") + Entry("0001", "203") + Section('A') + Entry("0001", "apple") +
-      Entry("0002", "Apple") + Section('R') + Entry("000A", "Read") + Section('W') +
-      GroupHeading("Write") + Entry("0014", "Writing") + Entry("001E", "Guide") + "</ul>" +
-      Section('X') + Entry("0028", "Xor") + Section('A') + Entry("0001", "Again") + Section('Z') +
-      GroupHeading("Zap") + Entry("0002", "Guide") + Entry("0003", "Third") + "</ul>";
+      IndexLink("0001", "#0") + IndexLink("0001", "203") + IndexSection('A') +
+      IndexLink("0001", "apple") + IndexLink("0002", "Apple") + IndexSection('R') +
+      IndexLink("000A", "Read") + IndexSection('W') + IndexGroupHeading("Write") +
+      IndexLink("0014", "Writing") + IndexLink("001E", "Guide") + "</ul>" + IndexSection('X') +
+      IndexLink("0028", "Xor") + IndexSection('A') + IndexLink("0001", "Again") +
+      IndexSection('Z') + IndexGroupHeading("Zap") + IndexLink("0002", "Guide") +
+      IndexLink("0003", "Third") + "</ul>";
   EXPECT_EQ(c.scratch.Read("Guide/index.html"), IndexPage("Guide", "GUIDE.TPH", entries));
 }
 
@@ -284,7 +232,8 @@ TEST(Golden, APageThatCannotBeCreatedStopsAfterItsProgressLine) {
 }
 
 TEST(Golden, AConsoleThatCannotBeWrittenStopsTheRun) {
-  for (const auto& [output, code] : {std::pair{Output::Full, 39}, std::pair{Output::Closed, 6}}) {
+  for (const auto& [output, code] :
+       {std::pair{ChildOutput::FullDevice, 39}, std::pair{ChildOutput::Closed, 6}}) {
     HelpFileBuilder file;
     file.Context({TopicAt(0)});
     file.AddTopic("text");
@@ -305,7 +254,7 @@ TEST(Golden, AFileSizeLimitIsAStop39AndEarlierPagesStayComplete) {
     large += "a line of text that fills the page\r\n";
   file.AddTopic(large);
   Converted c;
-  Convert(c, file, "GUIDE.TPH", {Output::File, 4096});
+  Convert(c, file, "GUIDE.TPH", {ChildOutput::File, 4096});
   EXPECT_EQ(c.run.code, 39);
   EXPECT_NE(c.run.console.find("Runtime error 39 at "), std::string::npos) << c.run.console;
   EXPECT_EQ(c.scratch.Read("GUIDE/0000.html"), TopicPage("GUIDE", "GUIDE.TPH", "0000", "small"));

@@ -11,12 +11,12 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "fileio/posix_platform.h"
+#include "testsupport/files.h"
 
 namespace helpforge {
 namespace {
@@ -77,9 +77,7 @@ class PosixWorld final : public World {
   }
   std::optional<std::string> Contents(const std::string& name) override {
     if (!std::filesystem::is_regular_file(Local(name))) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << std::ifstream(Local(name), std::ios::binary).rdbuf();
-    return bytes.str();
+    return ReadFile(Local(name));
   }
   bool IsDirectory(const std::string& name) override {
     return std::filesystem::is_directory(Local(name));

@@ -1,9 +1,6 @@
 // The POSIX platform's own machinery: its read window and write collection must be invisible,
 // and a write the system refuses must still surface as the stream's error.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +16,8 @@
 #include "fileio/posix_platform.h"
 #include "fileio/textdevice.h"
 #include "support/runstop.h"
+#include "testsupport/child_process.h"
+#include "testsupport/files.h"
 
 namespace helpforge {
 namespace {
@@ -37,11 +35,6 @@ class PosixFiles : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(dir_);
-  }
-  static std::string Contents(const std::string& name) {
-    std::ostringstream bytes;
-    bytes << std::ifstream(name, std::ios::binary).rdbuf();
-    return bytes.str();
   }
 
  private:
@@ -155,7 +148,7 @@ TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
     position = static_cast<std::int64_t>(end);
   }
   ASSERT_EQ(platform.Close(handle).error, 0);
-  const std::string disk = Contents("out.bin");
+  const std::string disk = ReadFile("out.bin");
   EXPECT_EQ(disk, std::string(model.begin(), model.end()));
 }
 
@@ -242,47 +235,38 @@ TEST_F(PosixFiles, DescribesASystemErrorInTheSystemsWords) {
 // A file-size limit makes the system refuse writes; in a child process, so the limit and the
 // ignored signal stay there.
 TEST_F(PosixFiles, AWriteOverTheSizeLimitStopsWith39) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit limit{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const ChildRun run = RunInChild({}, {ChildOutput::File, 1000}, [] {
     IgnoreWriteSignals();
-    int code = 0;
-    {
-      PosixPlatform platform;
-      FileLayer files(platform);
-      TextDevice page(files);
-      files.MakeDir("GUIDE\\");
-      try {
-        AssignDevice(page, "GUIDE\\0000.html");
-        OpenForWriting(page);
-        for (int i = 0; i < 5; ++i)
-          WriteLn(page, {std::string(98, 'a')});
-        Close(page);
-        AssignDevice(page, "GUIDE\\0001.html");
-        OpenForWriting(page);
-        for (int i = 0; i < 20; ++i)
-          WriteLn(page, {std::string(98, 'b')});
-        Close(page);
-      } catch (const RunStop& stop) {
-        // Any other stop ends with a code the parent does not expect.
-        code = stop.Where() == "close GUIDE\\0001.html" ? stop.Code() : 1;
-      }
+    PosixPlatform platform;
+    FileLayer files(platform);
+    TextDevice page(files);
+    files.MakeDir("GUIDE\\");
+    try {
+      AssignDevice(page, "GUIDE\\0000.html");
+      OpenForWriting(page);
+      for (int i = 0; i < 5; ++i)
+        WriteLn(page, {std::string(98, 'a')});
+      Close(page);
+      AssignDevice(page, "GUIDE\\0001.html");
+      OpenForWriting(page);
+      for (int i = 0; i < 20; ++i)
+        WriteLn(page, {std::string(98, 'b')});
+      Close(page);
+    } catch (const RunStop& stop) {
+      // Any other stop ends with a code the parent does not expect.
+      return stop.Where() == "close GUIDE\\0001.html" ? stop.Code() : 1;
     }
-    _exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 39);
-  EXPECT_EQ(Contents("GUIDE/0000.html").size(), 500u);
+    return 0;
+  });
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.code, 39);
+  EXPECT_EQ(ReadFile("GUIDE/0000.html").size(), 500u);
   // The collected bytes reach the system at the close, which writes them up to the limit.
   std::string line = std::string(98, 'b') + "\r\n";
   std::string expected;
   while (expected.size() < 1000)
     expected += line;
-  EXPECT_EQ(Contents("GUIDE/0001.html"), expected.substr(0, 1000));
+  EXPECT_EQ(ReadFile("GUIDE/0001.html"), expected.substr(0, 1000));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The topic and index pages, written through the real text device onto the in-memory platform
-// and compared byte for byte with pages written out here from the page layout.
+// and compared byte for byte with the expected pages of the page layout
+// (testsupport/classic_pages.h).
 #include <gtest/gtest.h>
 
 #include <span>
@@ -19,6 +20,7 @@
 #include "html/pagepieces.h"
 #include "html/topicpage.h"
 #include "support/runstop.h"
+#include "testsupport/classic_pages.h"
 
 namespace helpforge {
 namespace {
@@ -27,82 +29,16 @@ using namespace std::string_literals;
 
 constexpr std::string_view PagePath = "GUIDE\\page.html";
 
-// The head of every page up to the header table, for `title` and the title element's tail.
-std::string PageHead(std::string_view titleElement) {
-  return "<html>\r\n"
-         "<head><title>"s +
-         std::string(titleElement) +
-         "</title>\r\n"
-         "<meta name=\"GENERATOR\" content=\"Morvane's Helpforge Converter\">\r\n"
-         "<style type=\"text/css\"><!--"
-         "a:hover {background-color: #000090; color: #ffff00; text-decoration: none}"
-         "--></style></head>\r\n"
-         "<body bgcolor=\"#009999\" text=\"#000000\" link=\"#ffff00\" alink=\"#ffff70\" "
-         "vlink=\"#d0ff00\">\r\n";
-}
-
-std::string TopicPage(std::string_view title, std::string_view topic, std::string_view fileName,
-                      std::string_view body) {
-  return PageHead(std::string(title) + " - " + std::string(topic)) +
-         "<table width=\"100%\" border=\"1\"><tr><td width=\"33%\"><center><b>" +
-         std::string(title) + " (" + std::string(fileName) + ")</b></center></td>\r\n" +
-         "<td width=\"60%\">&nbsp;<a href=\"index.html\">Index</a></td>\r\n"
-         "<td><center><i>" +
-         std::string(topic) + "</i></center></td>\r\n" +
-         "</tr></table>\r\n"
-         "<pre>\r\n" +
-         std::string(body) +
-         "</pre></body>\r\n"
-         "</html>\r\n";
-}
+using classic::IndexSection;
+using classic::kCodeTable;
 
 std::string TopicPage(std::string_view body) {
-  return TopicPage("Guide", "0001", "GUIDE.TPH", body);
-}
-
-std::string IndexPage(std::string_view title, std::string_view fileName, std::string_view body) {
-  std::string page = PageHead(std::string(title) + " - Index") +
-                     "<a name=\"@\"></a>\r\n"
-                     "<table width=\"100%\" border=\"1\"><tr>"
-                     "<td><table width=\"100%\" border=\"0\"><tr>\r\n"
-                     "<td><td width=\"33%\"><center><b>" +
-                     std::string(title) + " (" + std::string(fileName) +
-                     ")</b></center></td>\r\n"
-                     "</td><td align=\"right\">&nbsp;generated with Morvane's Helpforge "
-                     "Converter&nbsp;</td></tr></table>"
-                     "</tr><tr>\r\n"
-                     "<td><table width=\"100%\" border=\"0\"><tr>\r\n";
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    page +=
-        "<td><a href=\"#"s + letter + "\"><code>&nbsp;<b>" + letter + "</b>&nbsp;</code></td>\r\n";
-  }
-  page +=
-      "</tr></table></td></tr></table>\r\n"
-      "<pre><font size=\"+2\"><b>Turbo Help Index</b></font>\r\n"
-      "\r\n";
-  page += body;
-  page +=
-      "</pre></body>\r\n"
-      "</html>\r\n";
-  return page;
+  return classic::TopicPage("Guide", "GUIDE.TPH", "0001", body);
 }
 
 std::string IndexPage(std::string_view body) {
-  return IndexPage("Guide", "GUIDE.TPH", body);
+  return classic::IndexPage("Guide", "GUIDE.TPH", body);
 }
-
-std::string Section(char letter) {
-  return "\r\n\r\n"
-         "<table width=\"100%\" border=\"0\"><tr><td width=\"10%\"><font size=\"+2\" "
-         "color=\"#000000\"><b>"
-         "<a name=\""s +
-         letter + "\"><code>- " + letter +
-         " -</code></a></b></font></td><td width=\"85%\"></td>"
-         "<td><a href=\"index.html\">Top</a></td></tr></table>";
-}
-
-constexpr std::string_view CodeTable =
-    "\r\n<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font color=\"#ffff00\"><pre>\r\n";
 
 class PageTest : public ::testing::Test {
  public:
@@ -241,14 +177,13 @@ TEST_F(PageTest, ByteZeroIsReportedOnTheConsoleOnly) {
 
 TEST_F(PageTest, CodeBlocksGoToTheRendererAndTheWalkGoesOnAtTheClosingMarker) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a\5x:=y\5b", "a"s + std::string(CodeTable) + "<font color=\"#ffff00\">x:=y</font>" +
-                         "</font></td></tr></table>b"},
-      {"\5\5\5", std::string(CodeTable) + "<font color=\"#ffff00\"></font>" +
-                     "</font></td></tr></table>" + std::string(CodeTable) +
-                     "<font color=\"#ffff00\"></font>"},
+      {"a\5x:=y\5b",
+       "a"s + kCodeTable + "<font color=\"#ffff00\">x:=y</font>" + "</font></td></tr></table>b"},
+      {"\5\5\5", kCodeTable + "<font color=\"#ffff00\"></font>" + "</font></td></tr></table>" +
+                     kCodeTable + "<font color=\"#ffff00\"></font>"},
       // Unclosed: the renderer writes the rest and the table stays open.
-      {"a\5x\r\ny", "a"s + std::string(CodeTable) + "<font color=\"#ffff00\">x\r\ny</font>"},
-      {"a\5", "a"s + std::string(CodeTable) + "<font color=\"#ffff00\"></font>"},
+      {"a\5x\r\ny", "a"s + kCodeTable + "<font color=\"#ffff00\">x\r\ny</font>"},
+      {"a\5", "a"s + kCodeTable + "<font color=\"#ffff00\"></font>"},
   };
   for (const auto& [textBytes, body] : cases) {
     EXPECT_EQ(Topic(textBytes), TopicPage(body)) << textBytes;
@@ -269,20 +204,20 @@ TEST_F(PageTest, HeaderTableNamesTheFileAfterItsLastSeparator) {
   };
   for (const auto& [inputName, shown] : cases) {
     file.inputName = inputName;
-    EXPECT_EQ(Topic(""), TopicPage("Guide", "0001", shown, "")) << inputName;
+    EXPECT_EQ(Topic(""), classic::TopicPage("Guide", shown, "0001", "")) << inputName;
   }
 }
 
 TEST_F(PageTest, TitleIsReadInTheCharacterSetItCameIn) {
   file.title = "A<B\x84";
-  EXPECT_EQ(Topic(""), TopicPage("A&lt;B&#228;", "0001", "GUIDE.TPH", ""));
+  EXPECT_EQ(Topic(""), classic::TopicPage("A&lt;B&#228;", "GUIDE.TPH", "0001", ""));
   // The same bytes from the file name are UTF-8: here an invalid byte.
   file.titleSource = document::TitleSource::FileName;
-  EXPECT_EQ(Topic(""), TopicPage("A&lt;B&#65533;", "0001", "GUIDE.TPH", ""));
+  EXPECT_EQ(Topic(""), classic::TopicPage("A&lt;B&#65533;", "GUIDE.TPH", "0001", ""));
   file.title =
       "\xC3\x9C"
       "bersicht";
-  EXPECT_EQ(Topic(""), TopicPage("&#220;bersicht", "0001", "GUIDE.TPH", ""));
+  EXPECT_EQ(Topic(""), classic::TopicPage("&#220;bersicht", "GUIDE.TPH", "0001", ""));
 }
 
 TEST_F(PageTest, EmptyIndexHasTheHeadingAndOneEmptyLine) {
@@ -292,12 +227,12 @@ TEST_F(PageTest, EmptyIndexHasTheHeadingAndOneEmptyLine) {
 TEST_F(PageTest, IndexWorkedExample) {
   file.tags = {{0, "Guide"}, {20, "WriteProc"}};
   EXPECT_EQ(Index({{10, "Read"}, {20, "Write"}, {30, "Write"}, {40, "Xor"}}),
-            IndexPage(Section('R') + "<a href=\"000A.html\">Read</a>\r\n" + Section('W') +
+            IndexPage(IndexSection('R') + "<a href=\"000A.html\">Read</a>\r\n" + IndexSection('W') +
                       "<font color=\"#ffffff\"><b>Write</b></font><ul>"
                       "<a href=\"0014.html\">WriteProc</a>\r\n"
                       "<a href=\"001E.html\">Guide</a>\r\n"
                       "</ul>" +
-                      Section('X') + "<a href=\"0028.html\">Xor</a>\r\n"));
+                      IndexSection('X') + "<a href=\"0028.html\">Xor</a>\r\n"));
 }
 
 TEST_F(PageTest, IndexSectionsAndGroups) {
@@ -316,18 +251,20 @@ TEST_F(PageTest, IndexSectionsAndGroups) {
         {5, "bit"}},
        "<a href=\"0001.html\">1st</a>\r\n<a href=\"0002.html\">#x</a>\r\n"
        "<a href=\"0003.html\">&#252;ber</a>\r\n<a href=\"0004.html\"></a>\r\n" +
-           Section('B') + "<a href=\"0005.html\">bit</a>\r\n"},
+           IndexSection('B') + "<a href=\"0005.html\">bit</a>\r\n"},
       {{{1, "apple"}, {2, "Apple"}},
-       Section('A') + "<a href=\"0001.html\">apple</a>\r\n<a href=\"0002.html\">Apple</a>\r\n"},
+       IndexSection('A') +
+           "<a href=\"0001.html\">apple</a>\r\n<a href=\"0002.html\">Apple</a>\r\n"},
       {{{1, "a"}, {2, "b"}, {3, "a2"}},
-       Section('A') + "<a href=\"0001.html\">a</a>\r\n" + Section('B') +
-           "<a href=\"0002.html\">b</a>\r\n" + Section('A') + "<a href=\"0003.html\">a2</a>\r\n"},
+       IndexSection('A') + "<a href=\"0001.html\">a</a>\r\n" + IndexSection('B') +
+           "<a href=\"0002.html\">b</a>\r\n" + IndexSection('A') +
+           "<a href=\"0003.html\">a2</a>\r\n"},
       {{{1, "x"}, {2, "y"}, {3, "y"}},
-       Section('X') + "<a href=\"0001.html\">x</a>\r\n" + Section('Y') +
+       IndexSection('X') + "<a href=\"0001.html\">x</a>\r\n" + IndexSection('Y') +
            "<font color=\"#ffffff\"><b>y</b></font><ul>"
            "<a href=\"0002.html\">Guide</a>\r\n<a href=\"0003.html\">Guide</a>\r\n</ul>"},
       {{{1, "a<b&c\x84"}, {2, "<"}, {3, "<"}, {4, "<"}},
-       Section('A') + "<a href=\"0001.html\">a&lt;b&amp;c&#228;</a>\r\n" +
+       IndexSection('A') + "<a href=\"0001.html\">a&lt;b&amp;c&#228;</a>\r\n" +
            "<font color=\"#ffffff\"><b>&lt;</b></font><ul>"
            "<a href=\"0002.html\">Guide</a>\r\n<a href=\"0003.html\">Guide</a>\r\n"
            "<a href=\"0004.html\">Guide</a>\r\n</ul>"},
@@ -344,10 +281,10 @@ TEST_F(PageTest, GroupMembersAreNamedInTheCharacterSetOfTheirName) {
   file.titleSource = document::TitleSource::FileName;
   file.inputName = "\xC3\x9C.tph";
   EXPECT_EQ(Index({{2, "k<"}, {3, "k<"}}),
-            IndexPage("&#220;", "&#220;.tph",
-                      Section('K') + "<font color=\"#ffffff\"><b>k&lt;</b></font><ul>"
-                                     "<a href=\"0002.html\">&#220;</a>\r\n"
-                                     "<a href=\"0003.html\">T&#228;g</a>\r\n</ul>"));
+            classic::IndexPage("&#220;", "&#220;.tph",
+                               IndexSection('K') + "<font color=\"#ffffff\"><b>k&lt;</b></font><ul>"
+                                                   "<a href=\"0002.html\">&#220;</a>\r\n"
+                                                   "<a href=\"0003.html\">T&#228;g</a>\r\n</ul>"));
 }
 
 TEST_F(PageTest, FailedPageWriteStopsWithTheDeviceError) {

@@ -2,26 +2,22 @@
 // every later one of its kind), memory that cannot be obtained, a console that cannot be
 // written. Each run is held against a clean run of the same file, whose requests up to the
 // failure are the same ones.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "builder/scratch_directory.h"
 #include "fileio/posix_platform.h"
 #include "fixtures.h"
 #include "support/memory.h"
+#include "testsupport/child_process.h"
+#include "testsupport/files.h"
+#include "testsupport/scratch_directory.h"
 
 namespace helpforge::reliability {
 namespace {
@@ -319,10 +315,12 @@ TEST(RefusedMemory, EachRequestInTurnEndsWith203) {
   }
 }
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
+// What main does with the argument kInput, in the current directory of a child process.
+int ConvertAsMainDoes() {
+  IgnoreWriteSignals();
+  PosixPlatform platform;
+  const std::vector<std::string> arguments{kInput};
+  return RunHelpForge(platform, arguments).exitCode;
 }
 
 // The real platform in a child process whose files may not grow past a limit: the page over it
@@ -352,87 +350,40 @@ TEST(FullDisk, APageOverTheFileSizeLimitStopsTheRealRunWith39) {
   const std::filesystem::path& dir = scratch.Path();
   scratch.Write(kInput, bytes);
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Only what the child does from here on counts: the console goes to a file of its own.
-    if (chdir(dir.c_str()) != 0) _exit(100);
-    const int console = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (console < 0 || dup2(console, 1) < 0) _exit(101);
-    const rlimit fileSize{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &fileSize);
-    IgnoreWriteSignals();
-    int code = 0;
-    {
-      PosixPlatform platform;
-      const std::vector<std::string> arguments{kInput};
-      code = RunHelpForge(platform, arguments).exitCode;
-    }
-    _exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 39);
-  EXPECT_EQ(Contents(dir / "Disk/0000.html"), clean.at("Disk\\0000.html"));
-  EXPECT_EQ(Contents(dir / "Disk/0001.html"), clean.at("Disk\\0001.html"));
-  const std::string cut = Contents(dir / "Disk/0002.html");
+  // Only what the child does counts: its console goes to a file of its own.
+  const ChildRun run = RunInChild(dir, {ChildOutput::File, limit}, ConvertAsMainDoes);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.code, 39);
+  EXPECT_EQ(ReadFile(dir / "Disk/0000.html"), clean.at("Disk\\0000.html"));
+  EXPECT_EQ(ReadFile(dir / "Disk/0001.html"), clean.at("Disk\\0001.html"));
+  const std::string cut = ReadFile(dir / "Disk/0002.html");
   EXPECT_LE(cut.size(), limit);
   EXPECT_EQ(clean.at("Disk\\0002.html").compare(0, cut.size(), cut), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "Disk/index.html"));
-  EXPECT_NE(Contents(dir / "console.txt").find("Runtime error 39 at "), std::string::npos);
+  EXPECT_NE(run.console.find("Runtime error 39 at "), std::string::npos);
 }
 
 // The real console of a child process: a full device, a pipe nobody reads, or none at all. The
 // stop's code is the exit code and its message goes to standard error.
 TEST(FailedConsole, TheRealConsoleOnAFullDeviceAClosedPipeOrNone) {
   const tph::Bytes bytes = TinyFile();
-  enum class Console { FullDevice, ClosedPipe, Closed };
   const struct {
     const char* name;
-    Console console;
+    ChildOutput console;
     int code;
   } cases[] = {
-      {"full device", Console::FullDevice, 39},
-      {"closed pipe", Console::ClosedPipe, 109},
-      {"closed at start", Console::Closed, 6},
+      {"full device", ChildOutput::FullDevice, 39},
+      {"closed pipe", ChildOutput::ClosedPipe, 109},
+      {"closed at start", ChildOutput::Closed, 6},
   };
   for (const auto& c : cases) {
-    if (c.console == Console::FullDevice && !std::filesystem::exists("/dev/full")) continue;
+    if (c.console == ChildOutput::FullDevice && !std::filesystem::exists("/dev/full")) continue;
     const ScratchDirectory scratch;
-    const std::filesystem::path& dir = scratch.Path();
     scratch.Write(kInput, bytes);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(100);
-      const int errors = open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (errors < 0 || dup2(errors, 2) < 0) _exit(101);
-      if (c.console == Console::FullDevice) {
-        const int full = open("/dev/full", O_WRONLY);
-        if (full < 0 || dup2(full, 1) < 0) _exit(102);
-      } else if (c.console == Console::ClosedPipe) {
-        int ends[2];
-        if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) _exit(103);
-        close(ends[0]);
-      } else {
-        close(1);
-      }
-      IgnoreWriteSignals();
-      int code = 0;
-      {
-        PosixPlatform platform;
-        const std::vector<std::string> arguments{kInput};
-        code = RunHelpForge(platform, arguments).exitCode;
-      }
-      _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << c.name;
-    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.name;
-    EXPECT_EQ(Contents(dir / "errors.txt").rfind("Runtime error " + std::to_string(c.code), 0), 0u)
-        << c.name;
+    const ChildRun run = RunInChild(scratch.Path(), {c.console, {}}, ConvertAsMainDoes);
+    ASSERT_TRUE(run.exited) << c.name;
+    EXPECT_EQ(run.code, c.code) << c.name;
+    EXPECT_EQ(run.errors.rfind("Runtime error " + std::to_string(c.code), 0), 0u) << c.name;
   }
 }
 

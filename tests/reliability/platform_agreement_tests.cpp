@@ -1,9 +1,7 @@
 // Broken help files converted on the real platform give what they give in memory: the POSIX
 // platform's read window and write collection must not change a byte, whatever the seeks and
 // reads that a crafted file makes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,13 +10,14 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "builder/scratch_directory.h"
 #include "fileio/posix_platform.h"
 #include "fixtures.h"
+#include "testsupport/child_process.h"
+#include "testsupport/files.h"
+#include "testsupport/scratch_directory.h"
 
 namespace helpforge::reliability {
 namespace {
@@ -38,12 +37,6 @@ Converted InMemory(const Bytes& file) {
   return converted;
 }
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
-}
-
 // Converts every file on the real platform, each in a directory of its own under `root`, in a
 // child process whose console is a file: the exit codes are left in "code" files.
 void OnDisk(const std::filesystem::path& root, const std::vector<Bytes>& files) {
@@ -54,13 +47,9 @@ void OnDisk(const std::filesystem::path& root, const std::vector<Bytes>& files) 
         .write(reinterpret_cast<const char*>(files[n].data()),
                static_cast<std::streamsize>(files[n].size()));
   }
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int console = open((root / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (console < 0 || dup2(console, 1) < 0) _exit(100);
+  const ChildRun run = RunInChild(root, {}, [&] {
     for (std::size_t n = 0; n < files.size(); ++n) {
-      if (chdir((root / std::to_string(n)).c_str()) != 0) _exit(101);
+      if (chdir((root / std::to_string(n)).c_str()) != 0) return kChildSetupFailed;
       int code = 0;
       {
         PosixPlatform platform;
@@ -69,17 +58,15 @@ void OnDisk(const std::filesystem::path& root, const std::vector<Bytes>& files) 
       }
       std::ofstream("code") << code;
     }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+    return 0;
+  });
+  ASSERT_TRUE(run.exited);
+  ASSERT_EQ(run.code, 0) << run.errors;
 }
 
 Converted Collected(const std::filesystem::path& dir) {
   Converted converted;
-  converted.code = std::stoi(Contents(dir / "code"));
+  converted.code = std::stoi(ReadFile(dir / "code"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     const std::string path = std::filesystem::relative(entry.path(), dir).string();
@@ -88,7 +75,7 @@ Converted Collected(const std::filesystem::path& dir) {
     for (char& ch : name) {
       if (ch == '/') ch = '\\';
     }
-    converted.files[name] = Contents(entry.path());
+    converted.files[name] = ReadFile(entry.path());
   }
   return converted;
 }

@@ -18,6 +18,7 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   const std::filesystem::path& Path() const { return path_; }
   void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  // The file `name` inside the directory, whole (see ReadFile).
   std::string Read(const std::string& name) const;
 
  private:

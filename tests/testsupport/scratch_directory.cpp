@@ -1,10 +1,11 @@
-#include "builder/scratch_directory.h"
+#include "testsupport/scratch_directory.h"
 
 #include <stdlib.h>
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "testsupport/files.h"
 
 namespace helpforge {
 
@@ -27,8 +28,7 @@ void ScratchDirectory::Write(const std::string& name,
 }
 
 std::string ScratchDirectory::Read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return ReadFile(path_ / name);
 }
 
 }  // namespace helpforge
