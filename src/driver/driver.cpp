@@ -52,13 +52,21 @@ class ClassicConversion {
     reader_.ReadTables();
 
     const std::string outputDir = OutputDirectoryName(reader_.Title(), inputName) + "\\";
-    // An existing directory is fine; a missing one shows at the first open.
-    CreateOutputDirectory(files_, outputDir);
+    // An existing directory is fine; any other failure shows at the first open.
+    const DirectoryAttempt attempt = CreateOutputDirectory(files_, outputDir);
     report.outputDirectory = outputDir;
     console_.WriteLn({"Creating directory ", outputDir});
     console_.WriteLn({"Context pages generation"});
     const document::HelpFile file = reader_.MakeDocument(CodePage::Cp437());
-    report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, &console_);
+    const std::string firstFile =
+        outputDir +
+        (file.topics.empty() ? std::string("index.html") : HexWord(file.topics.front()) + ".html");
+    try {
+      report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, &console_);
+    } catch (const RunStop& stop) {
+      attempt.Explain(stop, firstFile);
+      throw;
+    }
     return 0;
   }
 

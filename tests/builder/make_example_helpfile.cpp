@@ -148,7 +148,7 @@ text cut to 32767 bytes". Neither stops the run.
 A run that has to stop says "Runtime error", the code and what failed;
 when the output directory cannot be made, for example:
 
-   Runtime error 3 at open GUIDE\0000.html.
+   Runtime error 5 at create directory GUIDE\.
 
 The codes are listed under «Exit codes».
 )";

@@ -1,6 +1,8 @@
 // Start-up, validation, the block walk and the output directory, through whole runs.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "helpfile/tables.h"
 #include "run_helpers.h"
 #include "support/memory.h"
@@ -233,16 +235,35 @@ TEST(RunStops, MemoryThatCannotBeObtainedIs203) {
   EXPECT_EQ(run.console, "- Morvane's HelpForge -\r\nRuntime error 203 at obtain text buffer.\r\n");
 }
 
-TEST(RunStops, AMissingOutputDirectoryStopsAtTheFirstOpen) {
-  MemoryPlatform platform;
-  platform.SetFailureRule([](const Request& request, std::size_t) -> std::uint16_t {
-    return request.kind == RequestKind::CreateDirectory ? 5 : 0;
+// The creation's own error is told, where the first file cannot be opened: "path not found"
+// would point at the wrong cause.
+TEST(RunStops, ADirectoryThatCannotBeCreatedStopsAtTheFirstOpenWithItsOwnError) {
+  struct Row {
+    Failure creation;
+    int code;
+  };
+  const std::vector<Row> rows = {{{5, EACCES}, 5}, {{5, EROFS}, 5}, {{39, ENOSPC}, 39}};
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.SetFailureRule([&row](const Request& request, std::size_t) -> Failure {
+      return request.kind == RequestKind::CreateDirectory ? row.creation : Failure{};
+    });
+    const RunResult run = Convert(platform, HelpFileBuilder().Build());
+    EXPECT_EQ(run.code, row.code);
+    EXPECT_EQ(run.console, kHead +
+                               "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n" +
+                               "Index generation...Runtime error " + std::to_string(row.code) +
+                               " at create directory GUIDE\\.\r\n");
+  }
+  // A directory that is there already is no error; where it refuses the page, that is told.
+  MemoryPlatform existing;
+  existing.AddDirectory("GUIDE");
+  existing.SetFailureRule([](const Request& request, std::size_t) -> Failure {
+    return request.kind == RequestKind::OpenForReplacing ? Failure{5, EACCES} : Failure{};
   });
-  const RunResult run = Convert(platform, HelpFileBuilder().Build());
-  EXPECT_EQ(run.code, 3);
-  EXPECT_EQ(run.console, kHead +
-                             "Creating directory GUIDE\\\r\nContext pages generation\r\n\r\n"
-                             "Index generation...Runtime error 3 at open GUIDE\\index.html.\r\n");
+  const RunResult refused = Convert(existing, HelpFileBuilder().Build());
+  EXPECT_EQ(refused.code, 5);
+  EXPECT_NE(refused.console.find("Runtime error 5 at open GUIDE\\index.html."), std::string::npos);
 }
 
 }  // namespace

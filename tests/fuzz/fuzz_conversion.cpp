@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int code = report.exitCode;
   // The healthy platform fails no request and refuses no memory: a run converts or rejects the
   // file. The one stop a file can cause is a first tag named "FUZZ.TPH": no directory can take
-  // the input file's name, so the first page has nowhere to go (3, path not found).
-  const bool collided = code == 3 && platform.Directories().empty();
+  // the input file's name, so the first page has nowhere to go (5, the creation's error).
+  const bool collided = code == 5 && platform.Directories().empty();
   if (code != 0 && code != 1 && !collided) std::abort();
   // A finished run has closed everything; a rejected one leaves only the help file open (the
   // process end closes it).

@@ -137,8 +137,12 @@ void CheckFailureAt(const CleanRun& clean, std::size_t number, Failing failing =
     }
   }
   if (first.kind == RequestKind::CreateDirectory) {
-    // Not looked at; the first page then has no directory to go to.
-    EXPECT_EQ(code, 3) << where;
+    // Told where the first page has no directory to go to, with the creation's own error.
+    EXPECT_EQ(code, kError) << where;
+    EXPECT_NE(platform.ConsoleText().find("Runtime error " + std::to_string(kError) +
+                                          " at create directory "),
+              std::string::npos)
+        << where;
     EXPECT_TRUE(pages.empty()) << where;
   } else if (lookedAt) {
     EXPECT_EQ(code, kError) << where;

@@ -319,15 +319,17 @@ TEST(HostileNames, EveryFileStaysInsideOneOutputDirectory) {
   }
 }
 
-// No directory can take the name of a file that is there: the first page then has nowhere to go.
+// No directory can take the name of a file that is there: the first page then has nowhere to
+// go, and the directory's creation says why.
 TEST(HostileNames, ATitleNamingTheHelpFileItselfStopsAtTheFirstPage) {
   HelpFileBuilder file;
   file.Context({TopicAt(0)});
   file.Tags({{0, kInput}});
   file.AddTopic("page\r\n");
   MemoryPlatform platform;
-  EXPECT_EQ(RunOn(platform, file.Build()), 3);
-  EXPECT_NE(platform.ConsoleText().find("Runtime error 3 at "), std::string::npos);
+  EXPECT_EQ(RunOn(platform, file.Build()), 5);
+  EXPECT_NE(platform.ConsoleText().find("Runtime error 5 at create directory " + kInput + "\\."),
+            std::string::npos);
   EXPECT_TRUE(platform.Directories().empty());
   EXPECT_TRUE(OutputFiles(platform).empty());
 }
