@@ -172,7 +172,10 @@ class Converter {
   }
 
  private:
-  static iconv_t Failed() { return reinterpret_cast<iconv_t>(-1); }
+  // iconv_open's documented failure value; there is no other way to spell it.
+  static iconv_t Failed() {
+    return reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+  }
 
   iconv_t cd_;
 };

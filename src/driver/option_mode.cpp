@@ -83,7 +83,7 @@ class Messages {
 // where each text is first read (`ReportingTopics`).
 class Warnings final : public ReadObserver {
  public:
-  Warnings(Messages& messages, std::string inputName)
+  Warnings(Messages& messages, std::string_view inputName)
       : messages_(messages), input_(Shown(inputName)) {}
 
   void UnknownBlock(std::uint8_t type) override {
