@@ -21,6 +21,7 @@ void OpenPage(TextDevice& page, Console* console, std::string_view outputDir,
 
 std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSource& topics,
                               std::string_view outputDir, TextDevice& page, Console* console) {
+  const PageCharacters characters(*file.codePage);
   std::size_t pages = 0;
   const std::uint16_t count = file.ContextCount();
   for (const std::uint16_t topic : file.topics) {
@@ -30,7 +31,7 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
                       HexWord(topic), "\r"});
     }
     OpenPage(page, console, outputDir, HexWord(topic) + ".html");
-    WriteTopicPage(page, file, topics.ReadTopic(topic), console);
+    WriteTopicPage(page, file, characters, topics.ReadTopic(topic), console);
     Close(page);
     ++pages;
   }
@@ -38,7 +39,7 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
   topics.EndOfTopics();
   if (console != nullptr) console->Write({"Index generation..."});
   OpenPage(page, console, outputDir, "index.html");
-  WriteIndexPage(page, file);
+  WriteIndexPage(page, file, characters);
   Close(page);
   if (console != nullptr) console->WriteLn({" done."});
   return pages + 1;

@@ -49,7 +49,8 @@ class BlockStyle {
 
 }  // namespace
 
-void RenderCodeBlock(TextDevice& out, const document::CodeExample& example) {
+void RenderCodeBlock(TextDevice& out, const document::CodeExample& example,
+                     const PageCharacters& characters) {
   BlockStyle style(out);
   style.Open();
   std::string pageText;
@@ -65,7 +66,7 @@ void RenderCodeBlock(TextDevice& out, const document::CodeExample& example) {
       continue;
     }
     pageText.clear();
-    AppendPageText(pageText, text);
+    characters.Append(pageText, text);
     Write(out, {pageText});
   }
   style.Close();

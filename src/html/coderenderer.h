@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "fileio/textdevice.h"
 #include "highlight/tokenizer.h"
+#include "html/pagetext.h"
 
 namespace helpforge {
 
@@ -39,6 +40,7 @@ inline constexpr std::array<Style, 9> StyleTable = {{
 inline constexpr std::string_view DefaultColour = ColourTable[StyleTable[ClassOther].colour];
 
 // Writes the example's tokens, each in its class's colour and weight.
-void RenderCodeBlock(TextDevice& out, const document::CodeExample& example);
+void RenderCodeBlock(TextDevice& out, const document::CodeExample& example,
+                     const PageCharacters& characters);
 
 }  // namespace helpforge

@@ -23,7 +23,7 @@ void WriteSectionTable(TextDevice& out, char letter) {
 }
 
 void WriteGroupHeading(TextDevice& out, std::string_view keyword) {
-  Write(out, {"<font color=\"#", ColourTable[15], "\"><b>", PageText(keyword), "</b></font><ul>"});
+  Write(out, {"<font color=\"#", ColourTable[15], "\"><b>", keyword, "</b></font><ul>"});
 }
 
 void WriteEntryLine(TextDevice& out, std::uint16_t topic, std::string_view linkText) {
@@ -36,7 +36,8 @@ void WriteGroupEnd(TextDevice& out) {
 
 // The entry walk, in table order: the index is not sorted, so a letter that comes back starts
 // a second section with the same anchor.
-void WriteEntries(TextDevice& out, const document::HelpFile& file) {
+void WriteEntries(TextDevice& out, const document::HelpFile& file,
+                  const PageCharacters& characters) {
   const document::Index& index = file.index;
   for (const document::IndexSection& section : index.sections) {
     if (section.letter != 0) WriteSectionTable(out, section.letter);
@@ -44,15 +45,16 @@ void WriteEntries(TextDevice& out, const document::HelpFile& file) {
       const document::IndexGroup& group = index.groups[g];
       const document::IndexEntry& first = index.entries[group.first];
       if (!group.IsGroup()) {
-        WriteEntryLine(out, first.topic, PageText(first.keyword));
+        WriteEntryLine(out, first.topic, characters.Of(first.keyword));
         continue;
       }
-      WriteGroupHeading(out, first.keyword);
+      WriteGroupHeading(out, characters.Of(first.keyword));
       for (std::size_t i = group.first; i < group.first + group.count; ++i) {
         const std::uint16_t topic = index.entries[i].topic;
         // A topic without a tag is named by the title, which may be the file name's UTF-8.
         const std::string* name = file.FindTagName(topic);
-        WriteEntryLine(out, topic, name == nullptr ? TitleText(file) : PageText(*name));
+        WriteEntryLine(out, topic,
+                       name == nullptr ? TitleText(file, characters) : characters.Of(*name));
       }
       WriteGroupEnd(out);
     }
@@ -61,16 +63,17 @@ void WriteEntries(TextDevice& out, const document::HelpFile& file) {
 
 }  // namespace
 
-void WriteIndexPage(TextDevice& out, const document::HelpFile& file) {
+void WriteIndexPage(TextDevice& out, const document::HelpFile& file,
+                    const PageCharacters& characters) {
   WriteLn(out, {"<html>"});
-  WriteLn(out, {"<head><title>", TitleText(file), " - Index</title>"});
+  WriteLn(out, {"<head><title>", TitleText(file, characters), " - Index</title>"});
   WriteGeneratorHead(out);
   WriteLn(out, {"</head>"});
   WriteBodyTag(out);
-  WriteHeaderTable(out, IndexMarker, file);
+  WriteHeaderTable(out, IndexMarker, file, characters);
   Write(out, {"<pre>"});
   WriteLn(out, {"<font size=\"+2\"><b>Turbo Help Index</b></font>", "\r\n"});
-  WriteEntries(out, file);
+  WriteEntries(out, file, characters);
   WriteLn(out, {"</pre></body>"});
   WriteLn(out, {"</html>"});
 }

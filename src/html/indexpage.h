@@ -3,9 +3,11 @@
 #pragma once
 
 #include "html/pagepieces.h"
+#include "html/pagetext.h"
 
 namespace helpforge {
 
-void WriteIndexPage(TextDevice& out, const document::HelpFile& file);
+void WriteIndexPage(TextDevice& out, const document::HelpFile& file,
+                    const PageCharacters& characters);
 
 }  // namespace helpforge

@@ -10,61 +10,15 @@
 namespace helpforge {
 namespace {
 
-// The replacements of topic text: the markup characters, the end-of-file mark, and ASCII
-// stand-ins for the box-drawing and block characters that the help texts draw tables with.
-// An empty entry is a byte that is not replaced.
-constexpr std::array<std::string_view, 256> MakeReplacements() {
-  std::array<std::string_view, 256> table{};
-  table[1] = "- eof -";
-  table['&'] = "&amp;";
-  table['<'] = "&lt;";
-  table['>'] = "&gt;";
-  table[179] = "|";
-  table[221] = "|";
-  table[222] = "|";
-  table[191] = "+";
-  table[192] = "+";
-  table[217] = "+";
-  table[218] = "+";
-  table[196] = "-";
-  table[220] = "-";
-  table[223] = "-";
-  table[205] = "=";
-  table[216] = "=";
-  table[249] = "x";
-  table[254] = "&raquo;";
-  return table;
-}
-
-constexpr std::array<std::string_view, 256> Replacements = MakeReplacements();
-
-// Every byte's text, the replacements first and otherwise the page-text rule for one code
-// page 437 byte, so accented letters and symbols reach a page without a character set as
-// numeric references, the same ones that code blocks get.
-struct HtmlCharTable {
-  HtmlCharTable() {
-    for (std::size_t b = 0; b < texts.size(); ++b) {
-      texts[b] =
-          Replacements[b].empty() ? Cp437PageText(static_cast<std::uint8_t>(b)) : Replacements[b];
-    }
-  }
-  std::array<std::string_view, 256> texts;
-};
-
 constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
-std::string_view HtmlChar(std::uint8_t byte) {
-  static const HtmlCharTable table;
-  return table.texts[byte];
-}
-
-std::string TitleText(const document::HelpFile& file) {
+std::string TitleText(const document::HelpFile& file, const PageCharacters& characters) {
   // A title from the file name is UTF-8 from the command line, not code page 437 from the file.
   return file.titleSource == document::TitleSource::FileName
              ? PageTextFromUtf8(file.title, Unlimited)
-             : PageText(file.title);
+             : characters.Of(file.title);
 }
 
 std::string HeaderFileName(std::string_view inputName) {
@@ -83,7 +37,8 @@ void WriteBodyTag(TextDevice& out) {
                 "vlink=\"#d0ff00\">"});
 }
 
-void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::HelpFile& file) {
+void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::HelpFile& file,
+                      const PageCharacters& characters) {
   const bool index = number == IndexMarker;
   const bool topic = !index;
   if (index) WriteLn(out, {"<a name=\"@\"></a>"});
@@ -91,7 +46,7 @@ void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::Hel
   if (index) WriteLn(out, {"<td><table width=\"100%\" border=\"0\"><tr>"});
   if (index) Write(out, {"<td>"});
   Write(out, {"<td width=\"33%\"><center><b>"});
-  Write(out, {TitleText(file)});
+  Write(out, {TitleText(file, characters)});
   Write(out, {" ("});
   Write(out, {HeaderFileName(file.inputName)});
   Write(out, {")"});

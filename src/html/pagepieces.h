@@ -9,6 +9,7 @@
 
 #include "document/document.h"
 #include "fileio/textdevice.h"
+#include "html/pagetext.h"
 
 namespace helpforge {
 
@@ -18,16 +19,14 @@ inline constexpr std::uint16_t IndexMarker = 0xFFFF;
 // Longest file name shown in a page's header table, in characters.
 inline constexpr std::size_t HeaderNameLength = 32;
 
-// The text written for one byte of topic text outside code blocks (at most 7 characters).
-std::string_view HtmlChar(std::uint8_t byte);
-
 void WriteGeneratorHead(TextDevice& out);
 void WriteBodyTag(TextDevice& out);
 // `number` is a topic number, or `IndexMarker` for the index page's variant.
-void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::HelpFile& file);
+void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::HelpFile& file,
+                      const PageCharacters& characters);
 
 // The Title as page text, read in the character set it came in.
-std::string TitleText(const document::HelpFile& file);
+std::string TitleText(const document::HelpFile& file, const PageCharacters& characters);
 // The file name of the header table: `InputName` after its last '/' or '\', as page text.
 std::string HeaderFileName(std::string_view inputName);
 

@@ -1,105 +1,45 @@
 #include "html/pagetext.h"
 
+#include <algorithm>
 #include <array>
+
+#include "codepage/codepage.h"
 
 namespace helpforge {
 namespace {
 
-// What the PC screen shows for the bytes below the space: the graphic symbols, not control
-// functions (0 shows nothing and stays 0).
-constexpr std::array<char32_t, 32> ControlSymbols = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+// The original's ASCII stand-ins in topic text, by the character they stand for: the box
+// drawing and block characters it drew frames with, the bullet and the square. A code page
+// that puts a letter where code page 437 has a frame keeps its letter.
+struct StandIn {
+  char32_t character;
+  std::string_view text;
 };
+constexpr std::array<StandIn, 14> StandIns = {{
+    {0x2502, "|"},        // │
+    {0x258C, "|"},        // ▌
+    {0x2590, "|"},        // ▐
+    {0x2510, "+"},        // ┐
+    {0x2514, "+"},        // └
+    {0x2518, "+"},        // ┘
+    {0x250C, "+"},        // ┌
+    {0x2500, "-"},        // ─
+    {0x2584, "-"},        // ▄
+    {0x2580, "-"},        // ▀
+    {0x2550, "="},        // ═
+    {0x256A, "="},        // ╪
+    {0x2219, "x"},        // ∙
+    {0x25A0, "&raquo;"},  // ■
+}};
 
-constexpr char32_t HouseSymbol = 0x2302;  // byte 127
+constexpr std::uint8_t EndMark = 1;
 
-constexpr std::array<char32_t, 128> UpperHalf = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
-};
-
-constexpr std::array<char32_t, 256> MakeCp437Table() {
-  std::array<char32_t, 256> table{};
-  for (std::size_t b = 0; b < 256; ++b) {
-    if (b < 0x20) {
-      table[b] = ControlSymbols[b];
-    } else if (b < 0x7F) {
-      table[b] = static_cast<char32_t>(b);
-    } else if (b == 0x7F) {
-      table[b] = HouseSymbol;
-    } else {
-      table[b] = UpperHalf[b - 0x80];
-    }
-  }
-  return table;
+PaddedText Padded(std::string_view text) {
+  PaddedText padded;
+  padded.length = static_cast<std::uint8_t>(std::min(text.size(), padded.chars.size()));
+  std::copy_n(text.begin(), padded.length, padded.chars.begin());
+  return padded;
 }
-
-constexpr std::array<char32_t, 256> Cp437Table = MakeCp437Table();
-
-// The page text of every byte, worked out once at compile time: a byte's text depends on the
-// byte alone, and most text is made of bytes that stand for themselves.
-struct ByteTexts {
-  std::array<std::array<char, 12>, 256> chars{};
-  std::array<std::uint8_t, 256> lengths{};
-};
-
-constexpr ByteTexts MakeByteTexts() {
-  ByteTexts texts{};
-  for (std::size_t b = 0; b < 256; ++b) {
-    std::array<char, 12>& out = texts.chars[b];
-    std::size_t length = 0;
-    const char32_t c = Cp437Table[b];
-    // Line structure and TAB go through as they are; NUL stays for the caller that reports it.
-    if (b == 0 || b == '\t' || b == '\n' || b == '\r') {
-      out[length++] = static_cast<char>(b);
-    } else if (c == '<' || c == '>' || c == '&') {
-      const std::string_view entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
-      for (const char ch : entity)
-        out[length++] = ch;
-    } else if (c >= 0x20 && c <= 0x7E) {
-      out[length++] = static_cast<char>(c);
-    } else {
-      std::array<char, 10> digits{};
-      std::size_t count = 0;
-      for (std::uint32_t v = c; v != 0; v /= 10)
-        digits[count++] = static_cast<char>('0' + v % 10);
-      out[length++] = '&';
-      out[length++] = '#';
-      while (count > 0)
-        out[length++] = digits[--count];
-      out[length++] = ';';
-    }
-    texts.lengths[b] = static_cast<std::uint8_t>(length);
-  }
-  return texts;
-}
-
-constexpr ByteTexts PageTexts = MakeByteTexts();
-
-constexpr bool VerbatimBytesAgree() {
-  for (std::size_t b = 0; b < 256; ++b) {
-    const bool itself = PageTexts.lengths[b] == 1 && PageTexts.chars[b][0] == static_cast<char>(b);
-    if (itself != IsVerbatimPageByte(static_cast<std::uint8_t>(b))) return false;
-  }
-  return true;
-}
-static_assert(VerbatimBytesAgree());
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
@@ -179,34 +119,46 @@ constexpr bool IsControlCharacter(char32_t c) {
 
 }  // namespace
 
-char32_t Cp437CodePoint(std::uint8_t byte) {
-  return Cp437Table[byte];
-}
-
 std::string NumericReference(char32_t codePoint) {
   return "&#" + std::to_string(static_cast<std::uint32_t>(codePoint)) + ";";
 }
 
-std::string_view Cp437PageText(std::uint8_t byte) {
-  return std::string_view(PageTexts.chars[byte].data(), PageTexts.lengths[byte]);
+PageCharacters::PageCharacters(const CodePage& codePage) {
+  for (std::size_t b = 0; b < text_.size(); ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    std::string text;
+    // Line structure and TAB go through as they are; NUL stays for the caller that reports it.
+    if (byte == 0 || byte == '\t' || byte == '\n' || byte == '\r') {
+      text.push_back(static_cast<char>(byte));
+    } else {
+      AppendCharacter(text, codePage.CodePoint(byte));
+    }
+    text_[b] = Padded(text);
+    topic_[b] = text_[b];
+    const char32_t character = codePage.CodePoint(byte);
+    for (const StandIn& standIn : StandIns) {
+      if (standIn.character == character) topic_[b] = Padded(standIn.text);
+    }
+  }
+  topic_[EndMark] = Padded("- eof -");
 }
 
-void AppendPageText(std::string& out, std::string_view cp437) {
+void PageCharacters::Append(std::string& out, std::string_view bytes) const {
   std::size_t at = 0;
-  while (at < cp437.size()) {
+  while (at < bytes.size()) {
     std::size_t end = at;
-    while (end < cp437.size() && IsVerbatimPageByte(static_cast<std::uint8_t>(cp437[end])))
+    while (end < bytes.size() && IsVerbatimPageByte(static_cast<std::uint8_t>(bytes[end])))
       ++end;
-    out.append(cp437.substr(at, end - at));
-    if (end == cp437.size()) break;
-    out += Cp437PageText(static_cast<std::uint8_t>(cp437[end]));
+    out.append(bytes.substr(at, end - at));
+    if (end == bytes.size()) break;
+    out += Text(static_cast<std::uint8_t>(bytes[end]));
     at = end + 1;
   }
 }
 
-std::string PageText(std::string_view cp437) {
+std::string PageCharacters::Of(std::string_view bytes) const {
   std::string out;
-  AppendPageText(out, cp437);
+  Append(out, bytes);
   return out;
 }
 

@@ -1,9 +1,11 @@
-// Outside text as it goes into a page: the one function through which code text, titles,
-// file names, keywords and tag names reach HTML. Markup characters become entities, so a help
-// file cannot put markup of its own into a page, and characters outside printable ASCII become
-// numeric references, so pages that declare no character set still show the right letters.
+// Text as it goes into a classic page. The pages declare no character set and stay pure
+// ASCII: markup characters become entities, so a help file cannot put markup of its own into a
+// page, and every character outside printable ASCII becomes the numeric reference of the
+// character its code page gives the byte. Topic text has the original's ASCII stand-ins for
+// the line and block characters it draws frames with.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,27 +13,43 @@
 
 namespace helpforge {
 
-// The Unicode code point that the IBM PC shows for a byte of code page 437, with the graphic
-// symbols for 1 to 31 and 127 (0 gives 0).
-char32_t Cp437CodePoint(std::uint8_t byte);
+class CodePage;
 
 // "&#" + the code point in decimal + ";".
 std::string NumericReference(char32_t codePoint);
 
-// The bytes whose page text is the byte itself: printable ASCII but the markup characters,
-// and TAB, LF, CR and NUL. Text made of them needs no mapping, so runs of them are copied whole.
+// The bytes whose page text is the byte itself in every code page: printable ASCII but the
+// markup characters, and TAB, LF, CR and NUL. Runs of them are copied whole.
 constexpr bool IsVerbatimPageByte(std::uint8_t byte) {
   return (byte >= 0x20 && byte <= 0x7E && byte != '<' && byte != '>' && byte != '&') || byte == 0 ||
          byte == '\t' || byte == '\n' || byte == '\r';
 }
 
-// The page text of one code page 437 byte, as `AppendPageText` writes it.
-std::string_view Cp437PageText(std::uint8_t byte);
+// A byte's text of fixed size, so the page walk copies it without looking at its length.
+struct PaddedText {
+  std::array<char, 8> chars{};
+  std::uint8_t length = 0;
+  std::string_view View() const { return {chars.data(), length}; }
+};
 
-// Appends code page 437 bytes as page text: '<', '>' and '&' as "&lt;", "&gt;" and "&amp;";
-// printable ASCII, TAB, LF, CR and NUL unchanged; every other byte its numeric reference.
-void AppendPageText(std::string& out, std::string_view cp437);
-std::string PageText(std::string_view cp437);
+// The page text of every byte of one code page, worked out once for the run.
+class PageCharacters {
+ public:
+  explicit PageCharacters(const CodePage& codePage);
+
+  // Outside topic text: code, titles, keywords, tag names.
+  std::string_view Text(std::uint8_t byte) const { return text_[byte].View(); }
+  void Append(std::string& out, std::string_view bytes) const;
+  std::string Of(std::string_view bytes) const;
+
+  // Topic text outside code: the original's replacements, then as `Text`. Byte 1, the end
+  // mark, is "- eof -".
+  const PaddedText& TopicText(std::uint8_t byte) const { return topic_[byte]; }
+
+ private:
+  std::array<PaddedText, 256> text_{};
+  std::array<PaddedText, 256> topic_{};
+};
 
 // Text from the command line, which is UTF-8 here, as page text: cut first to at most
 // `maxCharacters` characters (an invalid byte counts as one), then markup as above, printable

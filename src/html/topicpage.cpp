@@ -28,35 +28,13 @@ constexpr std::array<bool, 256> MakeRunBytes() {
 }
 constexpr std::array<bool, 256> RunBytes = MakeRunBytes();
 
-// `HtmlChar` of every byte, padded to a fixed width: the text of a byte that a run does not take
-// goes into the gathered text as one copy of fixed size.
-struct PaddedText {
-  std::array<char, 8> chars{};
-  std::uint8_t length = 0;
-};
-struct PaddedHtmlChars {
-  PaddedHtmlChars() {
-    for (std::size_t b = 0; b < texts.size(); ++b) {
-      const std::string_view text = HtmlChar(static_cast<std::uint8_t>(b));
-      const std::size_t length = std::min(text.size(), texts[b].chars.size());
-      std::copy_n(text.begin(), length, texts[b].chars.begin());
-      texts[b].length = static_cast<std::uint8_t>(length);
-    }
-  }
-  std::array<PaddedText, 256> texts;
-};
-
-const PaddedHtmlChars& PaddedTexts() {
-  static const PaddedHtmlChars padded;
-  return padded;
-}
-
 // The walk of one topic's pieces. The markers are toggles as the file stores them: a link,
 // italics or a code table still open at the end of the text stays open (nothing closes it).
 class TextWalk {
  public:
-  TextWalk(TextDevice& out, const document::Topic& topic, Console* console)
-      : out_(out), topic_(topic), console_(console), padded_(PaddedTexts()) {}
+  TextWalk(TextDevice& out, const document::Topic& topic, const PageCharacters& characters,
+           Console* console)
+      : out_(out), topic_(topic), characters_(characters), console_(console) {}
 
   void Run() {
     for (const Piece& piece : topic_.pieces) {
@@ -96,7 +74,7 @@ class TextWalk {
           WriteLn(out_, {"\r\n",
                          "<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font "
                          "color=\"#ffff00\"><pre>"});
-          RenderCodeBlock(out_, topic_.code[piece.value]);
+          RenderCodeBlock(out_, topic_.code[piece.value], characters_);
           break;
         case PieceKind::CodeEnd:
           WritePlain();
@@ -125,7 +103,7 @@ class TextWalk {
   }
 
   void AppendMapped(std::uint8_t byte) {
-    const PaddedText& mapped = padded_.texts[byte];
+    const PaddedText& mapped = characters_.TopicText(byte);
     Room(mapped.chars.size());
     std::memcpy(plain_.data() + plainLength_, mapped.chars.data(), mapped.chars.size());
     plainLength_ += mapped.length;
@@ -151,8 +129,8 @@ class TextWalk {
 
   TextDevice& out_;
   const document::Topic& topic_;
+  const PageCharacters& characters_;
   Console* console_;
-  const PaddedHtmlChars& padded_;
   std::string plain_;
   std::size_t plainLength_ = 0;
   bool italicOpen_ = false;
@@ -160,16 +138,18 @@ class TextWalk {
 
 }  // namespace
 
-void WriteTopicPage(TextDevice& out, const document::HelpFile& file, const document::Topic& topic,
+void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
+                    const PageCharacters& characters, const document::Topic& topic,
                     Console* console) {
   WriteLn(out, {"<html>"});
-  WriteLn(out, {"<head><title>", TitleText(file), " - ", HexWord(topic.number), "</title>"});
+  WriteLn(out,
+          {"<head><title>", TitleText(file, characters), " - ", HexWord(topic.number), "</title>"});
   WriteGeneratorHead(out);
   WriteLn(out, {"</head>"});
   WriteBodyTag(out);
-  WriteHeaderTable(out, topic.number, file);
+  WriteHeaderTable(out, topic.number, file, characters);
   WriteLn(out, {"<pre>"});
-  TextWalk(out, topic, console).Run();
+  TextWalk(out, topic, characters, console).Run();
   WriteLn(out, {"</pre></body>"});
   WriteLn(out, {"</html>"});
 }

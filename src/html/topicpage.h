@@ -9,7 +9,8 @@
 namespace helpforge {
 
 // A byte 0 in the text is reported on `console`, where the walk meets it (when there is one).
-void WriteTopicPage(TextDevice& out, const document::HelpFile& file, const document::Topic& topic,
+void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
+                    const PageCharacters& characters, const document::Topic& topic,
                     Console* console);
 
 }  // namespace helpforge

@@ -129,6 +129,30 @@ TEST(OptionMode, ClassicPagesWithoutTheClassicConsole) {
   EXPECT_TRUE(quiet.HasFile("Guide\\index.html"));
 }
 
+// The classic pages in another code page: the references follow it, and a letter where code
+// page 437 has a frame stays a letter; with code page 437 the pages are the classic run's.
+TEST(OptionMode, ClassicPagesInTheCodePageGiven) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0)});
+  builder.AddTopic("\xC4\xD8\x9B");
+  const tph::Bytes file = builder.Build();
+  struct Row {
+    std::string codePage;
+    std::string text;
+  };
+  const std::vector<Row> rows = {{"CP437", "-=&#162;"}, {"cp850", "-&#207;&#248;"}};
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", file);
+    EXPECT_EQ(Start(platform, {"-q", "--codepage", row.codePage, "-o", "out", "GUIDE.TPH"}).code,
+              0);
+    EXPECT_NE(platform.FileText("out\\0000.html").find("<pre>\r\n" + row.text + "</pre>"),
+              std::string::npos)
+        << row.codePage;
+  }
+}
+
 TEST(OptionMode, ProgressOnlyOnATerminal) {
   MemoryPlatform platform;
   platform.AddFile("GUIDE.TPH", Guide());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/codepage.h"
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "fileio/textdevice.h"
@@ -15,6 +16,11 @@ namespace helpforge {
 namespace {
 
 constexpr char PageName[] = "CODE\\0001.html";
+
+const PageCharacters& Cp437Characters() {
+  static const PageCharacters characters(CodePage::Cp437());
+  return characters;
+}
 
 // The code example that `code` makes after an opening marker, as the reader parses it.
 document::CodeExample Example(const std::string& code) {
@@ -56,7 +62,7 @@ struct Rendered {
 Rendered Render(const std::string& text) {
   Page page;
   const document::CodeExample example = Example(text);
-  RenderCodeBlock(page.out, example);
+  RenderCodeBlock(page.out, example, Cp437Characters());
   return {page.Written(), static_cast<std::uint16_t>(example.length)};
 }
 
@@ -127,15 +133,16 @@ TEST(RenderCodeBlock, EdgeCases) {
 
 TEST(RenderCodeBlock, EachPieceOfMarkupIsOneWriteStatement) {
   Page page;
-  RenderCodeBlock(page.out, Example("\x05"));
+  RenderCodeBlock(page.out, Example("\x05"), Cp437Characters());
   // Every statement ends with a flush, which is one write request of what it handed over.
   EXPECT_EQ(page.WriteRequests(), (std::vector<std::uint32_t>{22, 7}));
 }
 
 TEST(RenderCodeBlock, NothingCarriesOverFromOneBlockToTheNext) {
   Page page;
-  RenderCodeBlock(page.out, Example("asm x"));  // ends in asm mode, bold and green
-  RenderCodeBlock(page.out, Example("end x\x05"));
+  RenderCodeBlock(page.out, Example("asm x"),
+                  Cp437Characters());  // ends in asm mode, bold and green
+  RenderCodeBlock(page.out, Example("end x\x05"), Cp437Characters());
   EXPECT_EQ(page.Written(),
             "<font color=\"#ffff00\"><font color=\"#ffffff\"><b>asm</font><font "
             "color=\"#00ff00\"> x</b></font>"
@@ -149,7 +156,7 @@ TEST(RenderCodeBlock, AFailedWriteAnywhereStopsWithTheStreamCode) {
   std::size_t statements = 0;
   {
     Page page;
-    RenderCodeBlock(page.out, example);
+    RenderCodeBlock(page.out, example, Cp437Characters());
     statements = page.WriteRequests().size();
   }
   ASSERT_GT(statements, 10u);
@@ -161,7 +168,7 @@ TEST(RenderCodeBlock, AFailedWriteAnywhereStopsWithTheStreamCode) {
       return writes++ == failing ? DiskFull : 0;
     });
     try {
-      RenderCodeBlock(page.out, example);
+      RenderCodeBlock(page.out, example, Cp437Characters());
       ADD_FAILURE() << "no stop at statement " << failing;
     } catch (const RunStop& stop) {
       EXPECT_EQ(stop.Code(), DiskFull);

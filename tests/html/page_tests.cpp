@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "codepage/codepage.h"
 #include "document/document.h"
 #include "fileio/console.h"
 #include "fileio/fileops.h"
@@ -69,8 +70,8 @@ class PageTest : public ::testing::Test {
                    std::span<const std::uint16_t>(links.data(), linkCount), topic);
   }
 
-  void WriteTopic(TextDevice& out) { WriteTopicPage(out, file, topic, &console); }
-  void WriteIndex(TextDevice& out) { WriteIndexPage(out, file); }
+  void WriteTopic(TextDevice& out) { WriteTopicPage(out, file, characters, topic, &console); }
+  void WriteIndex(TextDevice& out) { WriteIndexPage(out, file, characters); }
 
   std::string WritePage(void (PageTest::*writer)(TextDevice&)) {
     MakeDocument();
@@ -96,6 +97,7 @@ class PageTest : public ::testing::Test {
   Console console{platform};
   TextDevice page{files};
   document::HelpFile file;
+  PageCharacters characters{CodePage::Cp437()};
   document::Topic topic;
   std::uint16_t topicNumber = 1;
   std::string text;
@@ -155,6 +157,7 @@ TEST_F(PageTest, TextCharactersAreMappedForThePage) {
 }
 
 TEST(HtmlCharTest, MapsEveryListedByteAndReferencesTheRest) {
+  const PageCharacters characters(CodePage::Cp437());
   const std::vector<std::pair<std::uint8_t, std::string_view>> cases = {
       {1, "- eof -"},    {'&', "&amp;"},   {'<', "&lt;"},     {'>', "&gt;"},     {179, "|"},
       {221, "|"},        {222, "|"},       {191, "+"},        {192, "+"},        {217, "+"},
@@ -165,7 +168,7 @@ TEST(HtmlCharTest, MapsEveryListedByteAndReferencesTheRest) {
       {0x7F, "&#8962;"}, {0xFF, "&#160;"}, {0xB0, "&#9617;"}, {0x1B, "&#8592;"},
   };
   for (const auto& [byte, expected] : cases) {
-    EXPECT_EQ(HtmlChar(byte), expected) << int{byte};
+    EXPECT_EQ(characters.TopicText(byte).View(), expected) << int{byte};
   }
 }
 

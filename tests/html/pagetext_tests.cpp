@@ -4,14 +4,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "codepage/codepage.h"
 #include "html/pagetext.h"
 
 namespace helpforge {
 namespace {
+
+const PageCharacters& Cp437() {
+  static const PageCharacters characters(CodePage::Cp437());
+  return characters;
+}
 
 // What iconv's CP437 makes of the bytes 0x80 to 0xFF, as code points; empty when iconv cannot
 // be run here.
@@ -44,23 +51,28 @@ TEST(Cp437, UpperHalfMatchesIconv) {
   if (expected.empty()) GTEST_SKIP() << "iconv with CP437 is not available";
   ASSERT_EQ(expected.size(), 128u);
   for (int b = 0x80; b <= 0xFF; ++b) {
-    EXPECT_EQ(Cp437CodePoint(static_cast<std::uint8_t>(b)), expected[b - 0x80]) << "byte " << b;
+    EXPECT_EQ(CodePage::Cp437().CodePoint(static_cast<std::uint8_t>(b)), expected[b - 0x80])
+        << "byte " << b;
   }
 }
 
 TEST(Cp437, LowerHalfIsTheScreenSymbolsAndAscii) {
   const char32_t symbols[32] = {
-      0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+      0xFFFD, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
       0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
       0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
   };
+  // TAB, LF and CR are layout, not symbols.
   for (int b = 0; b < 32; ++b) {
-    EXPECT_EQ(Cp437CodePoint(static_cast<std::uint8_t>(b)), symbols[b]) << "byte " << b;
+    const bool layout = b == '\t' || b == '\n' || b == '\r';
+    EXPECT_EQ(CodePage::Cp437().CodePoint(static_cast<std::uint8_t>(b)),
+              layout ? static_cast<char32_t>(b) : symbols[b])
+        << "byte " << b;
   }
   for (int b = 0x20; b < 0x7F; ++b) {
-    EXPECT_EQ(Cp437CodePoint(static_cast<std::uint8_t>(b)), static_cast<char32_t>(b));
+    EXPECT_EQ(CodePage::Cp437().CodePoint(static_cast<std::uint8_t>(b)), static_cast<char32_t>(b));
   }
-  EXPECT_EQ(Cp437CodePoint(0x7F), 0x2302u);
+  EXPECT_EQ(CodePage::Cp437().CodePoint(0x7F), 0x2302u);
 }
 
 TEST(PageText, MarkupAndCharacters) {
@@ -84,12 +96,39 @@ TEST(PageText, MarkupAndCharacters) {
       {"", ""},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(PageText(row.cp437), row.page) << row.cp437;
+    EXPECT_EQ(Cp437().Of(row.cp437), row.page) << row.cp437;
   }
   std::string out = "<kept>";
-  AppendPageText(out, "<");
+  Cp437().Append(out, "<");
   EXPECT_EQ(out, "<kept>&lt;");
   EXPECT_EQ(NumericReference(0x10FFFF), "&#1114111;");
+}
+
+// The references follow the code page, and the stand-ins the characters they stand for: a
+// letter of code page 850 where code page 437 has a frame stays a letter.
+TEST(PageText, OtherCodePages) {
+  std::string error;
+  const std::optional<CodePage> cp850 = CodePage::Named("CP850", error);
+  ASSERT_TRUE(cp850) << error;
+  const PageCharacters characters(*cp850);
+  struct Row {
+    std::uint8_t byte;
+    std::string_view text;
+    std::string_view topic;
+  };
+  const std::vector<Row> rows = {
+      {0xC4, "&#9472;", "-"},        // ─ in both
+      {0xB3, "&#9474;", "|"},        // │ in both
+      {0xD8, "&#207;", "&#207;"},    // Ï, where code page 437 has ╪
+      {0xDD, "&#166;", "&#166;"},    // ¦, where code page 437 has ▌
+      {0x9B, "&#248;", "&#248;"},    // ø, where code page 437 has ¢
+      {0x01, "&#9786;", "- eof -"},  // the screen symbol; in topic text the end mark
+      {'<', "&lt;", "&lt;"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(characters.Text(row.byte), row.text) << int{row.byte};
+    EXPECT_EQ(characters.TopicText(row.byte).View(), row.topic) << int{row.byte};
+  }
 }
 
 TEST(PageText, FromUtf8) {
