@@ -1,0 +1,63 @@
+// What the writers of today's formats (site, Markdown, JSON, the terminal) share when they
+// read a topic or the index: the topic's content balanced into well-formed spans with its
+// heading taken out, and the names that the index gives its topics. The exact classic pages
+// need the unbalanced toggles and do not use this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+#include "document/facts.h"
+
+namespace helpforge::document {
+
+// Where a link leads, for a writer that never writes a broken one.
+enum class LinkKind : std::uint8_t {
+  Page,    // a topic with text: `target` is its number
+  Index,   // more link markers than targets: the index is the best place to go
+  NoPage,  // a topic without text (offset 0 or negative, or beyond the table): plain text
+};
+
+// The balanced events of a topic's content, in order. Links never nest (a link opened while
+// one is open closes the first), italics sit inside or outside a link but never across its
+// edge (they are closed before the edge and opened again after it), and whatever is open at a
+// code example or at the end of the text is closed there. Text comes as stored bytes: decode
+// them through the file's code page.
+class TopicVisitor {
+ public:
+  virtual ~TopicVisitor() = default;
+  virtual void Text(std::string_view bytes) = 0;
+  virtual void LinkOpen(LinkKind kind, std::uint16_t target) = 0;
+  virtual void LinkClose() = 0;
+  virtual void ItalicOpen() = 0;
+  virtual void ItalicClose() = 0;
+  // A code example; its exact text is `topic.ExactText(example)`.
+  virtual void Code(const CodeExample& example) = 0;
+};
+
+// Walks `topic` for `visitor`. The bytes of the heading's line and its underline (`heading`'s
+// range) are left out, so that a writer showing the heading apart does not repeat it; pass an
+// empty Heading to keep them. Byte 0 and byte 1 give no text.
+void WalkTopic(const HelpFile& file, const Topic& topic, const Heading& heading,
+               TopicVisitor& visitor);
+
+// How a link marker's target is reached from `file`: a topic with text, the index, or none.
+LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target);
+
+// The name shown for each member of an index group (in the group's order, UTF-8): the
+// topic's heading, else its tag name, else the help file's title; where two different topics
+// of the group would get the same name, each of them gets its tag name added in parentheses,
+// or its topic number ("topic 0x001A") where the tag name would not tell them apart either.
+std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
+                                    const IndexGroup& group);
+
+// The anchor of an index section: the letter itself ("A" to "Z"), "other" for the keywords
+// before the first letter. A letter that comes back shares the anchor of its first section;
+// `FirstSectionOf` says which section that is, so that ids stay unique.
+std::string SectionAnchor(const IndexSection& section);
+std::size_t FirstSectionOf(const Index& index, std::size_t section);
+
+}  // namespace helpforge::document
