@@ -55,9 +55,15 @@ std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
                                     const IndexGroup& group);
 
 // The anchor of an index section: the letter itself ("A" to "Z"), "other" for the keywords
-// before the first letter. A letter that comes back shares the anchor of its first section;
-// `FirstSectionOf` says which section that is, so that ids stay unique.
+// before the first letter (shown under "#"). A letter that comes back joins the anchor of its
+// first section, so that ids stay unique: `FirstSections` gives, for every section, the
+// number of the first section with its letter (itself where it is the first).
 std::string SectionAnchor(const IndexSection& section);
-std::size_t FirstSectionOf(const Index& index, std::size_t section);
+std::vector<std::size_t> FirstSections(const Index& index);
+
+// The help file's title as UTF-8: decoded through the code page where it is the first tag's
+// name; from the file name, control characters and bytes that are no UTF-8 are replaced by
+// what the code page shows for them, so that no title can carry a control character.
+std::string TitleText(const HelpFile& file);
 
 }  // namespace helpforge::document

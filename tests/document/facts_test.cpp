@@ -3,21 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "codepage/codepage.h"
-#include "helpfile/topictext.h"
+#include "sample_source.h"
 
 namespace helpforge::document {
 namespace {
-
-Topic Parse(const std::string& text, const std::vector<std::uint16_t>& targets = {}) {
-  Topic topic;
-  ParseTopicText(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size(), targets, topic);
-  return topic;
-}
 
 TEST(Heading, FirstLineWithALetterOrDigitWithoutItsFrame) {
   struct Row {
@@ -71,39 +64,6 @@ TEST(Heading, TheBytesOfTheLineAndItsUnderline) {
   EXPECT_EQ(FindHeading(Parse(std::string(500, 'x')), CodePage::Cp437()).text.size(),
             HeadingLength);
 }
-
-// Topics by number, each with its text and targets; offsets make topics share blocks.
-class Source final : public TopicSource {
- public:
-  void Add(std::uint16_t number, std::int32_t offset, const std::string& text,
-           std::vector<std::uint16_t> targets = {}) {
-    if (file.offsets.size() <= number) file.offsets.resize(number + 1, 0);
-    file.offsets[number] = offset;
-    texts[offset] = {text, std::move(targets)};
-  }
-  void Share(std::uint16_t number, std::uint16_t with) {
-    if (file.offsets.size() <= number) file.offsets.resize(number + 1, 0);
-    file.offsets[number] = file.offsets[with];
-  }
-  void Finish() {
-    file.codePage = &CodePage::Cp437();
-    for (std::size_t n = 0; n < file.offsets.size(); ++n)
-      if (file.offsets[n] > 0) file.topics.push_back(static_cast<std::uint16_t>(n));
-  }
-  const Topic& ReadTopic(std::uint16_t number) override {
-    ++reads;
-    const auto& [text, targets] = texts.at(file.offsets[number]);
-    topic = Parse(text, targets);
-    topic.number = number;
-    return topic;
-  }
-  void EndOfTopics() override {}
-
-  HelpFile file;
-  std::map<std::int32_t, std::pair<std::string, std::vector<std::uint16_t>>> texts;
-  Topic topic;
-  int reads = 0;
-};
 
 TEST(Facts, LinksBothWaysKeptPerBlock) {
   Source source;

@@ -1,0 +1,246 @@
+#include "document/reading.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <unordered_map>
+
+#include "codepage/codepage.h"
+
+namespace helpforge::document {
+namespace {
+
+// Turns the file's toggles into balanced events. What the toggles ask for is kept apart from
+// what has been opened, and the two are brought together only before text: a link or italic
+// span that holds no text (the heading's line taken out, a marker pair around nothing) is
+// never opened, and the nesting (a link outside, italics inside) is restored at every change.
+class Balancer {
+ public:
+  Balancer(const HelpFile& file, TopicVisitor& visitor) : file_(file), visitor_(visitor) {}
+
+  void LinkStart(std::uint32_t target) {
+    wanted_ = ++links_;
+    wantedTarget_ = target;
+  }
+  void LinkEnd() { wanted_ = 0; }
+  void ItalicToggle() { italicWanted_ = !italicWanted_; }
+
+  void Text(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (open_ != wanted_) {
+      CloseItalic();
+      if (open_ != 0) visitor_.LinkClose();
+      open_ = wanted_;
+      if (open_ != 0) {
+        const LinkKind kind = LinkKindOf(file_, wantedTarget_);
+        visitor_.LinkOpen(kind, kind == LinkKind::Page || kind == LinkKind::NoPage
+                                    ? static_cast<std::uint16_t>(wantedTarget_)
+                                    : 0);
+      }
+    }
+    if (italicWanted_ != italicOpen_) {
+      italicOpen_ = italicWanted_;
+      if (italicOpen_) {
+        visitor_.ItalicOpen();
+      } else {
+        visitor_.ItalicClose();
+      }
+    }
+    visitor_.Text(bytes);
+  }
+
+  // Before a code example and at the end: whatever is open closes. What was asked for stays
+  // asked for, so that text after the example is in the same span again.
+  void CloseAll() {
+    CloseItalic();
+    if (open_ != 0) visitor_.LinkClose();
+    open_ = 0;
+  }
+
+ private:
+  void CloseItalic() {
+    if (!italicOpen_) return;
+    visitor_.ItalicClose();
+    italicOpen_ = false;
+  }
+
+  const HelpFile& file_;
+  TopicVisitor& visitor_;
+  std::uint32_t links_ = 0;   // link spans asked for so far; each is told apart by its number
+  std::uint32_t wanted_ = 0;  // the link span asked for, 0 for none
+  std::uint32_t wantedTarget_ = 0;
+  std::uint32_t open_ = 0;  // the link span opened, 0 for none
+  bool italicWanted_ = false;
+  bool italicOpen_ = false;
+};
+
+std::string TopicNumberName(std::uint16_t topic) {
+  std::array<char, 16> digits{};
+  std::snprintf(digits.data(), digits.size(), "topic 0x%04X", topic);
+  return digits.data();
+}
+
+// The length of the UTF-8 sequence that starts `bytes`, or 0 where none does (overlong forms,
+// surrogates and code points beyond U+10FFFF included).
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target) {
+  if (target == BeyondTargets) return LinkKind::Index;
+  return file.HasText(target) ? LinkKind::Page : LinkKind::NoPage;
+}
+
+void WalkTopic(const HelpFile& file, const Topic& topic, const Heading& heading,
+               TopicVisitor& visitor) {
+  Balancer balancer(file, visitor);
+  const std::uint32_t cutBegin = heading.begin;
+  const std::uint32_t cutEnd = std::max(heading.begin, heading.end);
+  for (const Piece& piece : topic.pieces) {
+    switch (piece.kind) {
+      case PieceKind::Text: {
+        const std::uint32_t end = piece.begin + piece.length;
+        if (end <= cutBegin || piece.begin >= cutEnd) {
+          balancer.Text(topic.Bytes(piece));
+          break;
+        }
+        const std::string_view text(topic.text);
+        if (piece.begin < cutBegin) balancer.Text(text.substr(piece.begin, cutBegin - piece.begin));
+        if (end > cutEnd) balancer.Text(text.substr(cutEnd, end - cutEnd));
+        break;
+      }
+      case PieceKind::LinkStart:
+        balancer.LinkStart(piece.value);
+        break;
+      case PieceKind::LinkEnd:
+        balancer.LinkEnd();
+        break;
+      case PieceKind::Italic:
+        balancer.ItalicToggle();
+        break;
+      case PieceKind::CodeStart:
+        balancer.CloseAll();
+        if (piece.value < topic.code.size()) visitor.Code(topic.code[piece.value]);
+        break;
+      case PieceKind::Nul:
+      case PieceKind::EndMark:
+      case PieceKind::CodeEnd:
+        break;
+    }
+  }
+  balancer.CloseAll();
+}
+
+std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
+                                    const IndexGroup& group) {
+  const CodePage& codePage = *file.codePage;
+  const auto entries = std::span(file.index.entries).subspan(group.first, group.count);
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (const IndexEntry& entry : entries) {
+    const Heading& heading = facts.HeadingOf(entry.topic);
+    if (!heading.text.empty()) {
+      names.push_back(heading.text);
+    } else if (const std::string* tag = file.FindTagName(entry.topic)) {
+      names.push_back(codePage.ToUtf8(*tag));
+    } else {
+      names.push_back(TitleText(file));
+    }
+  }
+  // A name is ambiguous where another topic of the group has it too; the same topic listed
+  // twice is no ambiguity. Each round tells apart what the one before could not.
+  const auto ambiguous = [&](const std::vector<std::string>& candidates) {
+    constexpr std::uint32_t Several = 0x10000;
+    std::unordered_map<std::string_view, std::uint32_t> topicOf;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const auto [it, added] = topicOf.emplace(candidates[i], entries[i].topic);
+      if (!added && it->second != entries[i].topic) it->second = Several;
+    }
+    std::vector<bool> result(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+      result[i] = topicOf.at(candidates[i]) == Several;
+    return result;
+  };
+  const std::vector<bool> first = ambiguous(names);
+  if (std::find(first.begin(), first.end(), true) == first.end()) return names;
+  std::vector<std::string> tagged = names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!first[i]) continue;
+    const std::string* tag = file.FindTagName(entries[i].topic);
+    tagged[i] +=
+        " (" + (tag != nullptr ? codePage.ToUtf8(*tag) : TopicNumberName(entries[i].topic)) + ")";
+  }
+  const std::vector<bool> second = ambiguous(tagged);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!first[i]) continue;
+    names[i] = second[i] ? names[i] + " (" + TopicNumberName(entries[i].topic) + ")" : tagged[i];
+  }
+  return names;
+}
+
+std::string SectionAnchor(const IndexSection& section) {
+  return section.letter == 0 ? std::string("other") : std::string(1, section.letter);
+}
+
+std::vector<std::size_t> FirstSections(const Index& index) {
+  constexpr std::size_t None = static_cast<std::size_t>(-1);
+  std::array<std::size_t, 256> firstOf{};
+  firstOf.fill(None);
+  std::vector<std::size_t> first(index.sections.size());
+  for (std::size_t i = 0; i < index.sections.size(); ++i) {
+    std::size_t& known = firstOf[static_cast<unsigned char>(index.sections[i].letter)];
+    if (known == None) known = i;
+    first[i] = known;
+  }
+  return first;
+}
+
+std::string TitleText(const HelpFile& file) {
+  const CodePage& codePage = *file.codePage;
+  if (file.titleSource == TitleSource::FirstTag) return codePage.ToUtf8(file.title);
+  std::string text;
+  std::string_view rest(file.title);
+  while (!rest.empty()) {
+    const std::size_t length = Utf8SequenceLength(rest);
+    const auto byte = static_cast<unsigned char>(rest.front());
+    if (length == 1 && byte >= 0x20 && byte != 0x7F) {
+      text += rest.front();
+    } else if (length > 1) {
+      text += rest.substr(0, length);
+    } else {
+      // A control character shows as its glyph, as in the help text; a stray byte as the
+      // code page's character for it.
+      text += codePage.Utf8(byte);
+    }
+    rest.remove_prefix(std::max<std::size_t>(length, 1));
+  }
+  return text;
+}
+
+}  // namespace helpforge::document
