@@ -1,7 +1,9 @@
 #include "driver/options.h"
 
 #include <array>
+#include <charconv>
 #include <cxxopts.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,10 @@ cxxopts::Options Describe() {
       ("q,quiet", "")                                  //
       ("h,help", "")                                   //
       ("V,version", "")                                //
+      ("show", "", cxxopts::value<std::string>())      //
+      ("pick", "", cxxopts::value<std::string>())      //
+      ("topic", "", cxxopts::value<std::string>())     //
+      ("list", "")                                     //
       ("file", "", cxxopts::value<std::vector<std::string>>());
   described.parse_positional({"file"});
   return described;
@@ -40,6 +46,54 @@ std::string Reworded(std::string message) {
   }
   if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] += 'a' - 'A';
   return message;
+}
+
+// A whole number as typed: decimal, or hexadecimal after "0x".
+std::optional<std::uint32_t> Number(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
+  return value;
+}
+
+// The lookup's options into `options`; what is wrong with them, or nothing.
+std::string ReadLookup(const cxxopts::ParseResult& parsed, Options& options) {
+  const bool show = parsed.count("show") != 0;
+  const bool topic = parsed.count("topic") != 0;
+  const bool list = parsed.count("list") != 0;
+  if (static_cast<int>(show) + static_cast<int>(topic) + static_cast<int>(list) > 1)
+    return "--show, --topic and --list go one at a time";
+  if (parsed.count("pick") != 0 && !show) return "--pick chooses among the keywords of --show";
+  if (!show && !topic && !list) return "";
+  if (parsed.count("format") != 0 || parsed.count("output") != 0)
+    return "the lookup writes no files: no --format or --output with it";
+  lookup::Request request;
+  if (show) {
+    request.word = parsed["show"].as<std::string>();
+    if (request.word.empty()) return "an empty keyword";
+    if (parsed.count("pick") != 0) {
+      const std::string pick = parsed["pick"].as<std::string>();
+      const std::optional<std::uint32_t> number =
+          pick.starts_with("0") ? std::nullopt : Number(pick);
+      if (!number) return "--pick needs a candidate's number from 1, not '" + pick + "'";
+      request.pick = *number;
+    }
+  } else if (topic) {
+    request.kind = lookup::Request::Kind::Topic;
+    const std::string number = parsed["topic"].as<std::string>();
+    const std::optional<std::uint32_t> value = Number(number);
+    if (!value) return "--topic needs a topic number (decimal or 0x hex), not '" + number + "'";
+    request.topic = *value;
+  } else {
+    request.kind = lookup::Request::Kind::List;
+  }
+  options.lookup = std::move(request);
+  return "";
 }
 
 }  // namespace
@@ -82,6 +136,10 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
         return line;
       }
     }
+    if (std::string wrong = ReadLookup(parsed, options); !wrong.empty()) {
+      line.error = std::move(wrong);
+      return line;
+    }
     std::vector<std::string> files;
     if (parsed.count("input") != 0) files.push_back(parsed["input"].as<std::string>());
     if (parsed.count("file") != 0) {
@@ -121,13 +179,19 @@ std::string UsageText() {
          "                        -site appended for the site)\n"
          "  -i, --input FILE.TPH  the help file, named as an option\n"
          "      --codepage NAME   the code page of the help file's text (default CP437)\n"
+         "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"
+         "                        with it) on standard output, through a pager on a terminal\n"
+         "      --pick N          with --show: the N-th of several keywords\n"
+         "      --topic N         show topic number N (decimal, or hexadecimal after 0x)\n"
+         "      --list            list every keyword, one a line\n"
          "  -q, --quiet           no progress, summary or warnings; errors are still shown\n"
          "  -h, --help            show this help and end\n"
          "  -V, --version         show the version and end\n"
          "      --                end the options\n"
          "\n"
-         "Exit codes: 0 done, 1 not a help file or unreadable, 64 a usage error, 203 out of\n"
-         "memory, and the DOS error number of an output failure (see helpforge(1)).\n";
+         "Exit codes: 0 done, 1 not a help file or unreadable, 16 nothing to show (lookup),\n"
+         "64 a usage error, 203 out of memory, and the DOS error number of an output failure\n"
+         "(see helpforge(1)).\n";
 }
 
 }  // namespace helpforge

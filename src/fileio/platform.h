@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ enum class SeekMethod : std::uint8_t { FromStart = 0, FromCurrent = 1, FromEnd =
 // found, 5 access denied, 6 invalid handle, 39 disk full, ...; see error_numbers.h), `value` is
 // 0, and `systemError` is the system's own reason (an errno value), which the DOS number alone
 // cannot tell: 5 stands for EACCES, EEXIST, EISDIR and EROFS alike.
+// A pager for standard output. `command` is either a command line for the shell, as a user's
+// PAGER setting is meant to be run, or the name of a program found on the PATH and run without
+// arguments; no text from a help file ever goes into it.
+struct PagerCommand {
+  std::string command;
+  bool throughShell = false;
+  // Set as the pager's LESS variable, where not empty.
+  std::string less;
+};
+
 struct Outcome {
   std::uint32_t value = 0;
   std::uint16_t error = 0;
@@ -67,6 +78,14 @@ class Platform {
   // pager are for a terminal only.
   enum class Channel : std::uint8_t { Output, Error };
   virtual bool IsTerminal(Channel channel) = 0;
+
+  // The value of an environment variable; empty when it is not set.
+  virtual std::optional<std::string> Environment(std::string_view name) = 0;
+  // From here on standard output goes to the pager's input: true when the pager runs. A
+  // pager that stops reading (the user quit it) takes the rest of the output without a failure.
+  virtual bool StartPager(const PagerCommand& pager) = 0;
+  // Ends the pager's input and waits until the user leaves it.
+  virtual void EndPager() = 0;
 };
 
 }  // namespace helpforge
