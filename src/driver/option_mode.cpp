@@ -200,7 +200,8 @@ class OptionRun {
                       ", expected " + std::to_string(FormatVersion));
       return kRejected;
     }
-    messages_.Progress("reading the tables");
+    // The lookup answers at once: a progress line would only flash on its page.
+    if (!options_.lookup) messages_.Progress("reading the tables");
     reader_.ReadTables();
     if (options_.lookup) return Lookup(*options_.lookup);
 
@@ -233,7 +234,6 @@ class OptionRun {
   // Reads the topics it shows and nothing more; standard output on a terminal goes through
   // the user's pager, as git and man do.
   int Lookup(const lookup::Request& request) {
-    messages_.EndProgress();
     Platform& platform = messages_.GetPlatform();
     const document::HelpFile file = reader_.MakeDocument(codePage_);
     const bool terminal = platform.IsTerminal(Platform::Channel::Output);

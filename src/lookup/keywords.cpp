@@ -175,6 +175,7 @@ std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const C
   const std::u32string wanted = FoldedText(DecodeUtf8(word));
   struct Near {
     std::size_t distance;
+    bool prefix;  // at the same distance, a keyword that starts with the word comes first
     std::size_t entry;
   };
   std::vector<Near> near;
@@ -186,14 +187,17 @@ std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const C
                      [&](const document::IndexEntry& entry) { return file.HasText(entry.topic); }))
       continue;
     const std::u32string keyword = FoldedKeyword(codePage, index.entries[group.first].keyword);
-    const std::size_t distance = keyword.starts_with(wanted) ? keyword.size() - wanted.size()
-                                                             : EditDistance(wanted, keyword);
-    near.push_back({distance, group.first});
+    const bool prefix = keyword.starts_with(wanted);
+    const std::size_t distance =
+        prefix ? keyword.size() - wanted.size() : EditDistance(wanted, keyword);
+    near.push_back({distance, prefix, group.first});
   }
   const std::size_t kept = std::min(most, near.size());
   std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(kept), near.end(),
                     [](const Near& a, const Near& b) {
-                      return a.distance != b.distance ? a.distance < b.distance : a.entry < b.entry;
+                      if (a.distance != b.distance) return a.distance < b.distance;
+                      if (a.prefix != b.prefix) return a.prefix;
+                      return a.entry < b.entry;
                     });
   std::vector<std::string> closest;
   for (std::size_t k = 0; k < kept; ++k)
