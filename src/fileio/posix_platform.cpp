@@ -455,6 +455,7 @@ bool PosixPlatform::StartPager(const PagerCommand& pager) {
   }
   if (!pager.less.empty()) environment.push_back("LESS=" + pager.less);
   std::vector<char*> variables;
+  variables.reserve(environment.size() + 1);
   for (std::string& variable : environment)
     variables.push_back(variable.data());
   variables.push_back(nullptr);

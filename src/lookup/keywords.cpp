@@ -33,7 +33,8 @@ constexpr std::string_view LatinExtendedAFolds =
 static_assert(LatinExtendedAFolds.size() == 0x80);
 
 void AppendFolded(std::u32string& out, char32_t c) {
-  if (c >= U'A' && c <= U'Z') {
+  // Latin, Greek and Cyrillic capitals that lie 0x20 below their small letters.
+  if ((c >= U'A' && c <= U'Z') || (c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F)) {
     out += static_cast<char32_t>(c + 0x20);
   } else if (c >= 0xC0 && c <= 0xFF) {
     const std::u32string_view fold = Latin1Folds[c - 0xC0];
@@ -44,10 +45,8 @@ void AppendFolded(std::u32string& out, char32_t c) {
     }
   } else if (c >= 0x100 && c <= 0x17F) {
     out += static_cast<char32_t>(LatinExtendedAFolds[c - 0x100]);
-  } else if ((c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F)) {
-    out += static_cast<char32_t>(c + 0x20);  // Greek and Cyrillic capitals
   } else if (c >= 0x400 && c <= 0x40F) {
-    out += static_cast<char32_t>(c + 0x50);
+    out += static_cast<char32_t>(c + 0x50);  // Ѐ to Џ
   } else {
     out += c;
   }

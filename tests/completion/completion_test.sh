@@ -72,7 +72,7 @@ check helpforge -i oth -- other
 check helpforge -i other/ -- other/INNER.tph
 
 # Keywords of the file named anywhere on the line, quoted for the shell.
-check helpforge GUIDE.TPH --show Wri -- 'Wri\*' Write 'Write\ Line' WriteLn
+check helpforge -q GUIDE.TPH --show Wri -- 'Wri\*' Write 'Write\ Line' WriteLn
 at=2 check helpforge --show Write GUIDE.TPH -- Write 'Write\ Line' WriteLn
 check helpforge -i GUIDE.TPH --show '$' -- '\$DEFINE'
 check helpforge -i GUIDE.TPH --show '{' -- '\{\$I+\}'
