@@ -2,6 +2,8 @@
 // shown, what goes wrong, and where the output goes on a terminal.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -237,15 +239,102 @@ TEST(Lookup, NoHelpFileTextReachesTheTerminalAsAControl) {
 }
 
 TEST(Lookup, ReadsOnlyTheTopicsItShows) {
+  // A long topic between the tables and the one shown, that nothing shown links to.
+  tph::HelpFileBuilder file;
+  file.Compression();
+  file.Context({tph::TopicAt(0), tph::TopicAt(1), tph::TopicAt(2)});
+  file.Index({{"Long", 0}, {"Short", 1}});
+  std::string longText = "Long topic\r\n";
+  for (int line = 0; line < 2000; ++line)
+    longText += "A line of the long topic, " + std::to_string(line) + ".\r\n";
+  file.AddTopic(longText);
+  file.AddTopic("Short topic\r\n\r\nSee \x02the third\x02.\r\n", {2});
+  file.AddTopic("Third topic\r\n");
+  const tph::Bytes bytes = file.Build();
+  const auto longTopic = static_cast<std::size_t>(file.TopicOffset(tph::TopicAt(1)) -
+                                                  file.TopicOffset(tph::TopicAt(0)));
+  ASSERT_GT(longTopic, bytes.size() / 2);
+
   MemoryPlatform platform;
-  platform.AddFile("GUIDE.TPH", LookupGuide());
-  Start(platform, {"--show", "Rea"});
+  platform.AddFile("GUIDE.TPH", bytes);
+  const Finished run = Start(platform, {"--show", "short"});
+  EXPECT_EQ(run.out, "Short topic\n\nSee the third[1].\n\nLinks:\n  [1] 0x0002  Third topic\n");
   std::size_t bytesRead = 0;
   for (const Request& request : platform.Requests()) {
     if (request.kind == RequestKind::Read) bytesRead += request.count;
   }
-  // The page of "Read" needs its own topic and no other: far less than the whole file.
-  EXPECT_LT(bytesRead, LookupGuide().size());
+  // Reads ask for whole buffers, a little past a block's end; never for the long topic.
+  EXPECT_LT(bytesRead, bytes.size() - longTopic / 2);
+}
+
+// Whatever the file holds, a lookup ends with an answer, a rejection or "nothing to show",
+// writes no file, and lets no control character through but its own styles.
+void ExpectContained(const tph::Bytes& file, const std::vector<std::string>& arguments,
+                     const std::string& what) {
+  MemoryPlatform platform;
+  platform.KeepRequests(false);
+  platform.SetTerminal(Platform::Channel::Output, true);
+  platform.SetEnvironment("PAGER", "");
+  platform.AddFile("GUIDE.TPH", file);
+  const Finished run = Start(platform, arguments);
+  EXPECT_TRUE(run.code == 0 || run.code == 1 || run.code == 16) << what << ": " << run.code;
+  EXPECT_EQ(platform.Files().size(), 1u) << what;
+  EXPECT_TRUE(platform.Directories().empty()) << what;
+  const std::string shown = WithoutOwnStyles(run.out) + run.err;
+  for (const char ch : shown) {
+    const auto byte = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(byte >= 0x20 || ch == '\n' || ch == '\t') << what << ": byte " << int{byte};
+  }
+}
+
+const std::vector<std::vector<std::string>> LookupLines = {
+    {"--show", "Write"}, {"--show", "w"}, {"--topic", "0"}, {"--topic", "5"}, {"--list"}};
+
+TEST(LookupReliability, EveryPrefixOfTheFile) {
+  const tph::Bytes whole = LookupGuide();
+  for (std::size_t size = 0; size <= whole.size(); ++size) {
+    const tph::Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    for (const std::vector<std::string>& arguments : LookupLines)
+      ExpectContained(cut, arguments, arguments[0] + " at size " + std::to_string(size));
+  }
+}
+
+TEST(LookupReliability, BitFlipsAfterThePreamble) {
+  const tph::Bytes whole = LookupGuide();
+  const std::size_t preamble = tph::HelpFileBuilder().Build().size();
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<std::size_t> where(preamble, whole.size() - 1);
+  std::uniform_int_distribution<int> bit(0, 7);
+  for (int round = 0; round < 300; ++round) {
+    tph::Bytes flipped = whole;
+    for (int n = 0; n < 4; ++n)
+      flipped[where(random)] ^= static_cast<std::uint8_t>(1u << bit(random));
+    for (const std::vector<std::string>& arguments : LookupLines)
+      ExpectContained(flipped, arguments, arguments[0] + " in round " + std::to_string(round));
+  }
+}
+
+// Each request of a lookup failing in turn: the run ends with the failure's own code and its
+// message, or, where the reader takes a failed read for the end of the file, as it would end
+// on a shorter file.
+TEST(LookupReliability, EachRequestFailingInTurn) {
+  MemoryPlatform first;
+  Start(first, {"--show", "Write"});
+  const std::size_t requests = first.Requests().size();
+  ASSERT_GT(requests, 3u);
+  for (std::size_t failing = 0; failing < requests; ++failing) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", LookupGuide());
+    platform.SetFailureRule([failing](const Request&, std::size_t number) {
+      return number == failing ? Failure(5) : Failure();
+    });
+    const Finished run = Start(platform, {"--show", "Write"});
+    if (run.code != 0) {
+      EXPECT_TRUE(run.code == 1 || run.code == 5 || run.code == 16) << failing << ": " << run.code;
+      EXPECT_EQ(run.err.rfind("helpforge: ", 0), 0u) << failing;
+    }
+    EXPECT_TRUE(platform.Directories().empty());
+  }
 }
 
 TEST(LookupKeywords, FoldedText) {
