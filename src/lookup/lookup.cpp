@@ -75,7 +75,11 @@ class TerminalPage final : public document::TopicVisitor {
   void Code(const document::CodeExample& example) override {
     Style(CodeStyle.on);
     AppendText(topic_.ExactText(example));
-    Style(CodeStyle.off);
+    // Closed before the line ends it takes in, so that the page's last line end is not coloured.
+    std::size_t end = body_.size();
+    while (end > 0 && body_[end - 1] == '\n')
+      --end;
+    if (colour_) body_.insert(end, CodeStyle.off);
   }
 
   // The text without the blank lines around it.
