@@ -1,8 +1,9 @@
 #include "driver/options.h"
 
+#include <getopt.h>
+
 #include <array>
 #include <charconv>
-#include <cxxopts.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,35 +19,48 @@ constexpr std::array<FormatEntry, 1> Formats = {{
     {"classic", OutputFormat::Classic},
 }};
 
-cxxopts::Options Describe() {
-  cxxopts::Options described("helpforge");
-  described.add_options()                              //
-      ("f,format", "", cxxopts::value<std::string>())  //
-      ("o,output", "", cxxopts::value<std::string>())  //
-      ("i,input", "", cxxopts::value<std::string>())   //
-      ("codepage", "", cxxopts::value<std::string>())  //
-      ("q,quiet", "")                                  //
-      ("h,help", "")                                   //
-      ("V,version", "")                                //
-      ("show", "", cxxopts::value<std::string>())      //
-      ("pick", "", cxxopts::value<std::string>())      //
-      ("topic", "", cxxopts::value<std::string>())     //
-      ("list", "")                                     //
-      ("file", "", cxxopts::value<std::vector<std::string>>());
-  described.parse_positional({"file"});
-  return described;
+// The long options' own numbers, for those without a short form.
+enum : int { CodePageOption = 0x100, ShowOption, PickOption, TopicOption, ListOption };
+
+constexpr std::array<option, 12> LongOptions = {{
+    {"format", required_argument, nullptr, 'f'},
+    {"output", required_argument, nullptr, 'o'},
+    {"input", required_argument, nullptr, 'i'},
+    {"codepage", required_argument, nullptr, CodePageOption},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"show", required_argument, nullptr, ShowOption},
+    {"pick", required_argument, nullptr, PickOption},
+    {"topic", required_argument, nullptr, TopicOption},
+    {"list", no_argument, nullptr, ListOption},
+    {nullptr, 0, nullptr, 0},
+}};
+// A leading ':' has a missing value reported apart from an unknown option.
+constexpr const char* ShortOptions = ":f:o:i:qhV";
+
+// The name an option was written with, for a message: the long name where it has one and was
+// used so, else the letter.
+std::string OptionName(int value, std::string_view written) {
+  if (written.starts_with("--")) {
+    written.remove_prefix(2);
+    return std::string(written.substr(0, written.find('=')));
+  }
+  if (value > 0 && value < 0x100) return std::string(1, static_cast<char>(value));
+  for (const option& entry : LongOptions) {
+    if (entry.name != nullptr && entry.val == value) return entry.name;
+  }
+  return std::string(written);
 }
 
-// The parser's own words, with plain quotes and a small first letter, so they read as the rest
-// of the program's messages.
-std::string Reworded(std::string message) {
-  for (const std::string_view quote : {"\u2018", "\u2019"}) {
-    for (std::size_t at = message.find(quote); at != std::string::npos; at = message.find(quote))
-      message.replace(at, quote.size(), "'");
-  }
-  if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] += 'a' - 'A';
-  return message;
-}
+// The lookup's options as written.
+struct LookupArguments {
+  std::optional<std::string> show;
+  std::optional<std::string> pick;
+  std::optional<std::string> topic;
+  bool list = false;
+  bool writes = false;  // --format or --output
+};
 
 // A whole number as typed: decimal, or hexadecimal after "0x".
 std::optional<std::uint32_t> Number(std::string_view text) {
@@ -62,32 +76,29 @@ std::optional<std::uint32_t> Number(std::string_view text) {
 }
 
 // The lookup's options into `options`; what is wrong with them, or nothing.
-std::string ReadLookup(const cxxopts::ParseResult& parsed, Options& options) {
-  const bool show = parsed.count("show") != 0;
-  const bool topic = parsed.count("topic") != 0;
-  const bool list = parsed.count("list") != 0;
-  if (static_cast<int>(show) + static_cast<int>(topic) + static_cast<int>(list) > 1)
+std::string ReadLookup(const LookupArguments& given, Options& options) {
+  const bool show = given.show.has_value();
+  const bool topic = given.topic.has_value();
+  if (static_cast<int>(show) + static_cast<int>(topic) + static_cast<int>(given.list) > 1)
     return "--show, --topic and --list go one at a time";
-  if (parsed.count("pick") != 0 && !show) return "--pick chooses among the keywords of --show";
-  if (!show && !topic && !list) return "";
-  if (parsed.count("format") != 0 || parsed.count("output") != 0)
-    return "the lookup writes no files: no --format or --output with it";
+  if (given.pick && !show) return "--pick chooses among the keywords of --show";
+  if (!show && !topic && !given.list) return "";
+  if (given.writes) return "the lookup writes no files: no --format or --output with it";
   lookup::Request request;
   if (show) {
-    request.word = parsed["show"].as<std::string>();
+    request.word = *given.show;
     if (request.word.empty()) return "an empty keyword";
-    if (parsed.count("pick") != 0) {
-      const std::string pick = parsed["pick"].as<std::string>();
+    if (given.pick) {
       const std::optional<std::uint32_t> number =
-          pick.starts_with("0") ? std::nullopt : Number(pick);
-      if (!number) return "--pick needs a candidate's number from 1, not '" + pick + "'";
+          given.pick->starts_with("0") ? std::nullopt : Number(*given.pick);
+      if (!number) return "--pick needs a candidate's number from 1, not '" + *given.pick + "'";
       request.pick = *number;
     }
   } else if (topic) {
     request.kind = lookup::Request::Kind::Topic;
-    const std::string number = parsed["topic"].as<std::string>();
-    const std::optional<std::uint32_t> value = Number(number);
-    if (!value) return "--topic needs a topic number (decimal or 0x hex), not '" + number + "'";
+    const std::optional<std::uint32_t> value = Number(*given.topic);
+    if (!value)
+      return "--topic needs a topic number (decimal or 0x hex), not '" + *given.topic + "'";
     request.topic = *value;
   } else {
     request.kind = lookup::Request::Kind::List;
@@ -111,60 +122,102 @@ std::string_view FormatName(OutputFormat format) {
 
 CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   CommandLine line;
-  std::vector<const char*> argv{"helpforge"};
-  for (const std::string& argument : arguments)
-    argv.push_back(argument.c_str());
-  cxxopts::Options described = Describe();
-  try {
-    const cxxopts::ParseResult parsed = described.parse(static_cast<int>(argv.size()), argv.data());
-    Options options;
-    options.help = parsed.count("help") != 0;
-    options.version = parsed.count("version") != 0;
-    options.quiet = parsed.count("quiet") != 0;
-    if (parsed.count("output") != 0) options.output = parsed["output"].as<std::string>();
-    if (parsed.count("codepage") != 0) options.codePage = parsed["codepage"].as<std::string>();
-    if (parsed.count("format") != 0) {
-      const std::string name = parsed["format"].as<std::string>();
-      bool known = false;
-      for (const FormatEntry& entry : Formats) {
-        if (entry.name != name) continue;
-        options.format = entry.format;
-        known = true;
+  // getopt_long moves the file names behind the options, so it gets copies it may reorder.
+  std::vector<std::string> copies{"helpforge"};
+  copies.insert(copies.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
+  for (std::string& argument : copies)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size()) - 1;
+  // The C library keeps the parser's state; 0 starts it afresh for every command line.
+  optind = 0;
+  opterr = 0;
+  Options options;
+  std::vector<std::string> files;
+  LookupArguments lookup;
+  for (;;) {
+    const int value = getopt_long(argc, argv.data(), ShortOptions, LongOptions.data(), nullptr);
+    if (value == -1) break;
+    const std::string_view written = argv[optind - 1];
+    switch (value) {
+      case 'f': {
+        lookup.writes = true;
+        const std::string_view name = optarg;
+        bool known = false;
+        for (const FormatEntry& entry : Formats) {
+          if (entry.name != name) continue;
+          options.format = entry.format;
+          known = true;
+        }
+        if (!known) {
+          line.error = "unknown format '" + std::string(name) + "'";
+          return line;
+        }
+        break;
       }
-      if (!known) {
-        line.error = "unknown format '" + name + "'";
+      case 'o':
+        options.output = optarg;
+        lookup.writes = true;
+        break;
+      case 'i':
+        files.emplace_back(optarg);
+        break;
+      case CodePageOption:
+        options.codePage = optarg;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
+      case ShowOption:
+        lookup.show = optarg;
+        break;
+      case PickOption:
+        lookup.pick = optarg;
+        break;
+      case TopicOption:
+        lookup.topic = optarg;
+        break;
+      case ListOption:
+        lookup.list = true;
+        break;
+      case ':':
+        line.error = "option '" + OptionName(optopt, written) + "' is missing an argument";
         return line;
-      }
+      default:
+        line.error = "option '" + OptionName(optopt, written) + "' does not exist";
+        return line;
     }
-    if (std::string wrong = ReadLookup(parsed, options); !wrong.empty()) {
-      line.error = std::move(wrong);
+  }
+  for (int at = optind; at < argc; ++at)
+    files.emplace_back(argv[at]);
+  if (std::string wrong = ReadLookup(lookup, options); !wrong.empty()) {
+    line.error = std::move(wrong);
+    return line;
+  }
+  if (!options.help && !options.version) {
+    if (files.empty()) {
+      line.error = "no help file named";
       return line;
     }
-    std::vector<std::string> files;
-    if (parsed.count("input") != 0) files.push_back(parsed["input"].as<std::string>());
-    if (parsed.count("file") != 0) {
-      for (const std::string& file : parsed["file"].as<std::vector<std::string>>())
-        files.push_back(file);
+    if (files.size() > 1) {
+      line.error = "one help file at a time, not '" + files[1] + "' as well";
+      return line;
     }
-    if (!options.help && !options.version) {
-      if (files.empty()) {
-        line.error = "no help file named";
-        return line;
-      }
-      if (files.size() > 1) {
-        line.error = "one help file at a time, not '" + files[1] + "' as well";
-        return line;
-      }
-      if (options.output && options.output->empty()) {
-        line.error = "an empty output path";
-        return line;
-      }
-      options.input = files.front();
+    if (options.output && options.output->empty()) {
+      line.error = "an empty output path";
+      return line;
     }
-    line.options = std::move(options);
-  } catch (const cxxopts::exceptions::exception& failure) {
-    line.error = Reworded(failure.what());
+    options.input = files.front();
   }
+  line.options = std::move(options);
   return line;
 }
 
