@@ -1,7 +1,9 @@
 // The real executable on a pseudo-terminal and through a pipe: colour and the pager for a
 // person at a terminal only, and no help-file byte that the terminal would take as a command.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,13 @@ TerminalRun RunOnTerminal(const std::filesystem::path& directory,
   TerminalRun run;
   char buffer[4096];
   for (;;) {
+    // A pager that waits for a key would wait for ever: after 20 s of silence the run ends.
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 20000) == 0) {
+      kill(child, SIGKILL);
+      ADD_FAILURE() << "no end on the terminal after 20 s of silence";
+      break;
+    }
     const ssize_t got = read(master, buffer, sizeof buffer);
     if (got > 0) {
       run.screen.append(buffer, static_cast<std::size_t>(got));
