@@ -90,11 +90,11 @@ std::u32string DecodeUtf8(std::string_view text) {
   return out;
 }
 
-std::u32string FoldedKeyword(const CodePage& codePage, std::string_view bytes) {
-  std::u32string characters;
+// The stored keyword folded into `out`, which a caller going through the index reuses.
+void FoldKeyword(const CodePage& codePage, std::string_view bytes, std::u32string& out) {
+  out.clear();
   for (const char byte : bytes)
-    characters += codePage.CodePoint(static_cast<std::uint8_t>(byte));
-  return FoldedText(characters);
+    AppendFolded(out, codePage.CodePoint(static_cast<std::uint8_t>(byte)));
 }
 
 // Levenshtein distance, in one row.
@@ -157,8 +157,9 @@ Match FindKeyword(const document::Index& index, const CodePage& codePage, std::s
   const std::u32string wanted = FoldedText(DecodeUtf8(word));
   Match exact{true, {}};
   Match prefix{false, {}};
+  std::u32string keyword;
   for (std::size_t entry = 0; entry < index.entries.size(); ++entry) {
-    const std::u32string keyword = FoldedKeyword(codePage, index.entries[entry].keyword);
+    FoldKeyword(codePage, index.entries[entry].keyword, keyword);
     if (keyword == wanted) {
       exact.entries.push_back(entry);
     } else if (exact.entries.empty() && keyword.starts_with(wanted)) {
@@ -179,13 +180,14 @@ std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const C
   };
   std::vector<Near> near;
   near.reserve(index.groups.size());
+  std::u32string keyword;
   // One keyword per group: a group's members share it.
   for (const document::IndexGroup& group : index.groups) {
     const auto begin = index.entries.begin() + static_cast<std::ptrdiff_t>(group.first);
     if (std::none_of(begin, begin + static_cast<std::ptrdiff_t>(group.count),
                      [&](const document::IndexEntry& entry) { return file.HasText(entry.topic); }))
       continue;
-    const std::u32string keyword = FoldedKeyword(codePage, index.entries[group.first].keyword);
+    FoldKeyword(codePage, index.entries[group.first].keyword, keyword);
     const bool prefix = keyword.starts_with(wanted);
     const std::size_t distance =
         prefix ? keyword.size() - wanted.size() : EditDistance(wanted, keyword);
