@@ -86,6 +86,20 @@ TEST(Lookup, ShowsTheTextWithItsLinksListed) {
   EXPECT_EQ(platform.ConsoleText(), WritePage);
 }
 
+TEST(Lookup, ThroughTheCodePageGiven) {
+  // Code page 866: 0x80 0x81 are the Cyrillic capitals А Б, 0xA0 0xA1 the small а б.
+  tph::HelpFileBuilder file;
+  file.Compression();
+  file.Context({tph::TopicAt(0)});
+  file.Index({{"\x80\x81", 0}});
+  file.AddTopic("\x80\x81 \xA0\xA1\r\n");
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", file.Build());
+  const Finished run = Start(platform, {"--codepage", "CP866", "--show", "аб"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "АБ аб\n");
+}
+
 TEST(Lookup, SeveralCandidatesAreANumberedList) {
   const Finished run = Start({"--show", "wri"});
   EXPECT_EQ(run.code, 0);
