@@ -267,13 +267,18 @@ class Lookup {
     return answer;
   }
 
-  // The heading of another topic with text: its own topic is read for it.
+  // The heading of another topic with text: its own topic is read for it, once for all the
+  // topics that share its text, so that a list of thousands of candidates sharing one large
+  // block costs one reading of it.
   std::string HeadingOf(std::uint16_t number) {
-    const auto known = headings_.find(number);
-    if (known != headings_.end()) return known->second;
-    const document::Heading heading = document::FindHeading(topics_.ReadTopic(number), codePage_);
-    std::string name = heading.text.empty() ? NameOf(number) : heading.text;
-    return headings_.emplace(number, std::move(name)).first->second;
+    const std::int32_t block = file_.offsets[number];
+    auto known = headings_.find(block);
+    if (known == headings_.end()) {
+      known =
+          headings_.emplace(block, document::FindHeading(topics_.ReadTopic(number), codePage_).text)
+              .first;
+    }
+    return known->second.empty() ? NameOf(number) : known->second;
   }
 
   // A topic without a heading goes by its tag name, else the help file's title.
@@ -288,7 +293,7 @@ class Lookup {
   document::TopicSource& topics_;
   const CodePage& codePage_;
   bool colour_;
-  std::map<std::uint16_t, std::string> headings_;
+  std::map<std::int32_t, std::string> headings_;  // by TextBlock offset
 };
 
 }  // namespace
