@@ -1,0 +1,75 @@
+#include "site/search_data.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "document/reading.h"
+
+namespace helpforge::site {
+namespace {
+
+std::string Dump(const nlohmann::json& value) {
+  // The texts are UTF-8 from the code page's table and the title's cleaning; a byte that
+  // is none anyway becomes U+FFFD rather than stopping the run.
+  return ScriptSafe(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace
+
+std::string ScriptSafe(std::string json) {
+  std::string out;
+  out.reserve(json.size() + json.size() / 16);
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char ch = json[i];
+    if (ch == '<') {
+      out += "\\u003c";
+    } else if (ch == '\xE2' && i + 2 < json.size() && json[i + 1] == '\x80' &&
+               (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
+      out += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+SearchData::SearchData(const SiteContext& site) : site_(site) {
+  const std::vector<document::IndexEntry>& entries = site.file.index.entries;
+  keywords_.reserve(entries.size());
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    keywords_.emplace_back(entries[e].topic, static_cast<std::uint32_t>(e));
+  std::sort(keywords_.begin(), keywords_.end());
+}
+
+void SearchData::Begin(OutputFile& out) {
+  out.Open(SearchDataFile);
+  out.Add({"self.helpforgeSearch = {\"title\": ", Dump(document::TitleText(site_.file)),
+           ", \"docs\": [\n"});
+}
+
+void SearchData::Add(OutputFile& out, std::uint16_t topic, std::string_view text) {
+  nlohmann::json keywords = nlohmann::json::array();
+  for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
+    auto at = std::lower_bound(keywords_.begin(), keywords_.end(),
+                               std::pair<std::uint16_t, std::uint32_t>(member, 0));
+    for (; at != keywords_.end() && at->first == member; ++at) {
+      keywords.push_back(site_.codePage.ToUtf8(site_.file.index.entries[at->second].keyword));
+    }
+  }
+  const nlohmann::json document = {
+      {"p", PageName(topic)},
+      {"h", TopicName(site_, topic)},
+      {"k", std::move(keywords)},
+      {"x", text},
+  };
+  out.Add({first_ ? "" : ",\n", Dump(document)});
+  first_ = false;
+}
+
+void SearchData::End(OutputFile& out) {
+  out.Add("\n]};\n");
+  out.Close();
+}
+
+}  // namespace helpforge::site
