@@ -79,13 +79,19 @@ std::string SiteText::Html(std::string_view bytes) const {
 }
 
 void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const {
+  // The characters of the word that `out` ends with: a word goes on across calls.
+  std::size_t word = 0;
+  for (auto at = out.rbegin(); at != out.rend() && *at != ' ' && word <= SearchWordLength; ++at)
+    word += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
   for (const char ch : bytes) {
     const auto byte = static_cast<std::uint8_t>(ch);
     if (byte == 0 || byte == 1) continue;
-    if (!blank_[byte]) {
+    if (blank_[byte]) {
+      if (!out.empty() && out.back() != ' ') out.push_back(' ');
+      word = 0;
+    } else if (word < SearchWordLength) {
       out.append(codePage_.Utf8(byte));
-    } else if (!out.empty() && out.back() != ' ') {
-      out.push_back(' ');
+      ++word;
     }
   }
 }

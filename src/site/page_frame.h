@@ -64,6 +64,8 @@ class OutputFile {
 // Worked out once per run as a table of 256 entries.
 class SiteText {
  public:
+  static constexpr std::size_t SearchWordLength = 64;
+
   explicit SiteText(const CodePage& codePage);
   std::string_view Html(std::uint8_t byte) const {
     return std::string_view(html_[byte].chars.data(), html_[byte].length);
@@ -75,7 +77,9 @@ class SiteText {
   std::string Html(std::string_view bytes) const;
   // The same text for the search data: plain UTF-8 (the JSON writer escapes it), where a run
   // of white space and frame characters (box drawing, blocks, shapes) is one space, so that
-  // snippets read as prose and diagrams add no words.
+  // snippets read as prose and diagrams add no words. A word is kept to its first
+  // `SearchWordLength` characters: no one searches for more, and a run of one letter that a
+  // few bits of the file repeat thousands of times then costs the search data little.
   void AppendSearchText(std::string& out, std::string_view bytes) const;
 
  private:

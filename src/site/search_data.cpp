@@ -34,7 +34,7 @@ std::string ScriptSafe(std::string json) {
   return out;
 }
 
-SearchData::SearchData(const SiteContext& site) : site_(site) {
+SearchData::SearchData(const SiteContext& site, OutputFile& out) : site_(site), out_(out) {
   const std::vector<document::IndexEntry>& entries = site.file.index.entries;
   keywords_.reserve(entries.size());
   for (std::size_t e = 0; e < entries.size(); ++e)
@@ -42,13 +42,16 @@ SearchData::SearchData(const SiteContext& site) : site_(site) {
   std::sort(keywords_.begin(), keywords_.end());
 }
 
-void SearchData::Begin(OutputFile& out) {
-  out.Open(SearchDataFile);
-  out.Add({"self.helpforgeSearch = {\"title\": ", Dump(document::TitleText(site_.file)),
-           ", \"docs\": [\n"});
+void SearchData::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  out_.Open(SearchDataFile);
+  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(document::TitleText(site_.file)),
+            ", \"docs\": [\n"});
 }
 
-void SearchData::Add(OutputFile& out, std::uint16_t topic, std::string_view text) {
+void SearchData::Add(std::uint16_t topic, std::string_view text) {
+  Begin();
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
     auto at = std::lower_bound(keywords_.begin(), keywords_.end(),
@@ -63,13 +66,14 @@ void SearchData::Add(OutputFile& out, std::uint16_t topic, std::string_view text
       {"k", std::move(keywords)},
       {"x", text},
   };
-  out.Add({first_ ? "" : ",\n", Dump(document)});
+  out_.Add({first_ ? "" : ",\n", Dump(document)});
   first_ = false;
 }
 
-void SearchData::End(OutputFile& out) {
-  out.Add("\n]};\n");
-  out.Close();
+void SearchData::End() {
+  Begin();
+  out_.Add("\n]};\n");
+  out_.Close();
 }
 
 }  // namespace helpforge::site

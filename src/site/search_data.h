@@ -16,16 +16,20 @@ namespace helpforge::site {
 
 class SearchData {
  public:
-  explicit SearchData(const SiteContext& site);
+  SearchData(const SiteContext& site, OutputFile& out);
 
-  // Opens the file and writes what comes before the first document.
-  void Begin(OutputFile& out);
   // The document of `topic`'s block; `text` is its text as `SiteText::AppendSearchText` makes it.
-  void Add(OutputFile& out, std::uint16_t topic, std::string_view text);
-  void End(OutputFile& out);
+  void Add(std::uint16_t topic, std::string_view text);
+  void End();
 
  private:
+  // The file is opened with its first document, after the first page: a directory that could
+  // not be made is then told at the first page's open, as for every format.
+  void Begin();
+
   const SiteContext& site_;
+  OutputFile& out_;
+  bool begun_ = false;
   // (topic, index entry) for every keyword, by topic: a block's keywords are a lookup away.
   std::vector<std::pair<std::uint16_t, std::uint32_t>> keywords_;
   bool first_ = true;

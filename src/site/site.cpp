@@ -45,8 +45,7 @@ std::size_t WriteSite(const document::HelpFile& file, document::TopicSource& top
   OutputFile page(files, outputDir);
   // The search data is written beside the pages, from the same reading of each topic.
   OutputFile search(files, outputDir);
-  SearchData data(site);
-  data.Begin(search);
+  SearchData data(site, search);
   std::string text;
   for (const std::uint16_t number : file.topics) {
     const document::Topic& topic = topics.ReadTopic(number);
@@ -56,14 +55,14 @@ std::size_t WriteSite(const document::HelpFile& file, document::TopicSource& top
     page.Open(PageName(number));
     WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
     page.Close();
-    if (indexed) data.Add(search, number, text);
+    if (indexed) data.Add(number, text);
   }
   topics.EndOfTopics();
-  data.End(search);
 
   page.Open(IndexPage);
   WriteIndexPage(page, site);
   page.Close();
+  data.End();
   WriteContentsPage(page, site);
   WriteSearchPage(page, site);
   for (const Asset& asset : Assets) {
