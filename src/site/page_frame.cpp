@@ -60,16 +60,43 @@ void OutputFile::Close() {
   ++written_;
 }
 
-SiteText::SiteText(const CodePage& codePage) : codePage_(codePage) {
+SiteText::SiteText(const CodePage& codePage) {
+  const auto fill = [](Text& text, std::string_view bytes) {
+    text.length = static_cast<std::uint8_t>(std::min(bytes.size(), text.chars.size()));
+    std::copy_n(bytes.begin(), text.length, text.chars.begin());
+  };
   for (std::size_t b = 0; b < 256; ++b) {
-    const char32_t c = codePage.CodePoint(static_cast<std::uint8_t>(b));
-    blank_[b] = c == ' ' || c == '\t' || c == '\r' || c == '\n' || document::IsFrameCharacter(c);
+    const auto byte = static_cast<std::uint8_t>(b);
+    const char32_t c = codePage.CodePoint(byte);
+    const std::string_view utf8 = codePage.Utf8(byte);
     // Byte 0 and the end mark stand for nothing in the text; the walk leaves them out anyway.
-    if (b == 0 || b == 1) continue;
-    const std::string html = markup::HtmlText(codePage.Utf8(static_cast<std::uint8_t>(b)));
-    html_[b].length = static_cast<std::uint8_t>(std::min(html.size(), html_[b].chars.size()));
-    std::copy_n(html.begin(), html_[b].length, html_[b].chars.begin());
+    const bool nothing = b == 0 || b == 1 || c == '\r';
+    if (!nothing) {
+      fill(html_[b], markup::HtmlText(utf8));
+      fill(plain_[b], utf8);
+    }
+    const bool itself = utf8.size() == 1 && utf8[0] == static_cast<char>(b);
+    htmlKind_[b] = !nothing && itself && html_[b].length == 1 ? Kind::Itself : Kind::Other;
+    if (nothing) {
+      searchKind_[b] = Kind::Nothing;
+    } else if (c == ' ' || c == '\t' || c == '\n' || document::IsFrameCharacter(c)) {
+      searchKind_[b] = Kind::Blank;
+    } else {
+      searchKind_[b] = itself ? Kind::Itself : Kind::Other;
+    }
   }
+}
+
+void SiteText::AppendHtml(std::string& out, std::string_view bytes) const {
+  std::size_t run = 0;  // where the bytes that stand for themselves began
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (htmlKind_[byte] == Kind::Itself) continue;
+    out.append(bytes.substr(run, i - run));
+    out.append(Html(byte));
+    run = i + 1;
+  }
+  out.append(bytes.substr(run));
 }
 
 std::string SiteText::Html(std::string_view bytes) const {
@@ -85,13 +112,21 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
     word += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
   for (const char ch : bytes) {
     const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == 0 || byte == 1) continue;
-    if (blank_[byte]) {
-      if (!out.empty() && out.back() != ' ') out.push_back(' ');
-      word = 0;
-    } else if (word < SearchWordLength) {
-      out.append(codePage_.Utf8(byte));
-      ++word;
+    switch (searchKind_[byte]) {
+      case Kind::Nothing:
+        break;
+      case Kind::Blank:
+        if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        word = 0;
+        break;
+      case Kind::Itself:
+        if (word++ < SearchWordLength) out.push_back(ch);
+        break;
+      case Kind::Other:
+        if (word++ < SearchWordLength) {
+          out.append(std::string_view(plain_[byte].chars.data(), plain_[byte].length));
+        }
+        break;
     }
   }
 }

@@ -60,8 +60,9 @@ class OutputFile {
 };
 
 // Help-file bytes as the site writes them: each byte's character through the file's code page,
-// as HTML text (with '&', '<' and '>' as entities) or as plain UTF-8 for the search data.
-// Worked out once per run as a table of 256 entries.
+// as HTML text (with '&', '<' and '>' as entities; CR gives nothing, the site's line ends being
+// LF) or as plain UTF-8 for the search data. Worked out once per run as tables of 256 entries;
+// runs of bytes that stand for themselves (most of any text) are copied whole.
 class SiteText {
  public:
   static constexpr std::size_t SearchWordLength = 64;
@@ -70,10 +71,7 @@ class SiteText {
   std::string_view Html(std::uint8_t byte) const {
     return std::string_view(html_[byte].chars.data(), html_[byte].length);
   }
-  void AppendHtml(std::string& out, std::string_view bytes) const {
-    for (const char ch : bytes)
-      out.append(Html(static_cast<std::uint8_t>(ch)));
-  }
+  void AppendHtml(std::string& out, std::string_view bytes) const;
   std::string Html(std::string_view bytes) const;
   // The same text for the search data: plain UTF-8 (the JSON writer escapes it), where a run
   // of white space and frame characters (box drawing, blocks, shapes) is one space, so that
@@ -87,9 +85,11 @@ class SiteText {
     std::array<char, 8> chars{};
     std::uint8_t length = 0;
   };
+  enum class Kind : std::uint8_t { Nothing, Blank, Itself, Other };
   std::array<Text, 256> html_{};
-  const CodePage& codePage_;
-  std::array<bool, 256> blank_{};
+  std::array<Text, 256> plain_{};
+  std::array<Kind, 256> htmlKind_{};    // Itself, or another text in `html_`
+  std::array<Kind, 256> searchKind_{};  // any of the four, for the search text
 };
 
 // The whole site's shared facts and texts.

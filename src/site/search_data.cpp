@@ -18,19 +18,27 @@ std::string Dump(const nlohmann::json& value) {
 
 std::string ScriptSafe(std::string json) {
   std::string out;
-  out.reserve(json.size() + json.size() / 16);
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const char ch = json[i];
-    if (ch == '<') {
-      out += "\\u003c";
-    } else if (ch == '\xE2' && i + 2 < json.size() && json[i + 1] == '\x80' &&
-               (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
-      out += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
+  std::size_t run = 0;  // where the bytes not yet copied begin
+  for (std::size_t at = 0; at < json.size(); ++at) {
+    std::string_view escape;
+    if (json[at] == '<') {
+      escape = "\\u003c";
+    } else if (json[at] != '\xE2') {
+      continue;
+    } else if (json.compare(at, 3, "\xE2\x80\xA8") == 0) {
+      escape = "\\u2028";
+    } else if (json.compare(at, 3, "\xE2\x80\xA9") == 0) {
+      escape = "\\u2029";
     } else {
-      out += ch;
+      continue;
     }
+    out.append(json, run, at - run);
+    out.append(escape);
+    run = at + (json[at] == '<' ? 1 : 3);
+    at = run - 1;
   }
+  if (run == 0) return json;
+  out.append(json, run);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // A topic's page: the heading as its h1, the text preformatted (it is laid out for 80 columns),
 // links that never break, code examples highlighted with a copy button, and the pages that
 // link here.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -13,15 +14,12 @@
 namespace helpforge::site {
 namespace {
 
-// The CSS class of each token class; the classes without one are shown plain.
+// The CSS class of each token class. Identifiers, symbols and the rest are shown in the text's
+// own colour and need none: most tokens are those, and a page is smaller without their spans.
 constexpr std::string_view TokenCssClass(TokenClass tokenClass) {
   switch (tokenClass) {
     case ClassReserved:
       return "kw";
-    case ClassIdentifier:
-      return "id";
-    case ClassSymbol:
-      return "sy";
     case ClassNumber:
       return "nu";
     case ClassString:
@@ -43,14 +41,11 @@ class PageBody final : public document::TopicVisitor {
 
   void Text(std::string_view bytes) override {
     if (searchText_ != nullptr) site_.text.AppendSearchText(*searchText_, bytes);
-    std::string& buffer = out_.Buffer();
-    for (const char ch : bytes) {
-      // Line ends are LF in the page; the blank lines the heading leaves at the top are dropped.
-      if (ch == '\r') continue;
-      if (ch == '\n' && !started_) continue;
-      OpenText();
-      buffer.append(site_.text.Html(static_cast<std::uint8_t>(ch)));
-    }
+    // The blank lines that the heading leaves at the top are dropped.
+    if (!started_) bytes.remove_prefix(std::min(bytes.find_first_not_of("\r\n"), bytes.size()));
+    if (bytes.empty()) return;
+    OpenText();
+    site_.text.AppendHtml(out_.Buffer(), bytes);
     out_.Add("");
   }
   void LinkOpen(document::LinkKind kind, std::uint16_t target) override {
@@ -117,10 +112,7 @@ class PageBody final : public document::TopicVisitor {
     open_ = false;
   }
   void AddCode(std::string_view bytes) {
-    std::string& buffer = out_.Buffer();
-    for (const char ch : bytes) {
-      if (ch != '\r') buffer.append(site_.text.Html(static_cast<std::uint8_t>(ch)));
-    }
+    site_.text.AppendHtml(out_.Buffer(), bytes);
     out_.Add("");
   }
 

@@ -103,6 +103,9 @@ class SiteInBrowser(unittest.TestCase):
 
         box = self.driver.find_element(By.ID, "search-box")
         box.click()
+        # Keywords and headings are searched at once, the text once its index is built.
+        self.wait_for(lambda: self.driver.execute_script(
+            "return self.helpforgeSearchComplete === true"), "the search's index")
         box.clear()
         box.send_keys(query)
 

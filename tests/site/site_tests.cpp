@@ -167,8 +167,8 @@ TEST(SitePages, CodeIsHighlightedByClassAndCarriesItsExactText) {
   HelpFileBuilder builder = SmallGuide();
   const Site site(builder);
   const std::string main = site.Main("0001.html");
-  EXPECT_NE(main.find("<div class=\"code\"><pre tabindex=\"0\"><code><span class=\"id\">WriteLn"
-                      "</span><span class=\"sy\">(</span><span class=\"st\">'a&lt;b'</span>"),
+  EXPECT_NE(main.find("<div class=\"code\"><pre tabindex=\"0\"><code>WriteLn(<span "
+                      "class=\"st\">'a&lt;b'</span>);</code>"),
             std::string::npos)
       << main;
   EXPECT_NE(main.find("<button type=\"button\" class=\"copy\" hidden>Copy</button>"),

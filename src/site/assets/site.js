@@ -43,7 +43,8 @@
   var pageResults = document.getElementById('search-results');
   var pageStatus = document.getElementById('search-page-status');
 
-  var engine = null;
+  var names = null;  // the index of keywords and headings
+  var texts = null;  // the index of everything, once built
   var docs = null;
   var byKeyword = null;  // folded keyword -> document numbers; a Map, so "__proto__" is a key
   var foldedTexts = new Map();
@@ -52,7 +53,6 @@
   var openFirstWhenReady = false;
   var hits = [];
   var active = -1;
-  var firstResultsAt = null;
 
   function loadScript(name, then) {
     var script = document.createElement('script');
@@ -65,6 +65,21 @@
     document.head.appendChild(script);
   }
 
+  function engine(fields, boost) {
+    return new MiniSearch({
+      fields: fields,
+      extractField: function (doc, field) {
+        return field === 'k' ? doc.k.join(' ') : doc[field];
+      },
+      processTerm: function (term) {
+        return fold(term) || null;
+      },
+      searchOptions: { prefix: true, combineWith: 'AND', boost: boost }
+    });
+  }
+
+  // Two indexes: keywords and headings, built at once, so the first hits come quickly; and
+  // everything with the text, built in slices afterwards, so typing is never held up.
   function buildIndex() {
     var data = self.helpforgeSearch;
     docs = data.docs;
@@ -78,21 +93,20 @@
         else if (known[known.length - 1] !== i) known.push(i);
       }
     }
-    engine = new MiniSearch({
-      fields: ['k', 'h', 'x'],
-      extractField: function (doc, field) {
-        return field === 'k' ? doc.k.join(' ') : doc[field];
-      },
-      processTerm: function (term) {
-        return fold(term) || null;
-      },
-      searchOptions: { prefix: true, combineWith: 'AND', boost: { k: 4, h: 2, x: 1 } }
+    names = engine(['k', 'h'], { k: 2, h: 1 });
+    names.addAll(docs);
+    var all = engine(['k', 'h', 'x'], { k: 4, h: 2, x: 1 });
+    all.addAllAsync(docs, { chunkSize: 250 }).then(function () {
+      texts = all;
+      // For tests and measurements: the text is searched from here on.
+      self.helpforgeSearchComplete = true;
+      update();
+      if (pageResults !== null) showPageResults();
     });
-    engine.addAll(docs);
   }
 
   function ensureLoaded() {
-    if (engine !== null || loading) return;
+    if (names !== null || loading) return;
     loading = true;
     showStatus('Loading the search\u2026');
     loadScript('minisearch.js', function () {
@@ -107,29 +121,27 @@
     });
   }
 
-  // Exact keywords first, then what matched a keyword or heading, then the text only.
+  // Exact keywords first, then what matched a keyword or heading, then the text.
   function search(query, most) {
     var folded = fold(query).trim();
-    if (folded === '' || engine === null) return [];
-    var exact = byKeyword.get(folded) || [];
-    var exactSet = new Set(exact);
-    var found = engine.search(query);
+    if (folded === '' || names === null) return [];
     var ranked = [];
     var seen = new Set();
+    var exact = byKeyword.get(folded) || [];
     for (var e = 0; e < exact.length; ++e) {
       ranked.push({ doc: docs[exact[e]], tier: 0, score: 0, terms: [folded] });
       seen.add(exact[e]);
     }
-    for (var i = 0; i < found.length; ++i) {
-      var r = found[i];
-      if (seen.has(r.id)) continue;
-      var tier = 2;
-      for (var term in r.match) {
-        var fields = r.match[term];
-        if (fields.indexOf('k') >= 0 || fields.indexOf('h') >= 0) tier = 1;
+    var tiers = [names, texts];
+    for (var t = 0; t < tiers.length; ++t) {
+      if (tiers[t] === null) continue;
+      var found = tiers[t].search(query);
+      for (var i = 0; i < found.length; ++i) {
+        if (seen.has(found[i].id)) continue;
+        seen.add(found[i].id);
+        ranked.push({ doc: docs[found[i].id], tier: t + 1, score: found[i].score,
+                      terms: found[i].terms });
       }
-      ranked.push({ doc: docs[r.id], tier: exactSet.has(r.id) ? 0 : tier, score: r.score,
-                    terms: r.terms });
     }
     ranked.sort(function (a, b) { return a.tier - b.tier || b.score - a.score; });
     return ranked.slice(0, most);
@@ -195,7 +207,7 @@
   }
 
   function update() {
-    if (box === null || engine === null) return;
+    if (box === null || names === null) return;
     hits = search(box.value, MaxHits);
     active = -1;
     list.replaceChildren();
@@ -207,7 +219,6 @@
     }
     showStatus(hits.length === 0 ? 'No topic matches \u201c' + query + '\u201d.' : '');
     panel.hidden = false;
-    if (firstResultsAt === null && hits.length > 0) firstResultsAt = performance.now();
   }
 
   function highlight(next) {
@@ -239,7 +250,7 @@
     box.addEventListener('focus', ensureLoaded);
     box.addEventListener('input', function () {
       openFirstWhenReady = false;
-      if (engine === null) ensureLoaded();
+      if (names === null) ensureLoaded();
       else update();
     });
     box.addEventListener('keydown', function (event) {
@@ -251,7 +262,7 @@
         highlight(active <= 0 ? hits.length - 1 : active - 1);
       } else if (event.key === 'Enter') {
         event.preventDefault();
-        if (engine === null) {
+        if (names === null) {
           if (!loadFailed) openFirstWhenReady = true;
           ensureLoaded();
         } else if (hits.length > 0) {
@@ -279,11 +290,6 @@
     pageStatus.textContent = 'Loading the search\u2026';
     ensureLoaded();
   }
-
-  // The time from the first focus to the first results, for whoever measures the search.
-  self.helpforgeSearchTiming = function () {
-    return firstResultsAt;
-  };
 
   function copyText(text) {
     if (navigator.clipboard && navigator.clipboard.writeText) return navigator.clipboard.writeText(text);
