@@ -7,7 +7,8 @@ Converts the "large" bench file of size 4N (N default 2000) with --format site, 
 start page from a file:// URL in headless Chromium (Debian's chromium and chromium-driver, as
 the browser test) and measures:
   - first results: from focusing the search box (which starts loading the search library and
-    data, then builds the index) and typing a letter to the first hits on the page;
+    data, then builds the index of keywords and headings) and typing a letter to the first
+    hits on the page; and to the full-text index, built after that in slices;
   - each further keystroke: from the input event to the hits rebuilt and the next frame drawn.
 Targets (reported, not asserted): first results within 1 s, each keystroke within 50 ms.
 """
@@ -27,11 +28,14 @@ const start = performance.now();
 box.focus();
 box.value = arguments[0];
 box.dispatchEvent(new Event('input'));
+let first = null;
 (function wait() {
-  if (list.children.length > 0) {
-    requestAnimationFrame(() => done(performance.now() - start));
-  } else if (performance.now() - start > 30000) {
-    done(-1);
+  const now = performance.now();
+  if (first === null && list.children.length > 0) first = now - start;
+  if (first !== null && self.helpforgeSearchComplete === true) {
+    done([first, now - start]);
+  } else if (now - start > 30000) {
+    done([-1, -1]);
   } else {
     setTimeout(wait, 1);
   }
@@ -83,7 +87,8 @@ def main():
                     keys.append(driver.execute_async_script(MEASURE_KEY, letter))
         finally:
             driver.quit()
-        firsts.sort()
+        complete = sorted(f[1] for f in firsts)
+        firsts = sorted(f[0] for f in firsts)
         handled = sorted(k[0] for k in keys)
         framed = sorted(k[1] for k in keys)
         chromium = subprocess.run(["/usr/bin/chromium", "--version"], capture_output=True,
@@ -91,7 +96,8 @@ def main():
         print(f"{chromium}; large, size {4 * n}: {documents} topic pages, "
               f"search-data.js {size} bytes")
         print(f"first results after focusing: median {firsts[len(firsts) // 2]:.0f} ms, "
-              f"worst {firsts[-1]:.0f} ms of {len(firsts)} (target <= 1000 ms)")
+              f"worst {firsts[-1]:.0f} ms of {len(firsts)} (target <= 1000 ms); full text searched "
+              f"after {complete[len(complete) // 2]:.0f} ms (median)")
         print(f"each further keystroke: handler median {handled[len(handled) // 2]:.1f} ms, "
               f"worst {handled[-1]:.1f} ms; to the next frame median "
               f"{framed[len(framed) // 2]:.1f} ms, worst {framed[-1]:.1f} ms of {len(keys)} "
