@@ -10,7 +10,12 @@ namespace helpforge::site {
 
 struct Asset {
   std::string_view name;  // the file's name in the site, fixed
-  std::string_view bytes;
+  const unsigned char* data;
+  std::size_t size;
+
+  std::string_view Bytes() const {
+    return {static_cast<const char*>(static_cast<const void*>(data)), size};
+  }
 };
 
 inline constexpr std::size_t AssetCount = 4;

@@ -30,10 +30,9 @@ void AddEntry(OutputFile& out, const SiteContext& site, std::uint16_t topic,
 void WriteIndexPage(OutputFile& out, const SiteContext& site) {
   const document::Index& index = site.file.index;
   WritePageStart(out, site, "Index");
-  out.Add({"<h1>", site.titleHtml,
-           "</h1>\n"
-           "<p class=\"lead\">Search with the box above, read the <a href=\"",
-           ContentsPage, "\">contents</a>, or choose a keyword below.</p>\n"});
+  out.Add({"<h1>", site.titleHtml, "</h1>\n"});
+  out.Add({"<p class=\"lead\">Search with the box above, read the <a href=\"", ContentsPage,
+           "\">contents</a>, or choose a keyword below.</p>\n"});
   const std::vector<std::size_t> first = document::FirstSections(index);
   out.Add("<h2 id=\"keywords\">Keywords</h2>\n");
   if (index.sections.empty()) out.Add("<p>This help file has no keywords.</p>\n");

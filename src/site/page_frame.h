@@ -23,7 +23,7 @@ namespace helpforge::site {
 // with the layer's DOS number and the system's reason, naming the file.
 class OutputFile {
  public:
-  static constexpr std::size_t FlushSize = 32 * 1024;
+  static constexpr std::size_t FlushSize = std::size_t{32} * 1024;
 
   OutputFile(FileLayer& files, std::string_view outputDir);
   OutputFile(const OutputFile&) = delete;

@@ -21,20 +21,19 @@ std::string ScriptSafe(std::string json) {
   std::size_t run = 0;  // where the bytes not yet copied begin
   for (std::size_t at = 0; at < json.size(); ++at) {
     std::string_view escape;
+    std::size_t length = 1;
     if (json[at] == '<') {
       escape = "\\u003c";
-    } else if (json[at] != '\xE2') {
-      continue;
-    } else if (json.compare(at, 3, "\xE2\x80\xA8") == 0) {
-      escape = "\\u2028";
-    } else if (json.compare(at, 3, "\xE2\x80\xA9") == 0) {
-      escape = "\\u2029";
+    } else if (json.compare(at, 3, "\xE2\x80\xA8") == 0 ||
+               json.compare(at, 3, "\xE2\x80\xA9") == 0) {
+      escape = json[at + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      length = 3;
     } else {
       continue;
     }
     out.append(json, run, at - run);
     out.append(escape);
-    run = at + (json[at] == '<' ? 1 : 3);
+    run = at + length;
     at = run - 1;
   }
   if (run == 0) return json;

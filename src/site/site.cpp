@@ -67,7 +67,7 @@ std::size_t WriteSite(const document::HelpFile& file, document::TopicSource& top
   WriteSearchPage(page, site);
   for (const Asset& asset : Assets) {
     page.Open(asset.name);
-    page.Add(asset.bytes);
+    page.Add(asset.Bytes());
     page.Close();
   }
   return page.FilesWritten() + search.FilesWritten();
