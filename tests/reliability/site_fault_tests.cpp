@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "support/memory.h"
 
 namespace helpforge::reliability {
 namespace {
@@ -147,24 +146,12 @@ TEST(SiteFailedRequest, EachKindAtItsFirstMiddleAndLastOccurrenceOnceAndFromTher
 TEST(SiteRefusedMemory, EachRequestInTurnEndsWith203) {
   for (const tph::Bytes& file : {TinyFile(), LargerFile()}) {
     const CleanSite clean(file);
-    std::vector<std::size_t> at;  // the platform request each memory request falls before
-    {
-      MemoryPlatform platform;
-      const MemoryRefusal counting([&](std::size_t, std::size_t) {
-        at.push_back(platform.Requests().size());
-        return false;
-      });
-      ASSERT_EQ(RunSite(platform, file), 0);
-    }
+    const auto run = [&file](MemoryPlatform& platform) { return RunSite(platform, file); };
+    const std::vector<std::size_t> at = MemoryRequestPlaces(run);
     ASSERT_GT(at.size(), 3u);
     for (std::size_t refused = 0; refused < at.size(); ++refused) {
       MemoryPlatform platform;
-      int code = 0;
-      {
-        const MemoryRefusal refusal(
-            [refused](std::size_t request, std::size_t) { return request == refused; });
-        code = RunSite(platform, file);
-      }
+      const int code = RunRefusingMemory(platform, refused, run);
       EXPECT_EQ(code, 203) << refused;
       EXPECT_TRUE(platform.ErrorText().starts_with("helpforge: out of memory"))
           << refused << ": " << platform.ErrorText();
