@@ -226,7 +226,10 @@ class SiteInBrowser(unittest.TestCase):
             "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
         self.open(self.example, "0000.html")
         self.assertEqual(self.driver.execute_script(background), "rgb(21, 23, 27)")
-        self.assertEqual(self.axe(), [])
+        # The engine's contrast rule covers the dark colours too, code included.
+        for page in ("0000.html", "0006.html", "index.html"):
+            self.open(self.example, page)
+            self.assertEqual(self.axe(), [], page)
 
     def test_copy_button_copies_the_exact_code(self):
         from selenium.webdriver.common.by import By
