@@ -13,11 +13,13 @@
 namespace {
 
 // The site of the same file, into a directory of its own name. Every file written lies
-// directly inside it, and each stays within 1024 times the input's size plus 4 MiB: a topic
-// page holds one text of at most 32767 bytes with the widest markup a character gets plus 50
-// names of pages linking there; the index, the contents and the search data hold a bounded
-// amount for each index entry, topic and text block, each of which takes bytes of the input
-// (the search data keeps a word to 64 characters, so a repeated letter costs little there).
+// directly inside it, and each stays within 4096 times the input's size plus 4 MiB. A topic
+// page holds one text of at most 32767 bytes, each byte with at most the markup of an empty
+// code example around it, and 50 names of pages that link there. The index, the contents and
+// the search data hold a bounded amount for each index entry, topic and text block, each of
+// which takes bytes of the input; in the search data a word is kept to 64 characters, so a
+// repeat code (a byte and a half, read up to 16 bytes past its block) gives at most 64
+// characters of 6 bytes each.
 void ConvertToSite(const std::uint8_t* data, std::size_t size) {
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
@@ -29,7 +31,7 @@ void ConvertToSite(const std::uint8_t* data, std::size_t size) {
   if (code != 0 && code != 1) std::abort();
   if (platform.OpenFileCount() > (code == 0 ? 0U : 1U)) std::abort();
   if (code == 0 && platform.Files().size() != report.pagesWritten + 1) std::abort();
-  const std::uint64_t bound = 1024U * static_cast<std::uint64_t>(size) + (4U << 20);
+  const std::uint64_t bound = 4096U * static_cast<std::uint64_t>(size) + (4U << 20);
   for (const auto& [path, bytes] : platform.Files()) {
     if (path == "FUZZ.TPH") continue;
     if (!path.starts_with("SITE\\") || path.find('\\', 5) != std::string::npos) std::abort();
