@@ -6,7 +6,8 @@
 #
 # BUILD_DIR is a Release build with the tests on (it holds helpforge and
 # bench/make_bench_helpfile). RUNS (default 11) is the number of paired timing runs.
-# LARGE_N (default 2000) and WORST_N (default 5461) are the sizes N; the timed, traced and
+# LARGE_N (default 2000) and WORST_N (default 5461) are the sizes N; FORMATS (default
+# "classic site") the formats measured; the timed, traced and
 # measured files are those of size 4N (8000 topics, and 21844: the most a body holds).
 # Needs strace, valgrind and GNU time (/usr/bin/time); the Debian packages of those names.
 #
@@ -55,8 +56,9 @@ verdict() {  # verdict NAME VALUE LIMIT: "ok", or "MISSED" and NAME kept in the 
   fi
 }
 
-# The formats measured, each with the same method: the classic run (no options), then the site.
-formats=(classic site)
+# The formats measured, each with the same method: the classic run (no options), then the site;
+# FORMATS="site" measures one alone.
+read -r -a formats <<<"${FORMATS:-classic site}"
 format_args() {  # format_args FORMAT: sets fmt_args to the converter's options for it
   fmt_args=()
   [ "$1" = site ] && fmt_args=(-q --format site)

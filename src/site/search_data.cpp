@@ -24,8 +24,8 @@ std::string ScriptSafe(std::string json) {
     std::size_t length = 1;
     if (json[at] == '<') {
       escape = "\\u003c";
-    } else if (json.compare(at, 3, "\xE2\x80\xA8") == 0 ||
-               json.compare(at, 3, "\xE2\x80\xA9") == 0) {
+    } else if (json[at] == '\xE2' && (std::string_view(json).substr(at, 3) == "\xE2\x80\xA8" ||
+                                      std::string_view(json).substr(at, 3) == "\xE2\x80\xA9")) {
       escape = json[at + 2] == '\xA8' ? "\\u2028" : "\\u2029";
       length = 3;
     } else {
@@ -57,7 +57,7 @@ void SearchData::Begin() {
             ", \"docs\": [\n"});
 }
 
-void SearchData::Add(std::uint16_t topic, std::string_view text) {
+void SearchData::Add(std::uint16_t topic, std::string&& text) {
   Begin();
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
@@ -67,13 +67,11 @@ void SearchData::Add(std::uint16_t topic, std::string_view text) {
       keywords.push_back(site_.codePage.ToUtf8(site_.file.index.entries[at->second].keyword));
     }
   }
-  const nlohmann::json document = {
-      {"p", PageName(topic)},
-      {"h", TopicName(site_, topic)},
-      {"k", std::move(keywords)},
-      {"x", text},
-  };
-  out_.Add({first_ ? "" : ",\n", Dump(document)});
+  // The object's frame is fixed; the library writes each value, the text moved into it rather
+  // than copied, as it is most of the file.
+  out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic),
+            "\", \"h\": ", Dump(TopicName(site_, topic)), ", \"k\": ", Dump(keywords),
+            ", \"x\": ", Dump(nlohmann::json(std::move(text))), "}"});
   first_ = false;
 }
 

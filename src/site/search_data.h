@@ -18,8 +18,9 @@ class SearchData {
  public:
   SearchData(const SiteContext& site, OutputFile& out);
 
-  // The document of `topic`'s block; `text` is its text as `SiteText::AppendSearchText` makes it.
-  void Add(std::uint16_t topic, std::string_view text);
+  // The document of `topic`'s block; `text` is its text as `SiteText::AppendSearchText` makes
+  // it, taken over.
+  void Add(std::uint16_t topic, std::string&& text);
   void End();
 
  private:

@@ -1,6 +1,7 @@
 #include "site/site.h"
 
 #include <string>
+#include <utility>
 
 #include "markup/html_escape.h"
 #include "site/assets.h"
@@ -55,7 +56,7 @@ std::size_t WriteSite(const document::HelpFile& file, document::TopicSource& top
     page.Open(PageName(number));
     WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
     page.Close();
-    if (indexed) data.Add(number, text);
+    if (indexed) data.Add(number, std::move(text));
   }
   topics.EndOfTopics();
 
