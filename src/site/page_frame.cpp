@@ -110,22 +110,34 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
   std::size_t word = 0;
   for (auto at = out.rbegin(); at != out.rend() && *at != ' ' && word <= SearchWordLength; ++at)
     word += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
-  for (const char ch : bytes) {
-    const auto byte = static_cast<std::uint8_t>(ch);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
     switch (searchKind_[byte]) {
       case Kind::Nothing:
+        ++i;
         break;
       case Kind::Blank:
         if (!out.empty() && out.back() != ' ') out.push_back(' ');
         word = 0;
+        ++i;
         break;
-      case Kind::Itself:
-        if (word++ < SearchWordLength) out.push_back(ch);
+      case Kind::Itself: {
+        // A run of them goes in at once, as far as the word may still grow.
+        std::size_t end = i + 1;
+        while (end < bytes.size() &&
+               searchKind_[static_cast<std::uint8_t>(bytes[end])] == Kind::Itself)
+          ++end;
+        const std::size_t room = word < SearchWordLength ? SearchWordLength - word : 0;
+        out.append(bytes.substr(i, std::min(end - i, room)));
+        word += end - i;
+        i = end;
         break;
+      }
       case Kind::Other:
         if (word++ < SearchWordLength) {
           out.append(std::string_view(plain_[byte].chars.data(), plain_[byte].length));
         }
+        ++i;
         break;
     }
   }

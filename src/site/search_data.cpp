@@ -19,22 +19,24 @@ std::string Dump(const nlohmann::json& value) {
 std::string ScriptSafe(std::string json) {
   std::string out;
   std::size_t run = 0;  // where the bytes not yet copied begin
-  for (std::size_t at = 0; at < json.size(); ++at) {
-    std::string_view escape;
-    std::size_t length = 1;
-    if (json[at] == '<') {
-      escape = "\\u003c";
-    } else if (json[at] == '\xE2' && (std::string_view(json).substr(at, 3) == "\xE2\x80\xA8" ||
-                                      std::string_view(json).substr(at, 3) == "\xE2\x80\xA9")) {
-      escape = json[at + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      length = 3;
-    } else {
+  // Both bytes are rare in text: each is looked for with memchr, not byte by byte.
+  std::size_t less = json.find('<');
+  std::size_t lead = json.find('\xE2');
+  while (less != std::string::npos || lead != std::string::npos) {
+    if (less < lead) {
+      out.append(json, run, less - run);
+      out.append("\\u003c");
+      run = less + 1;
+      less = json.find('<', run);
       continue;
     }
-    out.append(json, run, at - run);
-    out.append(escape);
-    run = at + length;
-    at = run - 1;
+    const std::string_view three = std::string_view(json).substr(lead, 3);
+    if (three == "\xE2\x80\xA8" || three == "\xE2\x80\xA9") {
+      out.append(json, run, lead - run);
+      out.append(three[2] == '\xA8' ? "\\u2028" : "\\u2029");
+      run = lead + 3;
+    }
+    lead = json.find('\xE2', lead + 1);
   }
   if (run == 0) return json;
   out.append(json, run);

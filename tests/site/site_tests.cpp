@@ -14,6 +14,7 @@
 #include "builder/helpfile_builder.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
+#include "site/search_data.h"
 
 namespace helpforge {
 namespace {
@@ -359,6 +360,60 @@ TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
             "ber. ");
   // Both topics of the shared block have their page.
   EXPECT_NE(site.File("0002.html").find("<h1>Shared</h1>"), std::string::npos);
+}
+
+TEST(SiteSearchData, ScriptSafeEscapesWhatEndsAScriptOrALineAndNothingElse) {
+  const struct {
+    std::string json;
+    std::string safe;
+  } cases[] = {
+      {R"("</script><!--")", R"("\u003c/script>\u003c!--")"},
+      {"\"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9\"",
+       R"("a\u2028b\u2029")"},
+      // Other characters of the same lead byte, and one cut off at the end, stay as they are.
+      {"\"\xE2\x80\xA7\xE2\x80\xAA\xE2\x94\x80\"", "\"\xE2\x80\xA7\xE2\x80\xAA\xE2\x94\x80\""},
+      {"\"\xE2\x80", "\"\xE2\x80"},
+      {"<\xE2\x80\xA8<", R"(\u003c\u2028\u003c)"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(site::ScriptSafe(c.json), c.safe) << c.json;
+}
+
+TEST(SiteSearchData, WordsAreKeptToTheirFirst64CharactersAcrossLinksAndRepeats) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0)});
+  file.Tags({{0, "Words"}});
+  file.AddTopic("Words\r\n" + std::string(50, 'a') + "\x02" + std::string(50, 'b') + "\x02 " +
+                    std::string(70, '\x82') + " end\r\n",
+                {0});
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  std::string e;
+  for (int i = 0; i < 64; ++i)
+    e += "\xC3\xA9";
+  EXPECT_EQ(site.SearchData()["docs"][0]["x"],
+            std::string(50, 'a') + std::string(14, 'b') + " " + e + " end ");
+}
+
+// A title from the file's name is UTF-8 from the command line: any character may be in it.
+TEST(SiteSearchData, ATitleFromTheFileNameIsEscapedInTheScriptToo) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0)});
+  file.AddTopic("Text\r\n");
+  MemoryPlatform platform;
+  const std::string name = "A\xE2\x80\xA8<b>.TPH";
+  platform.AddFile(name, file.Build());
+  const std::vector<std::string> arguments{"-f", "site", "-o", "OUT", name};
+  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0);
+  const std::string script = platform.FileText("OUT\\search-data.js");
+  EXPECT_NE(script.find(R"("title": "A\u2028\u003cb>")"), std::string::npos) << script;
+  EXPECT_NE(platform.FileText("OUT\\0000.html")
+                .find("<title>Text \xE2\x80\x93 A\xE2\x80\xA8&lt;b&gt;</title>"),
+            std::string::npos);
 }
 
 TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
