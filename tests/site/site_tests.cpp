@@ -416,6 +416,21 @@ TEST(SiteSearchData, ATitleFromTheFileNameIsEscapedInTheScriptToo) {
             std::string::npos);
 }
 
+TEST(SitePages, AFileWithoutTopicsOrKeywordsStillGivesAWholeSite) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({0, -1});
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  EXPECT_EQ(site.Names(),
+            (std::vector<std::string>{"contents.html", "index.html", "minisearch-LICENSE.txt",
+                                      "minisearch.js", "search-data.js", "search.html", "site.css",
+                                      "site.js"}));
+  EXPECT_NE(site.Main("index.html").find("<p>This help file has no keywords.</p>"),
+            std::string::npos);
+  EXPECT_EQ(site.SearchData()["docs"], nlohmann::json::array());
+}
+
 TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
   HelpFileBuilder file;
   file.Compression();
