@@ -16,6 +16,7 @@
 #include "helpfile/reader.h"
 #include "html/classic.h"
 #include "lookup/lookup.h"
+#include "site/site.h"
 #include "support/runstop.h"
 #include "support/text.h"
 
@@ -280,7 +281,10 @@ class OptionRun {
         TextDevice page(files_);
         return WriteClassicPages(file, topics, outputDir, page, nullptr);
       }
-      case OutputFormat::Site:
+      case OutputFormat::Site: {
+        const document::Facts facts = document::Facts::Compute(file, topics);
+        return site::WriteSite(file, topics, facts, files_, outputDir);
+      }
       case OutputFormat::Markdown:
       case OutputFormat::Json:
         break;

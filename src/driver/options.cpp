@@ -15,8 +15,9 @@ struct FormatEntry {
   std::string_view name;
   OutputFormat format;
 };
-constexpr std::array<FormatEntry, 1> Formats = {{
+constexpr std::array<FormatEntry, 2> Formats = {{
     {"classic", OutputFormat::Classic},
+    {"site", OutputFormat::Site},
 }};
 
 // The long options' own numbers, for those without a short form.

@@ -1,5 +1,6 @@
-// Converts the input bytes as a whole help file, in memory, from the banner to the exit code.
-// Output files keep only their sizes, so a run costs what the program reads and writes.
+// Converts the input bytes as a whole help file, in memory, from the banner to the exit code:
+// the classic pages, then the site. Output files keep only their sizes, so a run costs what
+// the program reads and writes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,39 @@
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 
+namespace {
+
+// The site of the same file, into a directory of its own name. Every file written lies
+// directly inside it, and each stays within 4096 times the input's size plus 4 MiB. A topic
+// page holds one text of at most 32767 bytes, each byte with at most the markup of an empty
+// code example around it, and 50 names of pages that link there. The index, the contents and
+// the search data hold a bounded amount for each index entry, topic and text block, each of
+// which takes bytes of the input; in the search data a word is kept to 64 characters, so a
+// repeat code (a byte and a half, read up to 16 bytes past its block) gives at most 64
+// characters of 6 bytes each.
+void ConvertToSite(const std::uint8_t* data, std::size_t size) {
+  helpforge::MemoryPlatform platform;
+  platform.CountOutputOnly(true);
+  platform.KeepRequests(false);
+  platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(data, data + size));
+  const std::vector<std::string> arguments{"-q", "--format", "site", "-o", "SITE", "FUZZ.TPH"};
+  const helpforge::RunReport report = helpforge::RunHelpForge(platform, arguments);
+  const int code = report.exitCode;
+  if (code != 0 && code != 1) std::abort();
+  if (platform.OpenFileCount() > (code == 0 ? 0U : 1U)) std::abort();
+  if (code == 0 && platform.Files().size() != report.pagesWritten + 1) std::abort();
+  const std::uint64_t bound = 4096U * static_cast<std::uint64_t>(size) + (4U << 20);
+  for (const auto& [path, bytes] : platform.Files()) {
+    if (path == "FUZZ.TPH") continue;
+    if (!path.starts_with("SITE\\") || path.find('\\', 5) != std::string::npos) std::abort();
+    if (platform.FileSize(path) > bound) std::abort();
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ConvertToSite(data, size);
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
   platform.KeepRequests(false);
