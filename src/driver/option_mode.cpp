@@ -214,6 +214,7 @@ class OptionRun {
     report.outputDirectory = outputDir;
     const DirectoryAttempt attempt = CreateOutputDirectory(files_, outputDir);
     const document::HelpFile file = reader_.MakeDocument(codePage_);
+    if (options_.format != OutputFormat::Classic) reader_.ReadBlocksWhole();
     ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
     const std::string firstFile =
         outputDir +
@@ -237,6 +238,7 @@ class OptionRun {
   int Lookup(const lookup::Request& request) {
     Platform& platform = messages_.GetPlatform();
     const document::HelpFile file = reader_.MakeDocument(codePage_);
+    reader_.ReadBlocksWhole();
     const bool terminal = platform.IsTerminal(Platform::Channel::Output);
     const std::optional<std::string> noColour = platform.Environment("NO_COLOR");
     const bool colour = terminal && (!noColour || noColour->empty());
