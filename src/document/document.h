@@ -171,6 +171,9 @@ class TopicSource {
   virtual ~TopicSource() = default;
   // Only for a topic with text (`HelpFile::HasText`).
   virtual const Topic& ReadTopic(std::uint16_t number) = 0;
+  // The same topic without its code examples' tokens (their exact text is there), for a pass
+  // that looks only at headings and links: the highlighter's work is left out.
+  virtual const Topic& ReadTopicOutline(std::uint16_t number) { return ReadTopic(number); }
   // No more topics will be asked for: the source may give back what it holds for them.
   virtual void EndOfTopics() = 0;
 };

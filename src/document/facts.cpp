@@ -151,7 +151,7 @@ Facts Facts::Compute(const HelpFile& file, TopicSource& topics) {
         blockAt.try_emplace(file.offsets[number], static_cast<std::uint32_t>(facts.blocks_.size()));
     facts.blockOf_[number] = found->second;
     if (!isNew) continue;
-    const Topic& topic = topics.ReadTopic(number);
+    const Topic& topic = topics.ReadTopicOutline(number);
     Block& block = facts.blocks_.emplace_back();
     block.heading = FindHeading(topic, *file.codePage);
     block.firstLink = facts.links_.size();

@@ -122,14 +122,12 @@ class ReportingTopics final : public document::TopicSource {
       : topics_(topics), warnings_(warnings), messages_(messages), total_(total) {}
 
   const document::Topic& ReadTopic(std::uint16_t number) override {
-    const document::Topic& topic = topics_.ReadTopic(number);
-    if (reported_.insert(topic.offset).second) warnings_.Topic(topic);
-    // A line every 64 topics: enough to see it move, too few to cost anything.
-    if (++read_ % 64 == 0) {
-      messages_.Progress("reading topic " + std::to_string(read_) + " of " +
-                         std::to_string(total_));
-    }
-    return topic;
+    return Told(topics_.ReadTopic(number), read_, "reading topic ");
+  }
+  // The pass over headings and links before the pages: told apart, so that a writer reading
+  // every topic twice never shows more topics read than there are.
+  const document::Topic& ReadTopicOutline(std::uint16_t number) override {
+    return Told(topics_.ReadTopicOutline(number), outlined_, "looking through topic ");
   }
   void EndOfTopics() override { topics_.EndOfTopics(); }
 
@@ -139,7 +137,19 @@ class ReportingTopics final : public document::TopicSource {
   Messages& messages_;
   std::size_t total_;
   std::size_t read_ = 0;
+  std::size_t outlined_ = 0;
   std::unordered_set<std::int32_t> reported_;
+
+  const document::Topic& Told(const document::Topic& topic, std::size_t& count,
+                              std::string_view doing) {
+    if (reported_.insert(topic.offset).second) warnings_.Topic(topic);
+    // A line every 64 topics: enough to see it move, too few to cost anything.
+    if (++count % 64 == 0) {
+      messages_.Progress(std::string(doing) + std::to_string(count) + " of " +
+                         std::to_string(total_));
+    }
+    return topic;
+  }
 };
 
 std::string_view DirectorySuffix(OutputFormat format) {

@@ -120,6 +120,14 @@ void HelpFileReader::ReadBlocksWhole() {
 }
 
 const document::Topic& HelpFileReader::ReadTopic(std::uint16_t number) {
+  return Read(number, true);
+}
+
+const document::Topic& HelpFileReader::ReadTopicOutline(std::uint16_t number) {
+  return Read(number, false);
+}
+
+const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
   const std::int32_t offset = tables_.ContextTable[number];
   topic_.number = number;
   topic_.offset = offset;
@@ -139,7 +147,7 @@ const document::Topic& HelpFileReader::ReadTopic(std::uint16_t number) {
   ReadKeywordBlock(files_, handle_, refs_);
   const std::span<const std::uint16_t> targets(refs_.CrossRefList.data(), refs_.CrossRefCount);
   topic_.targets.assign(targets.begin(), targets.end());
-  ParseTopicText(text_.bytes.data(), text_.TextLength, targets, topic_);
+  ParseTopicText(text_.bytes.data(), text_.TextLength, targets, topic_, tokens);
   return topic_;
 }
 

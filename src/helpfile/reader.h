@@ -52,6 +52,7 @@ class HelpFileReader final : public document::TopicSource {
 
   // Seeks to the topic's TextBlock, decodes it, reads its KeywordBlock and parses the text.
   const document::Topic& ReadTopic(std::uint16_t number) override;
+  const document::Topic& ReadTopicOutline(std::uint16_t number) override;
   // Gives back the text buffer and closes the help file.
   void EndOfTopics() override;
 
@@ -66,6 +67,8 @@ class HelpFileReader final : public document::TopicSource {
   std::vector<std::uint8_t> block_;  // empty while blocks are read a byte at a time
   CrossRefs refs_;
   document::Topic topic_;
+
+  const document::Topic& Read(std::uint16_t number, bool tokens);
 };
 
 }  // namespace helpforge

@@ -84,7 +84,7 @@ void ReadTokens(const std::uint8_t* code, CodeExample& example) {
 }  // namespace
 
 void ParseTopicText(const std::uint8_t* text, std::size_t length,
-                    std::span<const std::uint16_t> targets, document::Topic& topic) {
+                    std::span<const std::uint16_t> targets, document::Topic& topic, bool tokens) {
   topic.text.assign(reinterpret_cast<const char*>(text), length);
   topic.pieces.clear();
   topic.code.clear();
@@ -135,10 +135,10 @@ void ParseTopicText(const std::uint8_t* text, std::size_t length,
         // string or comment there) has its tokens end at its own closing marker. Otherwise each
         // such marker would show the rest of that run once more, and a topic of nested
         // comments would grow its page with the square of its length.
-        if (example.begin < tokensEnd) {
+        if (tokens && example.begin < tokensEnd) {
           const std::string exact(reinterpret_cast<const char*>(code), example.length);
           ReadTokens(reinterpret_cast<const std::uint8_t*>(exact.c_str()), example);
-        } else {
+        } else if (tokens) {
           ReadTokens(code, example);
         }
         tokensEnd = std::max(tokensEnd, example.begin + example.tokenText.size());

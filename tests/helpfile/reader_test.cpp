@@ -176,5 +176,26 @@ TEST(Reader, BlocksReadWholeGiveTheSameTopics) {
   EXPECT_GT(compared, whole.size());  // most lengths still hold topics to compare
 }
 
+// The outline of a topic is the topic with no tokens in its code examples: the same text,
+// pieces and examples' places, for a pass that looks at headings and links only.
+TEST(Reader, AnOutlineIsTheTopicWithoutTokens) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0)});
+  builder.AddTopic("Code:\x05program P; { a \x05 b }\x05 after \x02link\x02", {0});
+  Opened opened(builder.Build());
+  opened.Read();
+  const document::Topic whole = opened.reader.ReadTopic(0);
+  const document::Topic& outline = opened.reader.ReadTopicOutline(0);
+  EXPECT_EQ(outline.text, whole.text);
+  ASSERT_EQ(outline.pieces.size(), whole.pieces.size());
+  ASSERT_EQ(outline.code.size(), whole.code.size());
+  for (std::size_t i = 0; i < whole.code.size(); ++i) {
+    EXPECT_EQ(outline.ExactText(outline.code[i]), whole.ExactText(whole.code[i]));
+    EXPECT_TRUE(outline.code[i].tokens.empty());
+    EXPECT_FALSE(whole.code[i].tokens.empty());
+  }
+}
+
 }  // namespace
 }  // namespace helpforge
