@@ -15,6 +15,7 @@
 #include "helpfile/format.h"
 #include "helpfile/reader.h"
 #include "html/classic.h"
+#include "markdown/markdown.h"
 #include "support/runstop.h"
 #include "support/text.h"
 
@@ -153,6 +154,14 @@ std::string_view DirectorySuffix(OutputFormat format) {
   return "";
 }
 
+// The file of the output that a reader opens first, and the extension of the topics' files.
+std::string_view EntryFile(OutputFormat format) {
+  return format == OutputFormat::Markdown ? "index.md" : "index.html";
+}
+std::string_view TopicExtension(OutputFormat format) {
+  return format == OutputFormat::Markdown ? ".md" : ".html";
+}
+
 // The verb of a failed operation, from the stop's place ("write GUIDE\0001.html").
 std::string StopMessage(Messages& messages, const RunStop& stop) {
   const std::string& where = stop.Where();
@@ -212,8 +221,9 @@ class OptionRun {
     const document::HelpFile file = reader_.MakeDocument(codePage_);
     ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
     const std::string firstFile =
-        outputDir +
-        (file.topics.empty() ? std::string("index.html") : HexWord(file.topics.front()) + ".html");
+        outputDir + (file.topics.empty() ? std::string(EntryFile(options_.format))
+                                         : HexWord(file.topics.front()) +
+                                               std::string(TopicExtension(options_.format)));
     try {
       report.pagesWritten = Write(file, topics, outputDir);
     } catch (const RunStop& stop) {
@@ -223,7 +233,8 @@ class OptionRun {
     messages_.EndProgress();
     const std::string shownDir = Shown(SystemPath(directory));
     messages_.Summary("wrote " + std::to_string(report.pagesWritten) + " files into '" + shownDir +
-                      "/'; open '" + shownDir + "/index.html'");
+                      "/'; open '" + shownDir + "/" + std::string(EntryFile(options_.format)) +
+                      "'");
     return 0;
   }
 
@@ -235,8 +246,11 @@ class OptionRun {
         TextDevice page(files_);
         return WriteClassicPages(file, topics, outputDir, page, nullptr);
       }
+      case OutputFormat::Markdown: {
+        const document::Facts facts = document::Facts::Compute(file, topics);
+        return markdown::WriteMarkdown(file, topics, facts, files_, outputDir);
+      }
       case OutputFormat::Site:
-      case OutputFormat::Markdown:
       case OutputFormat::Json:
         break;
     }

@@ -12,8 +12,9 @@ struct FormatEntry {
   std::string_view name;
   OutputFormat format;
 };
-constexpr std::array<FormatEntry, 1> Formats = {{
+constexpr std::array<FormatEntry, 2> Formats = {{
     {"classic", OutputFormat::Classic},
+    {"markdown", OutputFormat::Markdown},
 }};
 
 cxxopts::Options Describe() {
@@ -116,9 +117,9 @@ std::string UsageText() {
          "Convert a TPH help file. Without options, write the classic pages into a directory\n"
          "named after the help file's title, exactly as the original program did.\n"
          "\n"
-         "  -f, --format FORMAT   classic (the default) or site\n"
+         "  -f, --format FORMAT   classic (the default), site or markdown\n"
          "  -o, --output PATH     where to write (default: the title's directory name, with\n"
-         "                        -site appended for the site)\n"
+         "                        -site appended for the site, -md for markdown)\n"
          "  -i, --input FILE.TPH  the help file, named as an option\n"
          "      --codepage NAME   the code page of the help file's text (default CP437)\n"
          "  -q, --quiet           no progress, summary or warnings; errors are still shown\n"
