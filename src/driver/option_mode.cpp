@@ -15,6 +15,7 @@
 #include "helpfile/format.h"
 #include "helpfile/reader.h"
 #include "html/classic.h"
+#include "json/json.h"
 #include "markdown/markdown.h"
 #include "support/runstop.h"
 #include "support/text.h"
@@ -210,6 +211,7 @@ class OptionRun {
     }
     messages_.Progress("reading the tables");
     reader_.ReadTables();
+    if (options_.format == OutputFormat::Json) return RunJson(report);
 
     const std::string directory = options_.output
                                       ? *options_.output
@@ -239,6 +241,30 @@ class OptionRun {
   }
 
  private:
+  // The JSON document is one file, not a directory: `-o FILE`, `-o -` for standard output, else
+  // the classic name with ".json" in the current directory.
+  int RunJson(RunReport& report) {
+    const bool toConsole = options_.output && *options_.output == "-";
+    const std::string path = options_.output
+                                 ? *options_.output
+                                 : OutputDirectoryName(reader_.Title(), options_.input) + ".json";
+    const document::HelpFile file = reader_.MakeDocument(codePage_);
+    ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
+    const document::Facts facts = document::Facts::Compute(file, topics);
+    if (toConsole) {
+      Console console(messages_.GetPlatform());
+      json::WriteJson(file, topics, facts, console);
+    } else {
+      json::WriteJson(file, topics, facts, files_, path);
+    }
+    report.pagesWritten = 1;
+    messages_.EndProgress();
+    const std::string what = "wrote " + std::to_string(file.topics.size()) + " topics as JSON ";
+    messages_.Summary(what + (toConsole ? std::string("to standard output")
+                                        : "into '" + Shown(SystemPath(path)) + "'"));
+    return 0;
+  }
+
   std::size_t Write(const document::HelpFile& file, document::TopicSource& topics,
                     const std::string& outputDir) {
     switch (options_.format) {

@@ -1,0 +1,26 @@
+// The JSON export: the whole help file as one JSON document (docs/helpforge.schema.json), for
+// scripts and search engines. It is written as a stream, a topic's text at a time, so memory
+// stays bounded whatever the file holds; every string is UTF-8 decoded through the code page.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "document/document.h"
+#include "document/facts.h"
+#include "fileio/console.h"
+#include "fileio/fileops.h"
+
+namespace helpforge::json {
+
+// The version of the document's layout, as the schema and every document state it.
+inline constexpr int SchemaVersion = 1;
+
+// Writes the document into the file `path` (the program's own path).
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics,
+               const document::Facts& facts, FileLayer& files, std::string_view path);
+// Writes the same bytes to standard output.
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics,
+               const document::Facts& facts, Console& console);
+
+}  // namespace helpforge::json
