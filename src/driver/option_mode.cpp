@@ -250,12 +250,11 @@ class OptionRun {
                                  : OutputDirectoryName(reader_.Title(), options_.input) + ".json";
     const document::HelpFile file = reader_.MakeDocument(codePage_);
     ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
-    const document::Facts facts = document::Facts::Compute(file, topics);
     if (toConsole) {
       Console console(messages_.GetPlatform());
-      json::WriteJson(file, topics, facts, console);
+      json::WriteJson(file, topics, console);
     } else {
-      json::WriteJson(file, topics, facts, files_, path);
+      json::WriteJson(file, topics, files_, path);
     }
     report.pagesWritten = 1;
     messages_.EndProgress();
@@ -272,10 +271,8 @@ class OptionRun {
         TextDevice page(files_);
         return WriteClassicPages(file, topics, outputDir, page, nullptr);
       }
-      case OutputFormat::Markdown: {
-        const document::Facts facts = document::Facts::Compute(file, topics);
-        return markdown::WriteMarkdown(file, topics, facts, files_, outputDir);
-      }
+      case OutputFormat::Markdown:
+        return markdown::WriteMarkdown(file, topics, files_, outputDir);
       case OutputFormat::Site:
       case OutputFormat::Json:
         break;

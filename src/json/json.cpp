@@ -3,11 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "codepage/codepage.h"
 #include "document/reading.h"
+#include "document/topic_tap.h"
 #include "fileio/textdevice.h"
 
 namespace helpforge::json {
@@ -69,7 +71,12 @@ std::string_view KindName(LinkKind kind) {
 // sees large pieces, and nothing but the current piece is ever in memory.
 class Writer {
  public:
-  Writer(Sink& sink, const CodePage& codePage) : sink_(sink), codePage_(codePage) {}
+  Writer(Sink& sink, const CodePage& codePage)
+      : sink_(sink),
+        codePage_(codePage),
+        value_(std::string()),
+        serializer_(nlohmann::detail::output_adapter<char>(out_), ' ',
+                    nlohmann::json::error_handler_t::replace) {}
 
   void Raw(std::string_view text) {
     out_ += text;
@@ -78,8 +85,8 @@ class Writer {
   // A string value: UTF-8, escaped by the JSON library; bytes that are no UTF-8 (a file name
   // from the command line) become U+FFFD.
   void String(std::string_view utf8) {
-    value_ = std::string(utf8);
-    out_ += value_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    value_.get_ref<std::string&>().assign(utf8);
+    serializer_.dump(value_, false, false, 0);
     if (out_.size() >= HoldLimit) Pass();
   }
   // A string from help-file bytes, decoded through the code page.
@@ -124,7 +131,10 @@ class Writer {
   const CodePage& codePage_;
   std::string out_;
   std::string decoded_;
+  // One string value and one serializer for the whole document: `json::dump` would make a
+  // serializer (and its indentation buffer) for every string.
   nlohmann::json value_;
+  nlohmann::detail::serializer<nlohmann::json> serializer_;
   std::vector<bool> first_;
 };
 
@@ -291,40 +301,23 @@ void WriteIndex(Writer& out, const document::HelpFile& file, const document::Fac
   out.Close("}");
 }
 
-// The texts, each once for all the topics that share its TextBlock, in the order of their first
-// topic; `textOf` receives each topic's text number, `cut` whether each text was cut.
-void WriteTexts(Writer& out, const document::HelpFile& file, document::TopicSource& topics,
-                const document::Facts& facts, std::vector<std::uint32_t>& textOf,
-                std::vector<bool>& cut) {
+// One text, for all the topics that share its TextBlock (`sharing`, ascending).
+void WriteText(Writer& out, const document::HelpFile& file, const document::Topic& topic,
+               std::span<const std::uint16_t> sharing) {
   out.Next();
-  out.Key("texts");
+  out.Raw("{\"topics\":");
   out.Open("[");
-  for (const std::uint16_t number : file.topics) {
-    const auto sharing = facts.SameBlock(number);
-    if (!sharing.empty() && sharing.front() != number) {
-      textOf[number] = textOf[sharing.front()];
-      continue;
-    }
-    textOf[number] = static_cast<std::uint32_t>(cut.size());
-    const document::Topic& topic = topics.ReadTopic(number);
-    cut.push_back(topic.cut);
+  for (const std::uint16_t shared : sharing) {
     out.Next();
-    out.Raw("{\"topics\":");
-    out.Open("[");
-    for (const std::uint16_t shared : sharing) {
-      out.Next();
-      out.Number(shared);
-    }
-    out.Close("]");
-    out.Raw(",\"pieces\":");
-    out.Open("[");
-    PieceWriter pieces(out, topic, *file.codePage);
-    document::WalkTopic(file, topic, document::Heading{}, pieces);
-    pieces.Finish();
-    out.Close("]}");
+    out.Number(shared);
   }
   out.Close("]");
-  topics.EndOfTopics();
+  out.Raw(",\"pieces\":");
+  out.Open("[");
+  PieceWriter pieces(out, topic, *file.codePage);
+  document::WalkTopic(file, topic, document::Heading{}, pieces);
+  pieces.Finish();
+  out.Close("]}");
 }
 
 // Who links to each topic, as the texts whose links lead there: a text that many topics share
@@ -380,14 +373,35 @@ void WriteTopics(Writer& out, const document::HelpFile& file, const document::Fa
   out.Close("]");
 }
 
-void WriteDocument(Sink& sink, const document::HelpFile& file, document::TopicSource& topics,
-                   const document::Facts& facts) {
+// The texts come before the index: they are written as the facts that the index needs are
+// computed, so that every text is read once.
+void WriteDocument(Sink& sink, const document::HelpFile& file, document::TopicSource& topics) {
   Writer out(sink, *file.codePage);
   WriteHeader(out, file);
-  WriteIndex(out, file, facts);
-  std::vector<std::uint32_t> textOf(file.ContextCount(), 0);
+  out.Next();
+  out.Key("texts");
+  out.Open("[");
+  const document::TopicsByBlock blocks(file);
+  constexpr std::uint32_t None = 0xFFFFFFFF;
+  std::vector<std::uint32_t> textOf(file.ContextCount(), None);
   std::vector<bool> cut;
-  WriteTexts(out, file, topics, facts, textOf, cut);
+  const auto writeText = [&](const document::Topic& topic) {
+    const auto sharing = blocks.Of(file.offsets[topic.number]);
+    if (sharing.empty() || textOf[sharing.front()] != None) return;
+    for (const std::uint16_t number : sharing)
+      textOf[number] = static_cast<std::uint32_t>(cut.size());
+    cut.push_back(topic.cut);
+    WriteText(out, file, topic, sharing);
+  };
+  document::TopicTap tap(topics, writeText);
+  const document::Facts facts = document::Facts::Compute(file, tap);
+  // The facts read every block; a text they left out is still written.
+  for (const std::uint16_t number : file.topics) {
+    if (textOf[number] == None) writeText(topics.ReadTopic(number));
+  }
+  topics.EndOfTopics();
+  out.Close("]");
+  WriteIndex(out, file, facts);
   WriteTopics(out, file, facts, textOf, cut);
   out.Close("}");
   out.Finish();
@@ -395,16 +409,15 @@ void WriteDocument(Sink& sink, const document::HelpFile& file, document::TopicSo
 
 }  // namespace
 
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics,
-               const document::Facts& facts, FileLayer& files, std::string_view path) {
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics, FileLayer& files,
+               std::string_view path) {
   FileSink sink(files, path);
-  WriteDocument(sink, file, topics, facts);
+  WriteDocument(sink, file, topics);
 }
 
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics,
-               const document::Facts& facts, Console& console) {
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics, Console& console) {
   ConsoleSink sink(console);
-  WriteDocument(sink, file, topics, facts);
+  WriteDocument(sink, file, topics);
 }
 
 }  // namespace helpforge::json

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "document/document.h"
-#include "document/facts.h"
 #include "fileio/console.h"
 #include "fileio/fileops.h"
 
@@ -16,11 +15,11 @@ namespace helpforge::json {
 // The version of the document's layout, as the schema and every document state it.
 inline constexpr int SchemaVersion = 1;
 
-// Writes the document into the file `path` (the program's own path).
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics,
-               const document::Facts& facts, FileLayer& files, std::string_view path);
+// Writes the document into the file `path` (the program's own path). The whole file's facts
+// are computed on the way, in the one reading of the texts.
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics, FileLayer& files,
+               std::string_view path);
 // Writes the same bytes to standard output.
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics,
-               const document::Facts& facts, Console& console);
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics, Console& console);
 
 }  // namespace helpforge::json

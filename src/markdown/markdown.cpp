@@ -7,6 +7,7 @@
 
 #include "codepage/codepage.h"
 #include "document/reading.h"
+#include "document/topic_tap.h"
 #include "fileio/textdevice.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
@@ -72,6 +73,15 @@ std::u32string Decoded(std::string_view utf8) {
     i += length;
   }
   return text;
+}
+
+// Most help text is ASCII: it is copied as it is, and only the rest encoded.
+void Append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else {
+    AppendUtf8(out, c);
+  }
 }
 
 std::string FileOf(LinkKind kind, std::uint16_t target) {
@@ -244,7 +254,7 @@ void AppendRunning(std::string& out, const Line& line, bool headingLine) {
     if (i == number || headingEnd ||
         NeedsEscape(text.substr(0, last), i, first, edge, link.has_value()))
       out += '\\';
-    AppendUtf8(out, text[i]);
+    Append(out, text[i]);
   }
   writeMarks(last);
   while (next < placed.size())
@@ -310,7 +320,7 @@ void AppendLayoutFenced(std::string& out, const std::vector<Item>& items, std::s
   out += fence + "text\n";
   for (std::size_t i = begin; i < end; ++i) {
     for (const char32_t c : items[i].line.text)
-      AppendUtf8(out, c);
+      Append(out, c);
     out += '\n';
   }
   out += fence + "\n";
@@ -374,7 +384,7 @@ void AppendCode(std::string& out, const CodePage& codePage, std::string_view exa
   const std::string fence = Fence(LongestRun(text, U'`'));
   out += fence + "pascal\n";
   for (const char32_t c : text)
-    AppendUtf8(out, c);
+    Append(out, c);
   if (!text.empty() && text.back() != U'\n') out += '\n';
   out += fence + "\n";
 }
@@ -449,9 +459,8 @@ class Collector final : public document::TopicVisitor {
 };
 
 // The name a topic goes by in the export: its heading, else its tag name, else the title.
-std::string TopicName(const document::HelpFile& file, const document::Facts& facts,
+std::string TopicName(const document::HelpFile& file, const std::string& heading,
                       std::uint16_t topic) {
-  const std::string& heading = facts.HeadingOf(topic).text;
   if (!heading.empty()) return heading;
   if (const std::string* tag = file.FindTagName(topic)) return file.codePage->ToUtf8(*tag);
   return document::TitleText(file);
@@ -464,12 +473,12 @@ void AppendHeading(std::string& out, std::string_view level, std::string_view ut
   out += '\n';
 }
 
-std::string TopicMarkdown(const document::HelpFile& file, const document::Facts& facts,
-                          const document::Topic& topic) {
+// The text of a topic's file after its heading line, the same for every topic of its block.
+std::string TopicBody(const document::HelpFile& file, const document::Heading& heading,
+                      const document::Topic& topic) {
   std::string out;
-  AppendHeading(out, "#", TopicName(file, facts, topic.number));
   Collector collector(*file.codePage);
-  document::WalkTopic(file, topic, facts.HeadingOf(topic.number), collector);
+  document::WalkTopic(file, topic, heading, collector);
   const std::vector<Item> items = collector.Finish();
   for (std::size_t i = 0; i < items.size();) {
     if (items[i].code != nullptr) {
@@ -583,7 +592,8 @@ void WriteContents(const document::HelpFile& file, const document::Facts& facts,
   AppendHeading(out, "#", document::TitleText(file));
   out += "\n[Index](index.md)\n\n";
   for (const std::uint16_t topic : file.topics) {
-    AppendLinkItem(out, "", TopicName(file, facts, topic), LinkKind::Page, topic);
+    AppendLinkItem(out, "", TopicName(file, facts.HeadingOf(topic).text, topic), LinkKind::Page,
+                   topic);
     contents.Pass();
   }
   contents.Finish();
@@ -600,20 +610,34 @@ std::string EscapedLine(std::u32string_view text) {
 }
 
 std::size_t WriteMarkdown(const document::HelpFile& file, document::TopicSource& topics,
-                          const document::Facts& facts, FileLayer& files,
-                          std::string_view outputDir) {
-  std::size_t written = 0;
+                          FileLayer& files, std::string_view outputDir) {
+  const document::TopicsByBlock blocks(file);
+  std::vector<bool> written(file.ContextCount(), false);
+  std::size_t count = 0;
+  const auto writeTopics = [&](const document::Topic& topic) {
+    const auto sharing = blocks.Of(file.offsets[topic.number]);
+    if (sharing.empty() || written[sharing.front()]) return;
+    const document::Heading heading = document::FindHeading(topic, *file.codePage);
+    const std::string body = TopicBody(file, heading, topic);
+    for (const std::uint16_t number : sharing) {
+      MarkdownFile page(files, std::string(outputDir) + HexWord(number) + ".md");
+      AppendHeading(page.Text(), "#", TopicName(file, heading.text, number));
+      page.Text() += body;
+      page.Finish();
+      written[number] = true;
+      ++count;
+    }
+  };
+  document::TopicTap tap(topics, writeTopics);
+  const document::Facts facts = document::Facts::Compute(file, tap);
+  // The facts read every block; a topic they left out is still written.
   for (const std::uint16_t number : file.topics) {
-    const document::Topic& topic = topics.ReadTopic(number);
-    MarkdownFile page(files, std::string(outputDir) + HexWord(number) + ".md");
-    page.Text() = TopicMarkdown(file, facts, topic);
-    page.Finish();
-    ++written;
+    if (!written[number]) writeTopics(topics.ReadTopic(number));
   }
   topics.EndOfTopics();
   WriteIndex(file, facts, files, outputDir);
   WriteContents(file, facts, files, outputDir);
-  return written + 2;
+  return count + 2;
 }
 
 }  // namespace helpforge::markdown

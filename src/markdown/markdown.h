@@ -9,16 +9,15 @@
 #include <string_view>
 
 #include "document/document.h"
-#include "document/facts.h"
 #include "fileio/fileops.h"
 
 namespace helpforge::markdown {
 
 // Writes `XXXX.md` for every topic with text, `index.md` and `contents.md` into `outputDir`
-// (the program's own path, its separator included); returns the number of files written.
+// (the program's own path, its separator included); returns the number of files written. The
+// topic files are written as the whole file's facts are computed, in one reading of the texts.
 std::size_t WriteMarkdown(const document::HelpFile& file, document::TopicSource& topics,
-                          const document::Facts& facts, FileLayer& files,
-                          std::string_view outputDir);
+                          FileLayer& files, std::string_view outputDir);
 
 // A line of running text as CommonMark (UTF-8) that renders as exactly this text, its blanks at
 // both ends left out, wherever it stands: also where a heading, a list or a fence could start.
