@@ -236,16 +236,7 @@ std::optional<CodePage> CodePage::Named(std::string_view name, std::string& erro
 }
 
 void CodePage::AppendUtf8(std::string& out, std::string_view bytes) const {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = at;
-    while (end < bytes.size() && IsSharedByte(static_cast<std::uint8_t>(bytes[end])))
-      ++end;
-    out.append(bytes.substr(at, end - at));
-    if (end == bytes.size()) break;
-    out += Utf8(static_cast<std::uint8_t>(bytes[end]));
-    at = end + 1;
-  }
+  AppendReplacing(out, bytes, IsSharedByte, [this](std::uint8_t byte) { return Utf8(byte); });
 }
 
 std::string CodePage::ToUtf8(std::string_view bytes) const {

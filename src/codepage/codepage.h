@@ -14,6 +14,22 @@ namespace helpforge {
 // Appends `codePoint` as UTF-8; a surrogate or a value beyond U+10FFFF gives U+FFFD.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// Appends `bytes` to `out`: the runs of bytes that `kept` accepts as they are, and every other
+// byte as `replaced` gives it. The byte-to-text mappings of every writer come down to this.
+template <typename Kept, typename Replaced>
+void AppendReplacing(std::string& out, std::string_view bytes, Kept kept, Replaced replaced) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = at;
+    while (end < bytes.size() && kept(static_cast<std::uint8_t>(bytes[end])))
+      ++end;
+    out.append(bytes.substr(at, end - at));
+    if (end == bytes.size()) break;
+    out += replaced(static_cast<std::uint8_t>(bytes[end]));
+    at = end + 1;
+  }
+}
+
 // A DOS single-byte code page. Whatever the code page, TAB, LF and CR stand for themselves,
 // bytes 1 to 31 and 127 for the symbols the PC screen showed for them (as in code page 437),
 // and byte 0, every byte the code page leaves undefined and every byte it gives a control

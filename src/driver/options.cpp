@@ -1,7 +1,8 @@
 #include "driver/options.h"
 
+#include <getopt.h>
+
 #include <array>
-#include <cxxopts.hpp>
 #include <string_view>
 #include <vector>
 
@@ -18,30 +19,34 @@ constexpr std::array<FormatEntry, 3> Formats = {{
     {"json", OutputFormat::Json},
 }};
 
-cxxopts::Options Describe() {
-  cxxopts::Options described("helpforge");
-  described.add_options()                              //
-      ("f,format", "", cxxopts::value<std::string>())  //
-      ("o,output", "", cxxopts::value<std::string>())  //
-      ("i,input", "", cxxopts::value<std::string>())   //
-      ("codepage", "", cxxopts::value<std::string>())  //
-      ("q,quiet", "")                                  //
-      ("h,help", "")                                   //
-      ("V,version", "")                                //
-      ("file", "", cxxopts::value<std::vector<std::string>>());
-  described.parse_positional({"file"});
-  return described;
-}
+// The long options' own numbers, for those without a short form.
+enum : int { CodePageOption = 0x100 };
 
-// The parser's own words, with plain quotes and a small first letter, so they read as the rest
-// of the program's messages.
-std::string Reworded(std::string message) {
-  for (const std::string_view quote : {"\u2018", "\u2019"}) {
-    for (std::size_t at = message.find(quote); at != std::string::npos; at = message.find(quote))
-      message.replace(at, quote.size(), "'");
+constexpr std::array<option, 8> LongOptions = {{
+    {"format", required_argument, nullptr, 'f'},
+    {"output", required_argument, nullptr, 'o'},
+    {"input", required_argument, nullptr, 'i'},
+    {"codepage", required_argument, nullptr, CodePageOption},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+}};
+// A leading ':' has a missing value reported apart from an unknown option.
+constexpr const char* ShortOptions = ":f:o:i:qhV";
+
+// The name an option was written with, for a message: the long name where it has one and was
+// used so, else the letter.
+std::string OptionName(int value, std::string_view written) {
+  if (written.starts_with("--")) {
+    written.remove_prefix(2);
+    return std::string(written.substr(0, written.find('=')));
   }
-  if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] += 'a' - 'A';
-  return message;
+  if (value > 0 && value < 0x100) return std::string(1, static_cast<char>(value));
+  for (const option& entry : LongOptions) {
+    if (entry.name != nullptr && entry.val == value) return entry.name;
+  }
+  return std::string(written);
 }
 
 }  // namespace
@@ -59,56 +64,82 @@ std::string_view FormatName(OutputFormat format) {
 
 CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   CommandLine line;
-  std::vector<const char*> argv{"helpforge"};
-  for (const std::string& argument : arguments)
-    argv.push_back(argument.c_str());
-  cxxopts::Options described = Describe();
-  try {
-    const cxxopts::ParseResult parsed = described.parse(static_cast<int>(argv.size()), argv.data());
-    Options options;
-    options.help = parsed.count("help") != 0;
-    options.version = parsed.count("version") != 0;
-    options.quiet = parsed.count("quiet") != 0;
-    if (parsed.count("output") != 0) options.output = parsed["output"].as<std::string>();
-    if (parsed.count("codepage") != 0) options.codePage = parsed["codepage"].as<std::string>();
-    if (parsed.count("format") != 0) {
-      const std::string name = parsed["format"].as<std::string>();
-      bool known = false;
-      for (const FormatEntry& entry : Formats) {
-        if (entry.name != name) continue;
-        options.format = entry.format;
-        known = true;
+  // getopt_long moves the file names behind the options, so it gets copies it may reorder.
+  std::vector<std::string> copies{"helpforge"};
+  copies.insert(copies.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : copies)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size()) - 1;
+  // The C library keeps the parser's state; 0 starts it afresh for every command line.
+  optind = 0;
+  opterr = 0;
+  Options options;
+  std::vector<std::string> files;
+  for (;;) {
+    const int value = getopt_long(argc, argv.data(), ShortOptions, LongOptions.data(), nullptr);
+    if (value == -1) break;
+    const std::string_view written = argv[optind - 1];
+    switch (value) {
+      case 'f': {
+        const std::string_view name = optarg;
+        bool known = false;
+        for (const FormatEntry& entry : Formats) {
+          if (entry.name != name) continue;
+          options.format = entry.format;
+          known = true;
+        }
+        if (!known) {
+          line.error = "unknown format '" + std::string(name) + "'";
+          return line;
+        }
+        break;
       }
-      if (!known) {
-        line.error = "unknown format '" + name + "'";
+      case 'o':
+        options.output = optarg;
+        break;
+      case 'i':
+        files.emplace_back(optarg);
+        break;
+      case CodePageOption:
+        options.codePage = optarg;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
+      case ':':
+        line.error = "option '" + OptionName(optopt, written) + "' is missing an argument";
         return line;
-      }
+      default:
+        line.error = "option '" + OptionName(optopt, written) + "' does not exist";
+        return line;
     }
-    std::vector<std::string> files;
-    if (parsed.count("input") != 0) files.push_back(parsed["input"].as<std::string>());
-    if (parsed.count("file") != 0) {
-      for (const std::string& file : parsed["file"].as<std::vector<std::string>>())
-        files.push_back(file);
-    }
-    if (!options.help && !options.version) {
-      if (files.empty()) {
-        line.error = "no help file named";
-        return line;
-      }
-      if (files.size() > 1) {
-        line.error = "one help file at a time, not '" + files[1] + "' as well";
-        return line;
-      }
-      if (options.output && options.output->empty()) {
-        line.error = "an empty output path";
-        return line;
-      }
-      options.input = files.front();
-    }
-    line.options = std::move(options);
-  } catch (const cxxopts::exceptions::exception& failure) {
-    line.error = Reworded(failure.what());
   }
+  for (int at = optind; at < argc; ++at)
+    files.emplace_back(argv[at]);
+  if (!options.help && !options.version) {
+    if (files.empty()) {
+      line.error = "no help file named";
+      return line;
+    }
+    if (files.size() > 1) {
+      line.error = "one help file at a time, not '" + files[1] + "' as well";
+      return line;
+    }
+    if (options.output && options.output->empty()) {
+      line.error = "an empty output path";
+      return line;
+    }
+    options.input = files.front();
+  }
+  line.options = std::move(options);
   return line;
 }
 

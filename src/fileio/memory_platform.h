@@ -158,7 +158,7 @@ class MemoryPlatform final : public Platform {
   Request& Current() { return keepRequests_ ? requests_.back() : current_; }
   Outcome Fail(Failure failure) {
     Finish(failure);
-    return Outcome{0, failure.error, failure.systemError};
+    return Outcome{0, failure.error, static_cast<std::uint16_t>(failure.systemError)};
   }
   // A refusal of its own: the system's error, numbered by the table.
   Outcome Refuse(int systemError, ErrorContext context = ErrorContext::Any) {

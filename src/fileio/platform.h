@@ -21,10 +21,13 @@ enum class SeekMethod : std::uint8_t { FromStart = 0, FromCurrent = 1, FromEnd =
 // found, 5 access denied, 6 invalid handle, 39 disk full, ...; see error_numbers.h), `value` is
 // 0, and `systemError` is the system's own reason (an errno value), which the DOS number alone
 // cannot tell: 5 stands for EACCES, EEXIST, EISDIR and EROFS alike.
+// The DOS number and the errno value share one machine word, with no padding byte in it: the
+// outcome is the return value of every read and write, and a padded one is passed through the
+// stack, which made each of the decoder's one-byte reads cost a third more.
 struct Outcome {
   std::uint32_t value = 0;
   std::uint16_t error = 0;
-  int systemError = 0;
+  std::uint16_t systemError = 0;  // every errno value a system defines is far below 65536
 };
 
 class Platform {

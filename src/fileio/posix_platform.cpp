@@ -29,7 +29,7 @@ constexpr std::size_t CollectSize = std::size_t{64} * 1024;
 
 // A failure as the system reported it.
 Outcome SystemFailure(int systemError, ErrorContext context = ErrorContext::Any) {
-  return Outcome{0, DosError(systemError, context), systemError};
+  return Outcome{0, DosError(systemError, context), static_cast<std::uint16_t>(systemError)};
 }
 
 // The program's own paths use the backslash.

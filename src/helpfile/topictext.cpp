@@ -1,6 +1,9 @@
 #include "helpfile/topictext.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "helpfile/format.h"
@@ -20,6 +23,34 @@ constexpr std::array<bool, 256> MakeControlBytes() {
   return control;
 }
 constexpr std::array<bool, 256> ControlBytes = MakeControlBytes();
+
+// Where the run of text that goes on at `position` ends: at the next marker, or at `length`.
+// Nearly all of a topic is such runs, so they are read eight bytes at a time: a word none of
+// whose bytes lies below the largest marker holds none (line ends do lie below it, hence the
+// look at the first such byte).
+std::size_t TextRunEnd(const std::uint8_t* text, std::size_t position, std::size_t length) {
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  constexpr std::uint64_t Highs = Ones * 0x80;
+  constexpr std::uint64_t Limit = Ones * (ItalicMarker + 1);
+  static_assert(ItalicMarker > LinkMarker && ItalicMarker > CodeMarker && ItalicMarker < 0x80);
+  std::size_t end = position;
+  while (end < length) {
+    if (std::endian::native == std::endian::little && length - end >= sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text + end, sizeof word);
+      // The lowest byte flagged is the first below the limit (a borrow only flags bytes above).
+      const std::uint64_t below = (word - Limit) & ~word & Highs;
+      if (below == 0) {
+        end += sizeof word;
+        continue;
+      }
+      end += static_cast<std::size_t>(std::countr_zero(below)) / 8;
+    }
+    if (ControlBytes[text[end]]) return end;
+    ++end;
+  }
+  return end;
+}
 
 // The closing marker, as the highlighter meets it: a token of its own outside strings,
 // comments and asm text.
@@ -105,9 +136,7 @@ void ParseTopicText(const std::uint8_t* text, std::size_t length,
         break;
       }
       default: {
-        std::size_t end = position + 1;
-        while (end < length && !ControlBytes[text[end]])
-          ++end;
+        const std::size_t end = TextRunEnd(text, position + 1, length);
         topic.pieces.push_back({PieceKind::Text, at(position), at(end - position), 0});
         position = end - 1;
         break;

@@ -144,16 +144,7 @@ PageCharacters::PageCharacters(const CodePage& codePage) {
 }
 
 void PageCharacters::Append(std::string& out, std::string_view bytes) const {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = at;
-    while (end < bytes.size() && IsVerbatimPageByte(static_cast<std::uint8_t>(bytes[end])))
-      ++end;
-    out.append(bytes.substr(at, end - at));
-    if (end == bytes.size()) break;
-    out += Text(static_cast<std::uint8_t>(bytes[end]));
-    at = end + 1;
-  }
+  AppendReplacing(out, bytes, IsVerbatimPageByte, [this](std::uint8_t byte) { return Text(byte); });
 }
 
 std::string PageCharacters::Of(std::string_view bytes) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/options.h"
 #include "run_helpers.h"
 
 namespace helpforge {
@@ -67,6 +68,32 @@ TEST(OptionMode, UsageErrorsAreTheirOwnExitCode) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), row.message);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(platform.Directories().empty());
+  }
+}
+
+// The conventional spellings: values joined or apart, unique prefixes of long names, options
+// after the file name, and "--" before a file whose name begins with '-'.
+TEST(OptionMode, TheCommandLineReadsTheConventionalWay) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+    bool quiet;
+  };
+  const std::vector<Row> rows = {
+      {{"-fclassic", "-oout", "GUIDE.TPH"}, "GUIDE.TPH", "out", false},
+      {{"--format=classic", "--output", "out", "GUIDE.TPH"}, "GUIDE.TPH", "out", false},
+      {{"--form", "classic", "--out=out", "--qu", "GUIDE.TPH"}, "GUIDE.TPH", "out", true},
+      {{"-q", "GUIDE.TPH", "-o", "out"}, "GUIDE.TPH", "out", true},
+      {{"-qi", "GUIDE.TPH"}, "GUIDE.TPH", "", true},
+      {{"-q", "--", "-x.tph"}, "-x.tph", "", true},
+  };
+  for (const Row& row : rows) {
+    const CommandLine line = ParseCommandLine(row.arguments);
+    ASSERT_TRUE(line.options) << line.error;
+    EXPECT_EQ(line.options->input, row.input);
+    EXPECT_EQ(line.options->output.value_or(""), row.output);
+    EXPECT_EQ(line.options->quiet, row.quiet);
   }
 }
 

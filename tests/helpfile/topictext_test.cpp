@@ -154,5 +154,35 @@ TEST(TopicText, ARefusedTokenBufferIsARunTimeStop203) {
   }
 }
 
+// Text runs are found eight bytes at a time: a marker at any place of a word, after bytes
+// that lie just above the markers or far above them, or among line ends, still ends its run.
+TEST(TopicText, EveryMarkerEndsItsRunWhereverItStands) {
+  const std::string fillers[] = {"abcdefghijklmnopqrst", "\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15",
+                                 "\xFF\x80\xFF\x80\xFF\x80\xFF\x80\xFF\x80\xFF",
+                                 "\r\n\r\n\x03\x04\x06\x13\r\n\t\x7F\x14"};
+  for (const std::string& filler : fillers) {
+    for (const char marker : {'\x01', '\x02', '\x05', '\x14'}) {
+      for (std::size_t at = 0; at <= filler.size(); ++at) {
+        std::string text = filler;
+        text.insert(at, 1, marker);
+        const document::Topic topic = Parse(text, {7});
+        std::string rebuilt;
+        for (const document::Piece& piece : topic.pieces) {
+          if (piece.kind == PieceKind::Text) {
+            rebuilt += topic.Bytes(piece);
+            EXPECT_EQ(topic.Bytes(piece).find_first_of("\x01\x02\x05\x14"), std::string::npos);
+          } else if (piece.kind != PieceKind::CodeStart) {
+            rebuilt += text[piece.begin];
+          }
+        }
+        // A code example takes the rest of the text, which is no run of its own.
+        if (marker != '\x05') {
+          EXPECT_EQ(rebuilt, text) << at;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace helpforge
