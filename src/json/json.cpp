@@ -1,5 +1,6 @@
 #include "json/json.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -89,11 +90,26 @@ class Writer {
     serializer_.dump(value_, false, false, 0);
     if (out_.size() >= HoldLimit) Pass();
   }
+  // A string that the code page made, so UTF-8 by construction: where nothing in it needs an
+  // escape (most help text) it is copied as it is, without the library's byte-by-byte check.
+  void Text(std::string_view utf8) {
+    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\';
+    });
+    if (!plain) {
+      String(utf8);
+      return;
+    }
+    out_ += '"';
+    out_ += utf8;
+    out_ += '"';
+    if (out_.size() >= HoldLimit) Pass();
+  }
   // A string from help-file bytes, decoded through the code page.
   void Bytes(std::string_view bytes) {
     decoded_.clear();
     codePage_.AppendUtf8(decoded_, bytes);
-    String(decoded_);
+    Text(decoded_);
   }
   void Number(std::uint32_t value) { Raw(std::to_string(value)); }
   void Key(std::string_view name) {
@@ -148,7 +164,7 @@ class PieceWriter final : public document::TopicVisitor {
   void LinkOpen(LinkKind kind, std::uint16_t target) override {
     Begin("link");
     out_.Raw(",\"kind\":");
-    out_.String(KindName(kind));
+    out_.Text(KindName(kind));
     if (kind != LinkKind::Index) {
       out_.Raw(",\"target\":");
       out_.Number(target);
@@ -173,7 +189,7 @@ class PieceWriter final : public document::TopicVisitor {
     for (const document::Token& token : example.tokens) {
       out_.Next();
       out_.Raw("{\"class\":");
-      out_.String(ClassName(token.tokenClass));
+      out_.Text(ClassName(token.tokenClass));
       out_.Raw(",\"text\":");
       out_.Bytes(topic_.TokenTextOf(example, token));
       out_.Raw("}");
@@ -187,7 +203,7 @@ class PieceWriter final : public document::TopicVisitor {
     if (text_.empty()) return;
     out_.Next();
     out_.Raw("{\"type\":\"text\",\"text\":");
-    out_.String(text_);
+    out_.Text(text_);
     out_.Raw("}");
     text_.clear();
   }
