@@ -62,6 +62,37 @@ convert() { (cd "$2" && exec "$conv" "$1" >console.txt); }
 # The directory a conversion in $1 wrote (the only one there).
 output_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d -print -quit; }
 
+# paired COMMAND...: RUNS paired timings of COMMAND... (given a fresh directory, $work/run, as
+# its last argument) against `cp -r --reflink=never "$out"`, each into a fresh directory,
+# removal and `sync` outside the timed part, the order alternating within the pair; sets t_conv
+# and t_cp to the medians and ratio to theirs.
+paired() {
+  local run=$work/run copy=$work/copy i which order start end
+  : >"$work/t-conv"
+  : >"$work/t-cp"
+  for ((i = 0; i < runs; i++)); do
+    order="conv cp"
+    ((i % 2 == 0)) || order="cp conv"
+    for which in $order; do
+      rm -rf "$run" "$copy"
+      mkdir "$run"
+      sync
+      start=$EPOCHREALTIME
+      if [ "$which" = conv ]; then
+        "$@" "$run" >/dev/null
+      else
+        cp -r --reflink=never "$out" "$copy"
+      fi
+      end=$EPOCHREALTIME
+      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+    done
+  done
+  rm -rf "$run" "$copy"
+  t_conv=$(median <"$work/t-conv")
+  t_cp=$(median <"$work/t-cp")
+  ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
+}
+
 echo "== generating (large N=$large_n, worst N=$worst_n)"
 declare -A file
 for kind in large worst; do
@@ -94,33 +125,7 @@ for kind in large worst; do
 
   # 1. Wall time, paired.
   run=$work/run
-  copy=$work/copy
-  : >"$work/t-conv"
-  : >"$work/t-cp"
-  for ((i = 0; i < runs; i++)); do
-    # Which of the pair goes first alternates.
-    order="conv cp"
-    ((i % 2 == 0)) || order="cp conv"
-    for which in $order; do
-      rm -rf "$run" "$copy"
-      mkdir "$run"
-      sync
-      if [ "$which" = conv ]; then
-        start=$EPOCHREALTIME
-        convert "$input" "$run"
-        end=$EPOCHREALTIME
-      else
-        start=$EPOCHREALTIME
-        cp -r --reflink=never "$out" "$copy"
-        end=$EPOCHREALTIME
-      fi
-      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
-    done
-  done
-  rm -rf "$run" "$copy"
-  t_conv=$(median <"$work/t-conv")
-  t_cp=$(median <"$work/t-cp")
-  ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
+  paired convert "$input"
   if [ "$kind" = large ]; then
     echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= 1.3: $(verdict "$kind wall time" "$ratio" 1.3))"
   else
@@ -204,30 +209,7 @@ for format in markdown json; do
       "$(stat -c %s "$input")"
 
     run=$work/run
-    copy=$work/copy
-    : >"$work/t-conv"
-    : >"$work/t-cp"
-    for ((i = 0; i < runs; i++)); do
-      order="conv cp"
-      ((i % 2 == 0)) || order="cp conv"
-      for which in $order; do
-        rm -rf "$run" "$copy"
-        mkdir "$run"
-        sync
-        start=$EPOCHREALTIME
-        if [ "$which" = conv ]; then
-          export_to "$format" "$input" "$run" >/dev/null
-        else
-          cp -r --reflink=never "$out" "$copy"
-        fi
-        end=$EPOCHREALTIME
-        awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
-      done
-    done
-    rm -rf "$run" "$copy"
-    t_conv=$(median <"$work/t-conv")
-    t_cp=$(median <"$work/t-cp")
-    ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
+    paired export_to "$format" "$input"
     if [ "$kind" = large ]; then
       verdict_text="target <= 1.3: $(verdict "$format $kind wall time" "$ratio" 1.3)"
     else

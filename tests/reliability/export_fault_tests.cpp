@@ -83,12 +83,6 @@ struct Clean {
     }
     files = OutputFiles(platform);
   }
-  std::size_t NthOfItsKind(std::size_t number) const {
-    const std::vector<Request>& requests = platform.Requests();
-    return static_cast<std::size_t>(
-        std::count_if(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(number),
-                      [&](const Request& r) { return r.kind == requests[number].kind; }));
-  }
 
   const Format& format;
   tph::Bytes bytes;
@@ -99,18 +93,10 @@ struct Clean {
   std::map<std::string, std::string> files;
 };
 
-enum class Failing { Once, FromThereOn };
-
 void CheckFailureAt(const Clean& clean, std::size_t number, Failing failing) {
   const Request& first = clean.platform.Requests()[number];
   MemoryPlatform platform;
-  if (failing == Failing::Once) {
-    platform.SetFailureRule([number](const Request&, std::size_t n) -> std::uint16_t {
-      return n == number ? kError : 0;
-    });
-  } else {
-    platform.FailFrom(first.kind, clean.NthOfItsKind(number), kError);
-  }
+  FailRequest(platform, clean.platform.Requests(), number, failing, kError);
   const int code = Export(platform, clean.format, clean.bytes);
   const std::string where = std::string(clean.format.name) + ": " +
                             (failing == Failing::Once ? "" : "from ") + "request " +
