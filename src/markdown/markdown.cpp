@@ -435,10 +435,11 @@ class Collector final : public document::TopicVisitor {
     }
   }
   void EndLine(bool reopen) {
-    for (auto open = open_.rbegin(); open != open_.rend(); ++open) {
+    // Innermost first.
+    for (std::size_t k = open_.size(); k-- > 0;) {
       const MarkKind kind =
-          open->kind == MarkKind::LinkOpen ? MarkKind::LinkClose : MarkKind::ItalicClose;
-      line_.marks.push_back({line_.text.size(), kind, open->link, 0});
+          open_[k].kind == MarkKind::LinkOpen ? MarkKind::LinkClose : MarkKind::ItalicClose;
+      line_.marks.push_back({line_.text.size(), kind, open_[k].link, 0});
     }
     items_.push_back({nullptr, std::move(line_)});
     line_ = Line{};
