@@ -64,7 +64,7 @@ output_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d -print -quit; }
 
 # paired COMMAND...: RUNS paired timings of COMMAND... (given a fresh directory, $work/run, as
 # its last argument) against `cp -r --reflink=never "$out"`, each into a fresh directory,
-# removal and `sync` outside the timed part, the order alternating within the pair; sets t_conv
+# removal and `sync` outside the timing, the order alternating within the pair; sets t_conv
 # and t_cp to the medians and ratio to theirs.
 paired() {
   local run=$work/run copy=$work/copy i which order start end

@@ -23,7 +23,7 @@ constexpr std::uint16_t kError = 29;
 struct Format {
   const char* name;
   std::vector<std::string> options;
-  // Whether a path the run writes is part of its output.
+  // Whether a path the run writes belongs to its output.
   bool (*contains)(const std::string& path);
   bool console;  // the output is standard output
 };
