@@ -1,6 +1,7 @@
 #include "markdown/markdown.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -147,6 +148,15 @@ bool NeedsEscape(std::u32string_view text, std::size_t i, std::size_t first, boo
   }
 }
 
+// The ASCII characters that `NeedsEscape` may escape, and the '.' and ')' of a list number.
+constexpr std::array<bool, 128> MakeMayBeMarkup() {
+  std::array<bool, 128> table{};
+  for (const char c : std::string_view("\\`[]*_<&!#>-+=~.)"))
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 128> MayBeMarkup = MakeMayBeMarkup();
+
 // A line starting with one to nine digits and '.' or ')' before a blank starts an ordered list:
 // the place of that '.' or ')', else npos.
 std::size_t ListNumberEnd(std::u32string_view text, std::size_t first) {
@@ -248,13 +258,19 @@ void AppendRunning(std::string& out, const Line& line, bool headingLine) {
     }
   };
   for (std::size_t i = first; i < last; ++i) {
-    writeMarks(i);
+    if (next < placed.size() && placed[next].at == i) writeMarks(i);
+    const char32_t c = text[i];
+    // Letters, digits, blanks and most signs mean nothing to CommonMark anywhere.
+    if (c >= 0x80 || !MayBeMarkup[c]) {
+      Append(out, c);
+      continue;
+    }
     const bool edge = next < placed.size() && placed[next].at == i + 1;
-    const bool headingEnd = headingLine && i + 1 == last && text[i] == U'#';
+    const bool headingEnd = headingLine && i + 1 == last && c == U'#';
     if (i == number || headingEnd ||
         NeedsEscape(text.substr(0, last), i, first, edge, link.has_value()))
       out += '\\';
-    Append(out, text[i]);
+    out += static_cast<char>(c);
   }
   writeMarks(last);
   while (next < placed.size())
@@ -358,10 +374,15 @@ void AppendLayoutPre(std::string& out, const std::vector<Item>& items, std::size
         }
       }
     };
-    for (std::size_t k = 0; k < line.text.size(); ++k) {
+    // The text between two marks is escaped as one run.
+    for (std::size_t k = 0; k < line.text.size();) {
       writeMarks(k);
+      const std::size_t end = next < line.marks.size()
+                                  ? std::min(line.marks[next].at, line.text.size())
+                                  : line.text.size();
       utf8.clear();
-      AppendUtf8(utf8, line.text[k]);
+      for (; k < end; ++k)
+        Append(utf8, line.text[k]);
       markup::AppendHtmlText(out, utf8);
     }
     writeMarks(line.text.size());
@@ -441,8 +462,11 @@ class Collector final : public document::TopicVisitor {
           open_[k].kind == MarkKind::LinkOpen ? MarkKind::LinkClose : MarkKind::ItalicClose;
       line_.marks.push_back({line_.text.size(), kind, open_[k].link, 0});
     }
-    items_.push_back({nullptr, std::move(line_)});
-    line_ = Line{};
+    // The line's text is copied at its final length; the buffer that grew with it stays for
+    // the next line.
+    items_.push_back({nullptr, Line{line_.text, std::move(line_.marks)}});
+    line_.text.clear();
+    line_.marks.clear();
     if (!reopen) {
       open_.clear();
       return;
@@ -481,6 +505,10 @@ std::string TopicBody(const document::HelpFile& file, const document::Heading& h
   Collector collector(*file.codePage);
   document::WalkTopic(file, topic, heading, collector);
   const std::vector<Item> items = collector.Finish();
+  std::vector<LineClass> kinds(items.size(), LineClass::Blank);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].code == nullptr) kinds[i] = Classify(items[i].line);
+  }
   for (std::size_t i = 0; i < items.size();) {
     if (items[i].code != nullptr) {
       out += '\n';
@@ -488,10 +516,10 @@ std::string TopicBody(const document::HelpFile& file, const document::Heading& h
       ++i;
       continue;
     }
-    const LineClass kind = Classify(items[i].line);
+    const LineClass kind = kinds[i];
     std::size_t end = i + 1;
     bool links = items[i].line.HasLink();
-    while (end < items.size() && items[end].code == nullptr && Classify(items[end].line) == kind) {
+    while (end < items.size() && items[end].code == nullptr && kinds[end] == kind) {
       links = links || items[end].line.HasLink();
       ++end;
     }
