@@ -68,6 +68,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   std::vector<std::string> copies{"helpforge"};
   copies.insert(copies.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& argument : copies)
     argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -1,9 +1,11 @@
 #include "helpfile/topictext.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "helpfile/format.h"
@@ -92,6 +94,7 @@ void ParseTopicText(const std::uint8_t* text, std::size_t length,
   // one still open at the end stays open.
   bool linkOpen = false;
   bool codeOpen = false;
+  std::size_t tokensEnd = 0;  // where the token runs read so far end
   std::size_t linkIndex = 0;
   for (std::size_t position = 0;; ++position) {
     switch (text[position]) {
@@ -128,7 +131,17 @@ void ParseTopicText(const std::uint8_t* text, std::size_t length,
         example.begin = at(position + 1);
         example.length = at(CoveredLength(code));
         example.closed = code[example.length] == CodeMarker;
-        ReadTokens(code, example);
+        // An example that starts inside an earlier one's token run (its marker stood in a
+        // string or comment there) has its tokens end at its own closing marker. Otherwise each
+        // such marker would show the rest of that run once more, and a topic of nested
+        // comments would grow its page with the square of its length.
+        if (example.begin < tokensEnd) {
+          const std::string exact(reinterpret_cast<const char*>(code), example.length);
+          ReadTokens(reinterpret_cast<const std::uint8_t*>(exact.c_str()), example);
+        } else {
+          ReadTokens(code, example);
+        }
+        tokensEnd = std::max(tokensEnd, example.begin + example.tokenText.size());
         topic.pieces.push_back({PieceKind::CodeStart, at(position), 0, at(topic.code.size() - 1)});
         // On to the byte before the closing marker, or the last byte: the text's NUL comes
         // first at the latest.

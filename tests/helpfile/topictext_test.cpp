@@ -184,5 +184,31 @@ TEST(TopicText, EveryMarkerEndsItsRunWhereverItStands) {
   }
 }
 
+// A marker inside a comment does not end the example's tokens, so the text after it is shown
+// twice, as it always was. An example that starts inside such a run keeps to its own text:
+// nested comments full of markers must not show the rest of the topic once per marker.
+TEST(TopicText, AnExampleInsideAnEarlierTokenRunKeepsToItsOwnText) {
+  const document::Topic once = Parse("\x05{ a \x05 b } c\x05 d");
+  // The third marker opens a second example after the first run's end: it reads as ever.
+  ASSERT_EQ(once.code.size(), 2U);
+  EXPECT_EQ(once.ExactText(once.code[0]), "{ a ");
+  EXPECT_EQ(once.code[0].tokenText, "{ a \x05 b } c");
+  EXPECT_EQ(once.code[1].tokenText, " d");
+
+  std::string nested;
+  for (int i = 0; i < 200; ++i)
+    nested += "\x05{ xxxxxxxx";
+  nested += "}";
+  const document::Topic topic = Parse(nested);
+  std::size_t tokenBytes = 0;
+  for (const document::CodeExample& example : topic.code)
+    tokenBytes += example.tokenText.size();
+  EXPECT_EQ(topic.code.front().tokenText.size(), nested.size() - 1);
+  // The first run takes the whole text; every later example no more than its own.
+  EXPECT_LE(tokenBytes, 2 * nested.size());
+  for (std::size_t i = 1; i < topic.code.size(); ++i)
+    EXPECT_EQ(topic.code[i].tokenText, topic.ExactText(topic.code[i])) << i;
+}
+
 }  // namespace
 }  // namespace helpforge
