@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -293,6 +294,39 @@ TEST(MarkdownExport, ExampleReadsBackAsTheHelpFile) {
 
 TEST(MarkdownExport, HostilePayloadsStayText) {
   CheckExport(tph::HostileHelpFile(), true);
+}
+
+// Texts drawn at random (a fixed seed) from the signs CommonMark reads, blanks, line ends and
+// the link, italic and code markers: whatever falls where, the export reads back as the text.
+TEST(MarkdownExport, RandomTextsReadBackAsTheHelpFile) {
+  std::mt19937 random(12);
+  const std::string signs = "\\`[]*_<&!#>-+=~.)(0 a:/|\x02\x02\x14\x05\xC4\xB3\x82";
+  for (int file = 0; file < 60; ++file) {
+    std::vector<std::string> texts;
+    for (int topic = 0; topic < 2; ++topic) {
+      std::string text = "Heading " + std::to_string(topic) + "\r\n";
+      const std::size_t length = 20 + random() % 200;
+      for (std::size_t i = 0; i < length; ++i) {
+        // Mostly signs and single blanks, so that most lines are running text; now and then a
+        // line end, or two blanks that make a line layout.
+        const std::size_t pick = random() % (signs.size() + 12);
+        if (pick < signs.size()) {
+          text += signs[pick];
+        } else {
+          text += pick == signs.size() ? "\r\n" : pick == signs.size() + 1 ? "  " : " ";
+        }
+      }
+      texts.push_back(text + "\r\n");
+    }
+    tph::HelpFileBuilder builder;
+    builder.Compression();
+    builder.Context({tph::TopicAt(0), tph::TopicAt(1), 0});
+    builder.Index({{"a", 0}, {"b", 1}});
+    builder.AddTopic(texts[0], {1, 2, 0});
+    builder.AddTopic(texts[1], {0});
+    SCOPED_TRACE(file);
+    CheckExport(builder.Build(), false);
+  }
 }
 
 // Each payload alone, at the start of a line and after a word: its rendered text is itself.
