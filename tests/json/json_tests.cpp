@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "builder/hostile_helpfile.h"
 #include "codepage/codepage.h"
+#include "document/reading.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
+#include "helpfile/reader.h"
 #include "testsupport/child_process.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_directory.h"
@@ -138,6 +141,80 @@ TEST(JsonExport, TheProgramWritesTheSameBytesToStandardOutput) {
   ASSERT_EQ(toConsole.code, 0) << toConsole.errors;
   EXPECT_EQ(toConsole.console, scratch.Read("HelpForge.json"));
   EXPECT_EQ(toConsole.errors, "");
+}
+
+// The text of a list of pieces, links and italics opened, code examples as their exact text.
+std::string PiecesText(const json& pieces, int depth = 0) {
+  std::string text;
+  for (const json& piece : pieces) {
+    if (piece.contains("pieces")) {
+      EXPECT_LT(depth, 2) << "links never nest, italics never hold italics";
+      text += PiecesText(piece["pieces"], depth + 1);
+    } else {
+      text += piece["text"].get<std::string>();
+    }
+  }
+  return text;
+}
+
+// Texts drawn at random (a fixed seed) from signs, line ends, bytes beyond ASCII and the link,
+// italic and code markers: every document validates, and its pieces hold the whole text.
+TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
+  std::mt19937 random(7);
+  const std::string signs = "\"\\{}[]:,a0 \t\x02\x02\x14\x05\x1B\x7F\x82\xC4\xFF";
+  ScratchDirectory scratch;
+  std::vector<std::string> arguments = {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA};
+  for (int file = 0; file < 40; ++file) {
+    std::string text;
+    const std::size_t length = 10 + random() % 300;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t pick = random() % (signs.size() + 1);
+      text += pick < signs.size() ? std::string(1, signs[pick]) : "\r\n";
+    }
+    HelpFileBuilder builder;
+    builder.Compression();
+    builder.Context({TopicAt(0), -1});
+    builder.Index({{text.substr(0, 10), 0}});
+    builder.AddTopic(text, {0, 1});
+    const Export run = Convert(builder.Build());
+    ASSERT_EQ(run.code, 0) << file;
+    const json document = json::parse(run.document);
+
+    std::string expected;  // the text as the model walks it
+    {
+      MemoryPlatform platform;
+      platform.AddFile("GUIDE.TPH", builder.Build());
+      FileLayer files(platform);
+      ReadObserver quiet;
+      HelpFileReader reader(files, quiet);
+      reader.Open("GUIDE.TPH");
+      ASSERT_TRUE(reader.SignatureMatches());
+      reader.ReadVersion();
+      reader.ReadTables();
+      const document::HelpFile help = reader.MakeDocument(CodePage::Cp437());
+      const document::Topic& topic = reader.ReadTopic(0);
+      struct Flat final : document::TopicVisitor {
+        Flat(const document::Topic& t, std::string& out) : topic(t), text(out) {}
+        void Text(std::string_view bytes) override { CodePage::Cp437().AppendUtf8(text, bytes); }
+        void LinkOpen(document::LinkKind, std::uint16_t) override {}
+        void LinkClose() override {}
+        void ItalicOpen() override {}
+        void ItalicClose() override {}
+        void Code(const document::CodeExample& example) override {
+          CodePage::Cp437().AppendUtf8(text, topic.ExactText(example));
+        }
+        const document::Topic& topic;
+        std::string& text;
+      } flat(topic, expected);
+      document::WalkTopic(help, topic, document::Heading{}, flat);
+    }
+    EXPECT_EQ(PiecesText(document["texts"][0]["pieces"]), expected) << file;
+    const std::string name = "random" + std::to_string(file) + ".json";
+    scratch.Write(name, std::vector<std::uint8_t>(run.document.begin(), run.document.end()));
+    arguments.push_back((scratch.Path() / name).string());
+  }
+  const ChildRun validator = RunExecutable("/usr/bin/python3", scratch.Path(), arguments);
+  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
 }
 
 TEST(JsonExport, SharedTextsLinksAndCode) {
