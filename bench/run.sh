@@ -18,7 +18,9 @@
 # 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB.
 # 4. Instructions (callgrind): per byte written, and the ratio of size 4N to size N, for the
 #    converter and for the generator, against 4.4.
-# 5. The same for the Markdown and JSON exports (wall time, peak memory against 16 MiB on
+# 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
+#    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
+# 6. The same for the Markdown and JSON exports (wall time, peak memory against 16 MiB on
 #    "large" and 32 MiB on "worst", instructions 4N/N).
 #
 # Exits 0 when everything ran (a missed target is reported, not an error); 1 when something
@@ -183,7 +185,34 @@ for kind in large worst; do
   echo "$kind 4N/N: helpforge $r ($(verdict "$kind helpforge growth" "$r" 4.4)), generator $g ($(verdict "$kind generator growth" "$g" 4.4)) (target <= 4.4)"
 done
 
-# 5. The Markdown and JSON exports, each on "large" and "worst" of size 4N: wall time against
+# 5. The lookup: --show of one keyword on "large" against reading the whole help file with
+# cat, both to /dev/null, paired and warm. It reads the tables and one topic, not the file.
+echo
+input=${file[large-$((4 * large_n))]}
+keywords=$("$conv" --list "$input" | wc -l)
+keyword=$("$conv" --list "$input" | sed -n "$((keywords / 2 + 1))p")
+echo "== lookup: --show '$keyword' on large, size $((4 * large_n)) ($keywords keywords)"
+show() { "$conv" --show "$keyword" --pick 1 "$input" >/dev/null; }
+show || { echo "--show '$keyword' failed" >&2; exit 1; }
+cat "$input" >/dev/null
+: >"$work/t-show"
+: >"$work/t-cat"
+for ((i = 0; i < runs; i++)); do
+  order="show cat"
+  ((i % 2 == 0)) || order="cat show"
+  for which in $order; do
+    start=$EPOCHREALTIME
+    if [ "$which" = show ]; then show; else cat "$input" >/dev/null; fi
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+  done
+done
+t_show=$(median <"$work/t-show")
+t_cat=$(median <"$work/t-cat")
+ratio=$(awk -v a="$t_show" -v b="$t_cat" 'BEGIN {printf "%.3f", a / b}')
+echo "wall time: --show $t_show s, cat $t_cat s (medians of $runs): ratio $ratio (target <= 5: $(verdict "lookup wall time" "$ratio" 5))"
+
+# 6. The Markdown and JSON exports, each on "large" and "worst" of size 4N: wall time against
 #    `cp -r --reflink=never` of the export (paired as in 1; target on "large" <= 1.3), peak
 #    memory (targets 16 MiB on "large", 32 MiB on "worst"), and instructions 4N over N (<= 4.4).
 echo

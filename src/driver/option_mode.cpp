@@ -16,6 +16,7 @@
 #include "helpfile/reader.h"
 #include "html/classic.h"
 #include "json/json.h"
+#include "lookup/lookup.h"
 #include "markdown/markdown.h"
 #include "support/runstop.h"
 #include "support/text.h"
@@ -209,8 +210,10 @@ class OptionRun {
                       ", expected " + std::to_string(FormatVersion));
       return kRejected;
     }
-    messages_.Progress("reading the tables");
+    // The lookup answers at once: a progress line would only flash on its page.
+    if (!options_.lookup) messages_.Progress("reading the tables");
     reader_.ReadTables();
+    if (options_.lookup) return Lookup(*options_.lookup);
     if (options_.format == OutputFormat::Json) return RunJson(report);
 
     const std::string directory = options_.output
@@ -262,6 +265,49 @@ class OptionRun {
     messages_.Summary(what + (toConsole ? std::string("to standard output")
                                         : "into '" + Shown(SystemPath(path)) + "'"));
     return 0;
+  }
+
+
+  // Reads the topics it shows and nothing more; standard output on a terminal goes through
+  // the user's pager, as git and man do.
+  int Lookup(const lookup::Request& request) {
+    Platform& platform = messages_.GetPlatform();
+    const document::HelpFile file = reader_.MakeDocument(codePage_);
+    const bool terminal = platform.IsTerminal(Platform::Channel::Output);
+    const std::optional<std::string> noColour = platform.Environment("NO_COLOR");
+    const bool colour = terminal && (!noColour || noColour->empty());
+    const lookup::Answer answer = lookup::Look(file, reader_, codePage_, request, colour);
+    reader_.EndOfTopics();
+    if (!answer.found) {
+      messages_.Error(answer.error);
+      return lookup::NotFoundCode;
+    }
+    const bool paging = terminal && StartPager(platform);
+    Console out(platform);
+    try {
+      out.Write({answer.text});
+      out.Flush();
+    } catch (const RunStop&) {
+      if (paging) platform.EndPager();
+      throw;
+    }
+    if (paging) platform.EndPager();
+    return 0;
+  }
+
+  // $PAGER as the shell runs it, else less; LESS=FRX unless LESS is set: quit when the page
+  // fits on the screen, keep the colours, leave the page on the screen after.
+  static bool StartPager(Platform& platform) {
+    PagerCommand pager;
+    if (const std::optional<std::string> chosen = platform.Environment("PAGER")) {
+      if (chosen->empty() || *chosen == "cat") return false;
+      pager.command = *chosen;
+      pager.throughShell = true;
+    } else {
+      pager.command = "less";
+    }
+    if (!platform.Environment("LESS")) pager.less = "FRX";
+    return platform.StartPager(pager);
   }
 
   std::size_t Write(const document::HelpFile& file, document::TopicSource& topics,

@@ -3,6 +3,8 @@
 #include <getopt.h>
 
 #include <array>
+#include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +22,9 @@ constexpr std::array<FormatEntry, 3> Formats = {{
 }};
 
 // The long options' own numbers, for those without a short form.
-enum : int { CodePageOption = 0x100 };
+enum : int { CodePageOption = 0x100, ShowOption, PickOption, TopicOption, ListOption };
 
-constexpr std::array<option, 8> LongOptions = {{
+constexpr std::array<option, 12> LongOptions = {{
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
@@ -30,6 +32,10 @@ constexpr std::array<option, 8> LongOptions = {{
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"show", required_argument, nullptr, ShowOption},
+    {"pick", required_argument, nullptr, PickOption},
+    {"topic", required_argument, nullptr, TopicOption},
+    {"list", no_argument, nullptr, ListOption},
     {nullptr, 0, nullptr, 0},
 }};
 // A leading ':' has a missing value reported apart from an unknown option.
@@ -47,6 +53,60 @@ std::string OptionName(int value, std::string_view written) {
     if (entry.name != nullptr && entry.val == value) return entry.name;
   }
   return std::string(written);
+}
+
+// The lookup's options as written.
+struct LookupArguments {
+  std::optional<std::string> show;
+  std::optional<std::string> pick;
+  std::optional<std::string> topic;
+  bool list = false;
+  bool writes = false;  // --format or --output
+};
+
+// A whole number as typed: decimal, or hexadecimal after "0x".
+std::optional<std::uint32_t> Number(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
+  return value;
+}
+
+// The lookup's options into `options`; what is wrong with them, or nothing.
+std::string ReadLookup(const LookupArguments& given, Options& options) {
+  const bool show = given.show.has_value();
+  const bool topic = given.topic.has_value();
+  if (static_cast<int>(show) + static_cast<int>(topic) + static_cast<int>(given.list) > 1)
+    return "--show, --topic and --list go one at a time";
+  if (given.pick && !show) return "--pick chooses among the keywords of --show";
+  if (!show && !topic && !given.list) return "";
+  if (given.writes) return "the lookup writes no files: no --format or --output with it";
+  lookup::Request request;
+  if (show) {
+    request.word = *given.show;
+    if (request.word.empty()) return "an empty keyword";
+    if (given.pick) {
+      const std::optional<std::uint32_t> number =
+          given.pick->starts_with("0") ? std::nullopt : Number(*given.pick);
+      if (!number) return "--pick needs a candidate's number from 1, not '" + *given.pick + "'";
+      request.pick = *number;
+    }
+  } else if (topic) {
+    request.kind = lookup::Request::Kind::Topic;
+    const std::optional<std::uint32_t> value = Number(*given.topic);
+    if (!value)
+      return "--topic needs a topic number (decimal or 0x hex), not '" + *given.topic + "'";
+    request.topic = *value;
+  } else {
+    request.kind = lookup::Request::Kind::List;
+  }
+  options.lookup = std::move(request);
+  return "";
 }
 
 }  // namespace
@@ -78,12 +138,14 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   opterr = 0;
   Options options;
   std::vector<std::string> files;
+  LookupArguments lookup;
   for (;;) {
     const int value = getopt_long(argc, argv.data(), ShortOptions, LongOptions.data(), nullptr);
     if (value == -1) break;
     const std::string_view written = argv[optind - 1];
     switch (value) {
       case 'f': {
+        lookup.writes = true;
         const std::string_view name = optarg;
         bool known = false;
         for (const FormatEntry& entry : Formats) {
@@ -99,6 +161,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
       }
       case 'o':
         options.output = optarg;
+        lookup.writes = true;
         break;
       case 'i':
         files.emplace_back(optarg);
@@ -115,6 +178,18 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
       case 'V':
         options.version = true;
         break;
+      case ShowOption:
+        lookup.show = optarg;
+        break;
+      case PickOption:
+        lookup.pick = optarg;
+        break;
+      case TopicOption:
+        lookup.topic = optarg;
+        break;
+      case ListOption:
+        lookup.list = true;
+        break;
       case ':':
         line.error = "option '" + OptionName(optopt, written) + "' is missing an argument";
         return line;
@@ -125,6 +200,10 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   }
   for (int at = optind; at < argc; ++at)
     files.emplace_back(argv[at]);
+  if (std::string wrong = ReadLookup(lookup, options); !wrong.empty()) {
+    line.error = std::move(wrong);
+    return line;
+  }
   if (!options.help && !options.version) {
     if (files.empty()) {
       line.error = "no help file named";
@@ -156,13 +235,19 @@ std::string UsageText() {
          "                        file, the name with .json, and - for standard output)\n"
          "  -i, --input FILE.TPH  the help file, named as an option\n"
          "      --codepage NAME   the code page of the help file's text (default CP437)\n"
+         "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"
+         "                        with it) on standard output, through a pager on a terminal\n"
+         "      --pick N          with --show: the N-th of several keywords\n"
+         "      --topic N         show topic number N (decimal, or hexadecimal after 0x)\n"
+         "      --list            list every keyword, one a line\n"
          "  -q, --quiet           no progress, summary or warnings; errors are still shown\n"
          "  -h, --help            show this help and end\n"
          "  -V, --version         show the version and end\n"
          "      --                end the options\n"
          "\n"
-         "Exit codes: 0 done, 1 not a help file or unreadable, 64 a usage error, 203 out of\n"
-         "memory, and the DOS error number of an output failure (see helpforge(1)).\n";
+         "Exit codes: 0 done, 1 not a help file or unreadable, 16 nothing to show (lookup),\n"
+         "64 a usage error, 203 out of memory, and the DOS error number of an output failure\n"
+         "(see helpforge(1)).\n";
 }
 
 }  // namespace helpforge

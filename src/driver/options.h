@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "lookup/lookup.h"
+
 namespace helpforge {
 
 // The exit code of a usage error: apart from every code a run can end with.
@@ -24,6 +26,8 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string input;
+  // --show, --topic or --list: the lookup instead of a conversion.
+  std::optional<lookup::Request> lookup;
 };
 
 struct CommandLine {

@@ -246,8 +246,20 @@ std::uint16_t MemoryPlatform::WriteConsole(std::string_view bytes) {
   request.count = static_cast<std::uint32_t>(bytes.size());
   if (const Failure failure = Begin(std::move(request)); failure.error != 0) return failure.error;
   if (consoleClosed_) return Refuse(EBADF).error;
-  console_.append(bytes);
+  (paging_ ? pagerText_ : console_).append(bytes);
   return Succeed(0).error;
+}
+
+std::optional<std::string> MemoryPlatform::Environment(std::string_view name) {
+  const auto found = environment_.find(name);
+  if (found == environment_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool MemoryPlatform::StartPager(const PagerCommand& pager) {
+  pagers_.push_back(pager);
+  paging_ = !pagerMissing_;
+  return paging_;
 }
 
 std::uint16_t MemoryPlatform::ConsoleState() {

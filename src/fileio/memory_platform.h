@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,6 +131,17 @@ class MemoryPlatform final : public Platform {
   bool IsTerminal(Channel channel) override {
     return channel == Channel::Output ? outputTerminal_ : errorTerminal_;
   }
+  std::optional<std::string> Environment(std::string_view name) override;
+  bool StartPager(const PagerCommand& pager) override;
+  void EndPager() override { paging_ = false; }
+  void SetEnvironment(std::string_view name, std::string_view value) {
+    environment_.insert_or_assign(std::string(name), std::string(value));
+  }
+  // A pager that cannot be started (none installed): the output stays on the console.
+  void SetPagerMissing(bool missing) { pagerMissing_ = missing; }
+  // The pagers started, in order, and what standard output gave them.
+  const std::vector<PagerCommand>& PagersStarted() const { return pagers_; }
+  const std::string& PagerText() const { return pagerText_; }
   // Makes standard output or standard error a terminal for the program.
   void SetTerminal(Channel channel, bool terminal) {
     (channel == Channel::Output ? outputTerminal_ : errorTerminal_) = terminal;
@@ -193,6 +205,11 @@ class MemoryPlatform final : public Platform {
   bool keepRequests_ = true;
   bool outputTerminal_ = false;
   bool errorTerminal_ = false;
+  std::map<std::string, std::string, std::less<>> environment_;
+  std::vector<PagerCommand> pagers_;
+  std::string pagerText_;
+  bool paging_ = false;
+  bool pagerMissing_ = false;
 };
 
 }  // namespace helpforge

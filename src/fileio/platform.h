@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,16 @@ struct Outcome {
   std::uint32_t value = 0;
   std::uint16_t error = 0;
   std::uint16_t systemError = 0;  // every errno value a system defines is far below 65536
+};
+
+// A pager for standard output. `command` is either a command line for the shell, as a user's
+// PAGER setting is meant to be run, or the name of a program found on the PATH and run without
+// arguments; no text from a help file ever goes into it.
+struct PagerCommand {
+  std::string command;
+  bool throughShell = false;
+  // Set as the pager's LESS variable, where not empty.
+  std::string less;
 };
 
 class Platform {
@@ -70,6 +81,14 @@ class Platform {
   // pager are for a terminal only.
   enum class Channel : std::uint8_t { Output, Error };
   virtual bool IsTerminal(Channel channel) = 0;
+
+  // The value of an environment variable; empty when it is not set.
+  virtual std::optional<std::string> Environment(std::string_view name) = 0;
+  // From here on standard output goes to the pager's input: true when the pager runs. A
+  // pager that stops reading (the user quit it) takes the rest of the output without a failure.
+  virtual bool StartPager(const PagerCommand& pager) = 0;
+  // Ends the pager's input and waits until the user leaves it.
+  virtual void EndPager() = 0;
 };
 
 }  // namespace helpforge

@@ -3,12 +3,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -122,12 +125,30 @@ struct PosixPlatform::Impl {
   // so every page after the first gets it back instead of a new one.
   std::unique_ptr<std::uint8_t[]> spareCollection;
 
+  // The pager standard output goes to while it runs: the writing end of its input.
+  int pagerInput = -1;
+  pid_t pager = -1;
+  bool pagerGone = false;  // it stopped reading
+  struct sigaction interruptBefore {};
+
   ~Impl() {
+    EndPager();
     for (const std::unique_ptr<File>& file : files) {
       if (!file) continue;
       Deliver(*file);
       ::close(file->fd);
     }
+  }
+
+  void EndPager() {
+    if (pager < 0) return;
+    ::close(pagerInput);
+    int status = 0;
+    while (::waitpid(pager, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::sigaction(SIGINT, &interruptBefore, nullptr);
+    pagerInput = -1;
+    pager = -1;
   }
 
   File* Find(Handle handle) {
@@ -384,7 +405,12 @@ Outcome PosixPlatform::Close(Handle handle) {
 }
 
 std::uint16_t PosixPlatform::WriteConsole(std::string_view bytes) {
-  return WriteStream(STDOUT_FILENO, bytes).error;
+  if (impl_->pager < 0) return WriteStream(STDOUT_FILENO, bytes).error;
+  if (impl_->pagerGone) return 0;
+  const Outcome outcome = WriteStream(impl_->pagerInput, bytes);
+  // Someone who quits the pager has seen what they wanted: the rest is not a failure.
+  if (outcome.systemError == EPIPE) impl_->pagerGone = true;
+  return impl_->pagerGone ? 0 : outcome.error;
 }
 
 std::uint16_t PosixPlatform::ConsoleState() {
@@ -409,6 +435,67 @@ void PosixPlatform::FlushAll() {
 
 bool PosixPlatform::IsTerminal(Channel channel) {
   return isatty(channel == Channel::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+std::optional<std::string> PosixPlatform::Environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());  // NOLINT(concurrency-mt-unsafe)
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool PosixPlatform::StartPager(const PagerCommand& pager) {
+  if (impl_->pager >= 0) return true;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (!pager.less.empty() && text.starts_with("LESS=")) continue;
+    environment.emplace_back(text);
+  }
+  if (!pager.less.empty()) environment.push_back("LESS=" + pager.less);
+  std::vector<char*> variables;
+  variables.reserve(environment.size() + 1);
+  for (std::string& variable : environment)
+    variables.push_back(variable.data());
+  variables.push_back(nullptr);
+  std::string shell = "sh";
+  std::string option = "-c";
+  std::string command = pager.command;
+  std::vector<char*> arguments;
+  if (pager.throughShell) {
+    arguments = {shell.data(), option.data(), command.data(), nullptr};
+  } else {
+    arguments = {command.data(), nullptr};
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The copy as standard input loses close-on-exec; both ends themselves close at the exec.
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  pid_t child = -1;
+  const int result = pager.throughShell ? posix_spawn(&child, "/bin/sh", &actions, nullptr,
+                                                      arguments.data(), variables.data())
+                                        : posix_spawnp(&child, command.c_str(), &actions, nullptr,
+                                                       arguments.data(), variables.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[0]);
+  if (result != 0) {
+    ::close(ends[1]);
+    return false;
+  }
+  impl_->pagerInput = ends[1];
+  impl_->pager = child;
+  impl_->pagerGone = false;
+  // Ctrl-C is for the pager, which stays on the terminal after it; the program waits for it.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &impl_->interruptBefore);
+  return true;
+}
+
+void PosixPlatform::EndPager() {
+  impl_->EndPager();
 }
 
 std::string PosixPlatform::DescribeSystemError(int systemError) {

@@ -15,14 +15,16 @@ generator=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 # shellcheck disable=SC2086
 cmake -S "$root" -B "$build" $generator -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHELPFORGE_FUZZ=ON -DHELPFORGE_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_conversion fuzz_decoder fuzz_highlight
+cmake --build "$build" -j "$jobs" --target fuzz_conversion fuzz_decoder fuzz_highlight fuzz_lookup
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT INT TERM
 
-for target in fuzz_conversion fuzz_decoder fuzz_highlight; do
+for target in fuzz_conversion fuzz_decoder fuzz_highlight fuzz_lookup; do
   binary="$build/tests/fuzz/$target"
   corpus="$here/corpus/$target"
+  # The lookup reads the same help files as a conversion.
+  [ "$target" = fuzz_lookup ] && corpus="$here/corpus/fuzz_conversion"
   regressions="$here/regressions/$target"
   echo "== $target: committed corpus and regression inputs"
   # Each input runs once; libFuzzer exits nonzero on a crash, a leak or a sanitizer report.

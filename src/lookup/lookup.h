@@ -1,0 +1,68 @@
+// The terminal lookup: one keyword's topic, a topic by its number, or the list of keywords, as
+// text for a terminal or a pipe (UTF-8, LF line ends). It reads the tables and the topics it
+// shows, never the whole file, and it knows no terminal: whether there is colour is the
+// caller's choice, and the caller writes the answer wherever standard output goes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+
+namespace helpforge {
+class CodePage;
+}
+
+namespace helpforge::lookup {
+
+// The exit code of a lookup that finds nothing to show: apart from every code of a
+// conversion, as a manual page that is not found has its own.
+inline constexpr int NotFoundCode = 16;
+
+struct Request {
+  enum class Kind : std::uint8_t { Show, Topic, List };
+  Kind kind = Kind::Show;
+  std::string word;                 // Show: as typed (UTF-8)
+  std::optional<std::size_t> pick;  // Show: one of the candidates, counted from 1
+  std::uint32_t topic = 0;          // Topic
+};
+
+struct Answer {
+  bool found = true;  // false: nothing to show, `error` says why
+  std::string text;   // for standard output
+  std::string error;  // one line, without the program's name and the line end
+};
+
+// Answers `request`; `colour` asks for ANSI bold and colour around the heading, links and code.
+Answer Look(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
+            const Request& request, bool colour);
+
+// A keyword as it is compared with what was typed: lower case, accents and other marks taken
+// off the Latin letters ("Ä" and "ä" are "a", "ß" is "ss"), Greek and Cyrillic capitals lowered.
+std::u32string FoldedText(std::u32string_view text);
+
+// A stored keyword as one line of text: its bytes through the code page, and TAB, LF and CR,
+// which the code page keeps as layout, as the screen symbols of those bytes, so a keyword never
+// breaks a line.
+std::string KeywordText(const CodePage& codePage, std::string_view bytes);
+
+// What was typed, as it may be shown: invalid UTF-8 and every control character as '?'.
+std::string ShownWord(std::string_view utf8);
+
+// The entries whose keyword is `word` (folded); else those whose keyword starts with it.
+struct Match {
+  bool exact = false;
+  std::vector<std::size_t> entries;  // into `Index::entries`, in file order
+};
+Match FindKeyword(const document::Index& index, const CodePage& codePage, std::string_view word);
+
+// Up to `most` keywords of topics with text nearest to `word` by edit distance (folded), nearest
+// first; a keyword that starts with the word is as far as the letters it adds.
+std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const CodePage& codePage,
+                                         std::string_view word, std::size_t most);
+
+}  // namespace helpforge::lookup

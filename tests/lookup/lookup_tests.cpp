@@ -1,0 +1,380 @@
+// The lookup through whole runs on the in-memory platform: which topic a word finds, what is
+// shown, what goes wrong, and where the output goes on a terminal.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codepage/codepage.h"
+#include "driver/driver.h"
+#include "fileio/memory_platform.h"
+#include "lookup/lookup.h"
+#include "lookup_fixture.h"
+
+namespace helpforge {
+namespace {
+
+using lookup_test::LookupGuide;
+using lookup_test::WithoutOwnStyles;
+
+struct Finished {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+Finished Start(MemoryPlatform& platform, std::vector<std::string> arguments) {
+  if (!platform.HasFile("GUIDE.TPH")) platform.AddFile("GUIDE.TPH", LookupGuide());
+  arguments.emplace_back("GUIDE.TPH");
+  const int code = RunHelpForge(platform, arguments).exitCode;
+  return {code, platform.ConsoleText(), platform.ErrorText()};
+}
+
+Finished Start(std::vector<std::string> arguments) {
+  MemoryPlatform platform;
+  return Start(platform, std::move(arguments));
+}
+
+const std::string WritePage =
+    "Write procedure\n"
+    "\n"
+    "Writes values to a file; see WriteLn[1], Read[2] and WriteLn[1].\n"
+    "Write(F, X);\n"
+    "\n"
+    "Links:\n"
+    "  [1] 0x0001  WriteLn procedure\n"
+    "  [2] 0x0002  Read procedure\n";
+
+TEST(Lookup, FindsTheTopicOfAWord) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string firstLine;
+  };
+  const std::vector<Row> rows = {
+      {{"--show", "Write"}, "Write procedure"},      // exact, before the keywords it starts
+      {{"--show", "wRITEln"}, "WriteLn procedure"},  // case does not count
+      {{"--show", "cafe"}, "Café au lait"},          // nor accents
+      {{"--show", "CAFÉ"}, "Café au lait"},          // typed with one
+      {{"--show", "Re"}, "Read procedure"},          // the only keyword that starts so
+      {{"--show", "Wri", "--pick", "2"}, "WriteLn procedure"},  // one of several
+      {{"--show", "Wri", "--pick", "3"}, "Write procedure"},
+      {{"--topic", "2"}, "Read procedure"},
+      {{"--topic", "0x0001"}, "WriteLn procedure"},
+      {{"--topic", "0X3"}, "Café au lait"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> arguments = row.arguments;
+    arguments.insert(arguments.begin(), "-q");
+    const Finished run = Start(arguments);
+    EXPECT_EQ(run.code, 0) << row.arguments[1];
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), row.firstLine) << row.arguments[1];
+    EXPECT_EQ(run.err, "") << row.arguments[1];
+  }
+}
+
+TEST(Lookup, ShowsTheTextWithItsLinksListed) {
+  EXPECT_EQ(Start({"--show", "write"}).out, WritePage);
+  EXPECT_EQ(Start({"--show", "Rea"}).out, "Read procedure\n\nReads.\n");
+  // The input named as an option, before the word: as completion reads the line.
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", LookupGuide());
+  EXPECT_EQ(RunHelpForge(platform, std::vector<std::string>{"-i", "GUIDE.TPH", "--show", "Write"})
+                .exitCode,
+            0);
+  EXPECT_EQ(platform.ConsoleText(), WritePage);
+}
+
+TEST(Lookup, ThroughTheCodePageGiven) {
+  // Code page 866: 0x80 0x81 are the Cyrillic capitals А Б, 0xA0 0xA1 the small а б.
+  tph::HelpFileBuilder file;
+  file.Compression();
+  file.Context({tph::TopicAt(0)});
+  file.Index({{"\x80\x81", 0}});
+  file.AddTopic("\x80\x81 \xA0\xA1\r\n");
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", file.Build());
+  const Finished run = Start(platform, {"--codepage", "CP866", "--show", "аб"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "АБ аб\n");
+}
+
+TEST(Lookup, SeveralCandidatesAreANumberedList) {
+  const Finished run = Start({"--show", "wri"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out,
+            "'wri' has 3 candidates; choose one with --pick N:\n"
+            "  1  Write    Write procedure\n"
+            "  2  WriteLn  WriteLn procedure\n"
+            "  3  Writing  Write procedure\n");
+}
+
+TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const std::vector<Row> rows = {
+      {{"--show", "Wrote"},
+       "helpforge: no keyword 'Wrote' in the index; closest keywords: Write, WriteLn, Café, "
+       "Read, Writing\n"},
+      {{"--show", "NoText"},
+       "helpforge: keyword 'NoText' leads to topic 0x0004, which has no text; closest keywords: "
+       "Café, Read, Write, WriteLn, Writing\n"},
+      {{"--show", "Wri", "--pick", "4"},
+       "helpforge: no candidate 4: 'Wri' has 3; closest keywords: Write, WriteLn, Writing, Café, "
+       "Read\n"},
+      {{"--topic", "4"},
+       "helpforge: topic 0x0004 has no text; nearest keywords: Café (0x0003), Evil←[2J←]0;owned• "
+       "(0x0005), Read (0x0002), WriteLn (0x0001), Write (0x0000)\n"},
+      {{"--topic", "0x10000"},
+       "helpforge: topic 0x10000 is outside the table (the topics run from 0x0000 to 0x0005); "
+       "nearest keywords: Evil←[2J←]0;owned• (0x0005), Café (0x0003), Read (0x0002), WriteLn "
+       "(0x0001), Write (0x0000)\n"},
+      // What was typed is shown with its control characters defused.
+      {{"--show", "\x1b[2Jx\xc2\x9b"},
+       "helpforge: no keyword '?[2Jx?' in the index; closest keywords: Café, Read, Write, WriteLn, "
+       "Writing\n"},
+  };
+  for (const Row& row : rows) {
+    const Finished run = Start(row.arguments);
+    EXPECT_EQ(run.code, 16) << row.error;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, row.error);
+  }
+}
+
+TEST(Lookup, ListsEveryKeywordOneALine) {
+  const Finished run = Start({"--list"});
+  EXPECT_EQ(run.code, 0);
+  // The hostile keyword's ESC and BEL bytes come as the screen's symbols for them.
+  EXPECT_EQ(run.out, "Café\nEvil←[2J←]0;owned•\nNoText\nRead\nWrite\nWriteLn\nWriting\n");
+}
+
+TEST(Lookup, UsageErrors) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"--show", "Write", "--topic", "1"},
+      {"--list", "--topic", "1"},
+      {"--pick", "1"},
+      {"--show", "Wri", "--pick", "0"},
+      {"--show", "Wri", "--pick", "two"},
+      {"--topic", "0x"},
+      {"--topic", "-1"},
+      {"--topic", "1x"},
+      {"--show", ""},
+      {"--show", "Write", "-f", "classic"},
+      {"--list", "-o", "out"},
+  };
+  for (const std::vector<std::string>& row : rows) {
+    const Finished run = Start(row);
+    EXPECT_EQ(run.code, 64) << row[0] << " " << row[1];
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// Standard output on a terminal: colour (unless NO_COLOR says otherwise) and the pager.
+TEST(Lookup, OnATerminalColourAndThePager) {
+  {
+    MemoryPlatform platform;
+    platform.SetTerminal(Platform::Channel::Output, true);
+    const Finished run = Start(platform, {"--show", "Write"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "");
+    ASSERT_EQ(platform.PagersStarted().size(), 1u);
+    EXPECT_EQ(platform.PagersStarted()[0].command, "less");
+    EXPECT_FALSE(platform.PagersStarted()[0].throughShell);
+    EXPECT_EQ(platform.PagersStarted()[0].less, "FRX");
+    EXPECT_EQ(platform.PagerText(),
+              "\x1b[1mWrite procedure\x1b[22m\n"
+              "\n"
+              "Writes \x1b[3mvalues\x1b[23m to a file; see \x1b[1;34mWriteLn\x1b[22;39m[1], "
+              "\x1b[1;34mRead\x1b[22;39m[2] and \x1b[1;34mWriteLn\x1b[22;39m[1].\n"
+              "\x1b[36mWrite(F, X);\x1b[39m\n"
+              "\n"
+              "Links:\n"
+              "  [1] 0x0001  WriteLn procedure\n"
+              "  [2] 0x0002  Read procedure\n");
+    EXPECT_EQ(WithoutOwnStyles(platform.PagerText()), WritePage);
+  }
+  {
+    // The user's own pager and LESS, as they set them.
+    MemoryPlatform platform;
+    platform.SetTerminal(Platform::Channel::Output, true);
+    platform.SetEnvironment("PAGER", "more -s");
+    platform.SetEnvironment("LESS", "-i");
+    platform.SetEnvironment("NO_COLOR", "1");
+    Start(platform, {"--show", "Write"});
+    ASSERT_EQ(platform.PagersStarted().size(), 1u);
+    EXPECT_EQ(platform.PagersStarted()[0].command, "more -s");
+    EXPECT_TRUE(platform.PagersStarted()[0].throughShell);
+    EXPECT_EQ(platform.PagersStarted()[0].less, "");
+    EXPECT_EQ(platform.PagerText(), WritePage);
+  }
+  {
+    // NO_COLOR set but empty asks for nothing; PAGER empty or cat means no pager.
+    for (const std::string pager : {"", "cat"}) {
+      MemoryPlatform platform;
+      platform.SetTerminal(Platform::Channel::Output, true);
+      platform.SetEnvironment("PAGER", pager);
+      platform.SetEnvironment("NO_COLOR", "");
+      const Finished run = Start(platform, {"--show", "Write"});
+      EXPECT_TRUE(platform.PagersStarted().empty());
+      EXPECT_NE(run.out.find("\x1b[1m"), std::string::npos);
+    }
+  }
+  {
+    // No pager to be had: the page goes to the terminal itself.
+    MemoryPlatform platform;
+    platform.SetTerminal(Platform::Channel::Output, true);
+    platform.SetPagerMissing(true);
+    const Finished run = Start(platform, {"--show", "Write"});
+    EXPECT_EQ(platform.PagersStarted().size(), 1u);
+    EXPECT_EQ(WithoutOwnStyles(run.out), WritePage);
+  }
+  {
+    // Through a pipe or into a file: neither, whatever the environment says.
+    MemoryPlatform platform;
+    platform.SetEnvironment("PAGER", "less");
+    platform.SetTerminal(Platform::Channel::Error, true);
+    const Finished run = Start(platform, {"--show", "Write"});
+    EXPECT_TRUE(platform.PagersStarted().empty());
+    EXPECT_EQ(run.out, WritePage);
+  }
+}
+
+TEST(Lookup, NoHelpFileTextReachesTheTerminalAsAControl) {
+  MemoryPlatform platform;
+  platform.SetTerminal(Platform::Channel::Output, true);
+  platform.SetEnvironment("PAGER", "");
+  const Finished run = Start(platform, {"--show", "evil"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(WithoutOwnStyles(run.out), "Evil ←[31mred←[0m\n\nThe bell • and ←[2J a clear.\n");
+}
+
+TEST(Lookup, ReadsOnlyTheTopicsItShows) {
+  // A long topic between the tables and the one shown, that nothing shown links to.
+  tph::HelpFileBuilder file;
+  file.Compression();
+  file.Context({tph::TopicAt(0), tph::TopicAt(1), tph::TopicAt(2)});
+  file.Index({{"Long", 0}, {"Short", 1}});
+  std::string longText = "Long topic\r\n";
+  for (int line = 0; line < 2000; ++line)
+    longText += "A line of the long topic, " + std::to_string(line) + ".\r\n";
+  file.AddTopic(longText);
+  file.AddTopic("Short topic\r\n\r\nSee \x02the third\x02.\r\n", {2});
+  file.AddTopic("Third topic\r\n");
+  const tph::Bytes bytes = file.Build();
+  const auto longTopic = static_cast<std::size_t>(file.TopicOffset(tph::TopicAt(1)) -
+                                                  file.TopicOffset(tph::TopicAt(0)));
+  ASSERT_GT(longTopic, bytes.size() / 2);
+
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", bytes);
+  const Finished run = Start(platform, {"--show", "short"});
+  EXPECT_EQ(run.out, "Short topic\n\nSee the third[1].\n\nLinks:\n  [1] 0x0002  Third topic\n");
+  std::size_t bytesRead = 0;
+  for (const Request& request : platform.Requests()) {
+    if (request.kind == RequestKind::Read) bytesRead += request.count;
+  }
+  // Reads ask for whole buffers, a little past a block's end; never for the long topic.
+  EXPECT_LT(bytesRead, bytes.size() - longTopic / 2);
+}
+
+// Whatever the file holds, a lookup ends with an answer, a rejection or "nothing to show",
+// writes no file, and lets no control character through but its own styles.
+void ExpectContained(const tph::Bytes& file, const std::vector<std::string>& arguments,
+                     const std::string& what) {
+  MemoryPlatform platform;
+  platform.KeepRequests(false);
+  platform.SetTerminal(Platform::Channel::Output, true);
+  platform.SetEnvironment("PAGER", "");
+  platform.AddFile("GUIDE.TPH", file);
+  const Finished run = Start(platform, arguments);
+  EXPECT_TRUE(run.code == 0 || run.code == 1 || run.code == 16) << what << ": " << run.code;
+  EXPECT_EQ(platform.Files().size(), 1u) << what;
+  EXPECT_TRUE(platform.Directories().empty()) << what;
+  const std::string shown = WithoutOwnStyles(run.out) + run.err;
+  for (const char ch : shown) {
+    const auto byte = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(byte >= 0x20 || ch == '\n' || ch == '\t') << what << ": byte " << int{byte};
+  }
+}
+
+const std::vector<std::vector<std::string>> LookupLines = {
+    {"--show", "Write"}, {"--show", "w"}, {"--topic", "0"}, {"--topic", "5"}, {"--list"}};
+
+TEST(LookupReliability, EveryPrefixOfTheFile) {
+  const tph::Bytes whole = LookupGuide();
+  for (std::size_t size = 0; size <= whole.size(); ++size) {
+    const tph::Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    for (const std::vector<std::string>& arguments : LookupLines)
+      ExpectContained(cut, arguments, arguments[0] + " at size " + std::to_string(size));
+  }
+}
+
+TEST(LookupReliability, BitFlipsAfterThePreamble) {
+  const tph::Bytes whole = LookupGuide();
+  const std::size_t preamble = tph::HelpFileBuilder().Build().size();
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<std::size_t> where(preamble, whole.size() - 1);
+  std::uniform_int_distribution<int> bit(0, 7);
+  for (int round = 0; round < 300; ++round) {
+    tph::Bytes flipped = whole;
+    for (int n = 0; n < 4; ++n)
+      flipped[where(random)] ^= static_cast<std::uint8_t>(1u << bit(random));
+    for (const std::vector<std::string>& arguments : LookupLines)
+      ExpectContained(flipped, arguments, arguments[0] + " in round " + std::to_string(round));
+  }
+}
+
+// Each request of a lookup failing in turn: the run ends with the failure's own code and its
+// message, or, where the reader takes a failed read for the end of the file, as it would end
+// on a shorter file.
+TEST(LookupReliability, EachRequestFailingInTurn) {
+  MemoryPlatform first;
+  Start(first, {"--show", "Write"});
+  const std::size_t requests = first.Requests().size();
+  ASSERT_GT(requests, 3u);
+  for (std::size_t failing = 0; failing < requests; ++failing) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", LookupGuide());
+    platform.SetFailureRule([failing](const Request&, std::size_t number) {
+      return number == failing ? Failure(5) : Failure();
+    });
+    const Finished run = Start(platform, {"--show", "Write"});
+    if (run.code != 0) {
+      EXPECT_TRUE(run.code == 1 || run.code == 5 || run.code == 16) << failing << ": " << run.code;
+      EXPECT_EQ(run.err.rfind("helpforge: ", 0), 0u) << failing;
+    }
+    EXPECT_TRUE(platform.Directories().empty());
+  }
+}
+
+TEST(LookupKeywords, FoldedText) {
+  struct Row {
+    std::u32string text;
+    std::u32string folded;
+  };
+  const std::vector<Row> rows = {
+      {U"WriteLn", U"writeln"}, {U"Ärger", U"arger"}, {U"STRAßE", U"strasse"}, {U"Œuvre", U"ouvre"},
+      {U"ÆGIS", U"aegis"},      {U"Łódź", U"lodz"},   {U"ΑΒΓ", U"αβγ"},        {U"ЁЖ", U"ёж"},
+      {U"×÷", U"×÷"},           {U"{$I+}", U"{$i+}"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(lookup::FoldedText(row.text), row.folded);
+}
+
+TEST(LookupKeywords, ShownWordDefusesControls) {
+  EXPECT_EQ(lookup::ShownWord("Caf\xc3\xa9"), "Café");
+  EXPECT_EQ(lookup::ShownWord("a\x1b"
+                              "b\x7f"
+                              "c\xc2\x9b"
+                              "d\xff"
+                              "e"),
+            "a?b?c?d?e");
+  EXPECT_EQ(lookup::ShownWord("\xe0\x80\xaf"), "???");  // an overlong '/'
+}
+
+}  // namespace
+}  // namespace helpforge
