@@ -14,7 +14,7 @@
 #include "document/reading.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
-#include "helpfile/reader.h"
+#include "helpfile/opened_document.h"
 #include "testsupport/child_process.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_directory.h"
@@ -182,17 +182,10 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
 
     std::string expected;  // the text as the model walks it
     {
-      MemoryPlatform platform;
-      platform.AddFile("GUIDE.TPH", builder.Build());
-      FileLayer files(platform);
-      ReadObserver quiet;
-      HelpFileReader reader(files, quiet);
-      reader.Open("GUIDE.TPH");
-      ASSERT_TRUE(reader.SignatureMatches());
-      reader.ReadVersion();
-      reader.ReadTables();
-      const document::HelpFile help = reader.MakeDocument(CodePage::Cp437());
-      const document::Topic& topic = reader.ReadTopic(0);
+      OpenedDocument opened(builder.Build());
+      ASSERT_TRUE(opened.opened);
+      const document::HelpFile& help = opened.file;
+      const document::Topic& topic = opened.reader.ReadTopic(0);
       struct Flat final : document::TopicVisitor {
         Flat(const document::Topic& t, std::string& out) : topic(t), text(out) {}
         void Text(std::string_view bytes) override { CodePage::Cp437().AppendUtf8(text, bytes); }

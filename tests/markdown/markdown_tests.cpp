@@ -18,7 +18,7 @@
 #include "document/reading.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
-#include "helpfile/reader.h"
+#include "helpfile/opened_document.h"
 #include "markdown/markdown.h"
 #include "support/text.h"
 #include "testsupport/files.h"
@@ -228,16 +228,10 @@ void CheckExport(const std::vector<std::uint8_t>& bytes, bool hostile) {
   Convert(run, bytes);
   ASSERT_EQ(run.code, 0);
 
-  MemoryPlatform platform;
-  platform.AddFile("GUIDE.TPH", bytes);
-  FileLayer files(platform);
-  ReadObserver quiet;
-  HelpFileReader reader(files, quiet);
-  reader.Open("GUIDE.TPH");
-  ASSERT_TRUE(reader.SignatureMatches());
-  reader.ReadVersion();
-  reader.ReadTables();
-  const document::HelpFile file = reader.MakeDocument(CodePage::Cp437());
+  OpenedDocument opened(bytes);
+  ASSERT_TRUE(opened.opened);
+  const document::HelpFile& file = opened.file;
+  HelpFileReader& reader = opened.reader;
   const document::Facts facts = document::Facts::Compute(file, reader);
 
   std::set<std::string> expected = {"index.md", "contents.md"};
