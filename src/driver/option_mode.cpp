@@ -267,7 +267,6 @@ class OptionRun {
     return 0;
   }
 
-
   // Reads the topics it shows and nothing more; standard output on a terminal goes through
   // the user's pager, as git and man do.
   int Lookup(const lookup::Request& request) {
