@@ -212,9 +212,11 @@ struct Export {
   std::map<std::string, std::string> files;  // by name in the export
 };
 
-void Convert(Export& run, const std::vector<std::uint8_t>& bytes) {
+void Convert(Export& run, const std::vector<std::uint8_t>& bytes,
+             const std::string& codePage = "CP437") {
   run.platform.AddFile("GUIDE.TPH", bytes);
-  const std::vector<std::string> arguments = {"-q", "-f", "markdown", "-o", "out", "GUIDE.TPH"};
+  const std::vector<std::string> arguments = {"-q",  "-f",         "markdown", "-o",
+                                              "out", "--codepage", codePage,   "GUIDE.TPH"};
   run.code = RunHelpForge(run.platform, arguments).exitCode;
   for (const auto& [path, content] : run.platform.Files()) {
     if (path.rfind("out\\", 0) == 0)
@@ -320,6 +322,33 @@ TEST(MarkdownExport, RandomTextsReadBackAsTheHelpFile) {
     builder.AddTopic(texts[1], {0});
     SCOPED_TRACE(file);
     CheckExport(builder.Build(), false);
+  }
+}
+
+// The text is UTF-8 through the code page given: the same byte is another letter, and a
+// frame of code page 437 is a letter elsewhere, running text rather than layout.
+TEST(MarkdownExport, TheCodePageGivenDecodesTheText) {
+  tph::HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({tph::TopicAt(0)});
+  builder.Index({{"K\xE4se", 0}});
+  builder.AddTopic("Title\r\nK\xE4se \xC4 done\r\n");
+  const tph::Bytes bytes = builder.Build();
+  struct Row {
+    std::string codePage;
+    std::string line;
+    std::string keyword;
+  };
+  const std::vector<Row> rows = {
+      {"CP437", "```text\nK\u03A3se \u2500 done\n```", "- [K\u03A3se](0000.md)"},
+      {"ISO-8859-1", "K\u00E4se \u00C4 done", "- [K\u00E4se](0000.md)"},
+  };
+  for (const Row& row : rows) {
+    Export run;
+    Convert(run, bytes, row.codePage);
+    ASSERT_EQ(run.code, 0) << row.codePage;
+    EXPECT_NE(run.files["0000.md"].find(row.line), std::string::npos) << run.files["0000.md"];
+    EXPECT_NE(run.files["index.md"].find(row.keyword), std::string::npos) << run.files["index.md"];
   }
 }
 
