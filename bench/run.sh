@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The performance benchmark: converts the "large" and "worst" help files and prints every figure
-# with its target.
+# The performance benchmark: converts the "large" and "worst" help files, as classic pages and
+# as a site (--format site), and prints every figure with its target.
 #
 #   bench/run.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR is a Release build with the tests on (it holds helpforge and
 # bench/make_bench_helpfile). RUNS (default 11) is the number of paired timing runs.
-# LARGE_N (default 2000) and WORST_N (default 5461) are the sizes N; the timed, traced and
+# LARGE_N (default 2000) and WORST_N (default 5461) are the sizes N; FORMATS (default
+# "classic site") the formats measured; the timed, traced and
 # measured files are those of size 4N (8000 topics, and 21844: the most a body holds).
 # Needs strace, valgrind and GNU time (/usr/bin/time); the Debian packages of those names.
 #
@@ -15,7 +16,8 @@
 #    RUNS pairs, the order alternating within the pair; the medians and their ratio.
 # 2. System calls (strace -c -f) against 8 per output file + 1 per 32 KiB read or written +
 #    200.
-# 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB.
+# 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB (the site on
+#    "worst": 32 MiB).
 # 4. Instructions (callgrind): per byte written, and the ratio of size 4N to size N, for the
 #    converter and for the generator, against 4.4.
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
@@ -58,8 +60,18 @@ verdict() {  # verdict NAME VALUE LIMIT: "ok", or "MISSED" and NAME kept in the 
   fi
 }
 
+# The formats measured, each with the same method: the classic run (no options), then the site;
+# FORMATS="site" measures one alone.
+read -r -a formats <<<"${FORMATS:-classic site}"
+format_args() {  # format_args FORMAT: sets fmt_args to the converter's options for it
+  fmt_args=()
+  [ "$1" = site ] && fmt_args=(-q --format site)
+  return 0
+}
+fmt_args=()
+
 # Runs the converter on $1 in the empty directory $2, standard output to console.txt there.
-convert() { (cd "$2" && exec "$conv" "$1" >console.txt); }
+convert() { (cd "$2" && exec "$conv" "${fmt_args[@]}" "$1" >console.txt); }
 
 # The directory a conversion in $1 wrote (the only one there).
 output_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d -print -quit; }
@@ -107,15 +119,17 @@ for kind in large worst; do
   done
 done
 
+for format in "${formats[@]}"; do
+format_args "$format"
 for kind in large worst; do
   n=$large_n
   [ "$kind" = worst ] && n=$worst_n
   size=$((4 * n))
   input=${file[$kind-$size]}
   echo
-  echo "== $kind, size $size"
+  echo "== $format: $kind, size $size"
 
-  ref=$work/ref-$kind
+  ref=$work/ref-$format-$kind
   mkdir "$ref"
   convert "$input" "$ref"
   out=$(output_dir "$ref")
@@ -129,27 +143,32 @@ for kind in large worst; do
   run=$work/run
   paired convert "$input"
   if [ "$kind" = large ]; then
-    echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= 1.3: $(verdict "$kind wall time" "$ratio" 1.3))"
+    echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= 1.3: $(verdict "$format $kind wall time" "$ratio" 1.3))"
   else
     echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (no target)"
   fi
 
   # 2. System calls.
   mkdir "$run"
-  (cd "$run" && exec strace -c -f -o "$work/strace.txt" "$conv" "$input" >console.txt)
+  (cd "$run" && exec strace -c -f -o "$work/strace.txt" "$conv" "${fmt_args[@]}" "$input" >console.txt)
   calls=$(awk '$NF == "total" {print $4 + 0}' "$work/strace.txt")
   budget=$((8 * pages + (inbytes + written + 32767) / 32768 + 200))
   rm -rf "$run"
   printf 'system calls: %d, %.2f per output file; budget %d (target: %s)\n' "$calls" \
     "$(awk -v c="$calls" -v p="$pages" 'BEGIN {print c / p}')" "$budget" \
-    "$(verdict "$kind system calls" "$calls" "$budget")"
+    "$(verdict "$format $kind system calls" "$calls" "$budget")"
 
   # 3. Peak memory.
   mkdir "$run"
-  (cd "$run" && exec /usr/bin/time -v -o "$work/time.txt" "$conv" "$input" >console.txt)
+  (cd "$run" && exec /usr/bin/time -v -o "$work/time.txt" "$conv" "${fmt_args[@]}" "$input" >console.txt)
   rss=$(awk -F: '/Maximum resident set size/ {print $2 + 0}' "$work/time.txt")
   rm -rf "$run"
-  printf 'peak memory: %d KiB (target <= 16384 KiB: %s)\n' "$rss" "$(verdict "$kind peak memory" "$rss" 16384)"
+  # The site's "worst" holds the most topics a body allows, each named in the contents page
+  # and the search data: it may take twice the memory.
+  limit=16384
+  [ "$format" = site ] && [ "$kind" = worst ] && limit=32768
+  printf 'peak memory: %d KiB (target <= %d KiB: %s)\n' "$rss" "$limit" "$(verdict "$format $kind peak memory" "$rss" "$limit")"
+done
 done
 
 # 4. Instructions.
@@ -162,6 +181,8 @@ instructions() {
     >stdout.txt
   awk '/Collected :/ {print $NF}' "$work/cg.log"
 }
+for format in "${formats[@]}"; do
+format_args "$format"
 for kind in large worst; do
   n=$large_n
   [ "$kind" = worst ] && n=$worst_n
@@ -169,20 +190,21 @@ for kind in large worst; do
   for size in "$n" $((4 * n)); do
     run=$work/run
     mkdir "$run"
-    ir[$size]=$(cd "$run" && instructions "$conv" "${file[$kind-$size]}")
+    ir[$size]=$(cd "$run" && instructions "$conv" "${fmt_args[@]}" "${file[$kind-$size]}")
     out=$(output_dir "$run")
     written=$(($(bytes_of "$out") + $(stat -c %s "$run/stdout.txt")))
     rm -rf "$run"
     mkdir "$run"
     gir[$size]=$(cd "$run" && instructions "$gen" "$kind" "$size" "$run/scratch.tph")
     rm -rf "$run"
-    printf '%s %6s: helpforge %13d instructions, %.1f per byte written; generator %13d\n' \
-      "$kind" "$size" "${ir[$size]}" "$(awk -v i="${ir[$size]}" -v w="$written" 'BEGIN {print i / w}')" \
+    printf '%s %s %6s: helpforge %13d instructions, %.1f per byte written; generator %13d\n' \
+      "$format" "$kind" "$size" "${ir[$size]}" "$(awk -v i="${ir[$size]}" -v w="$written" 'BEGIN {print i / w}')" \
       "${gir[$size]}"
   done
   r=$(awk -v a="${ir[$((4 * n))]}" -v b="${ir[$n]}" 'BEGIN {printf "%.3f", a / b}')
   g=$(awk -v a="${gir[$((4 * n))]}" -v b="${gir[$n]}" 'BEGIN {printf "%.3f", a / b}')
-  echo "$kind 4N/N: helpforge $r ($(verdict "$kind helpforge growth" "$r" 4.4)), generator $g ($(verdict "$kind generator growth" "$g" 4.4)) (target <= 4.4)"
+  echo "$format $kind 4N/N: helpforge $r ($(verdict "$format $kind helpforge growth" "$r" 4.4)), generator $g ($(verdict "$kind generator growth" "$g" 4.4)) (target <= 4.4)"
+done
 done
 
 # 5. The lookup: --show of one keyword on "large" against reading the whole help file with

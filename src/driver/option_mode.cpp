@@ -18,6 +18,7 @@
 #include "json/json.h"
 #include "lookup/lookup.h"
 #include "markdown/markdown.h"
+#include "site/site.h"
 #include "support/runstop.h"
 #include "support/text.h"
 
@@ -224,6 +225,7 @@ class OptionRun {
     report.outputDirectory = outputDir;
     const DirectoryAttempt attempt = CreateOutputDirectory(files_, outputDir);
     const document::HelpFile file = reader_.MakeDocument(codePage_);
+    if (options_.format != OutputFormat::Classic) reader_.ReadBlocksWhole();
     ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
     const std::string firstFile =
         outputDir + (file.topics.empty() ? std::string(EntryFile(options_.format))
@@ -272,6 +274,7 @@ class OptionRun {
   int Lookup(const lookup::Request& request) {
     Platform& platform = messages_.GetPlatform();
     const document::HelpFile file = reader_.MakeDocument(codePage_);
+    reader_.ReadBlocksWhole();
     const bool terminal = platform.IsTerminal(Platform::Channel::Output);
     const std::optional<std::string> noColour = platform.Environment("NO_COLOR");
     const bool colour = terminal && (!noColour || noColour->empty());
@@ -316,9 +319,12 @@ class OptionRun {
         TextDevice page(files_);
         return WriteClassicPages(file, topics, outputDir, page, nullptr);
       }
+      case OutputFormat::Site: {
+        const document::Facts facts = document::Facts::Compute(file, topics);
+        return site::WriteSite(file, topics, facts, files_, outputDir);
+      }
       case OutputFormat::Markdown:
         return markdown::WriteMarkdown(file, topics, files_, outputDir);
-      case OutputFormat::Site:
       case OutputFormat::Json:
         break;
     }

@@ -15,8 +15,9 @@ struct FormatEntry {
   std::string_view name;
   OutputFormat format;
 };
-constexpr std::array<FormatEntry, 3> Formats = {{
+constexpr std::array<FormatEntry, 4> Formats = {{
     {"classic", OutputFormat::Classic},
+    {"site", OutputFormat::Site},
     {"markdown", OutputFormat::Markdown},
     {"json", OutputFormat::Json},
 }};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "support/memory.h"
 
@@ -14,9 +15,10 @@ constexpr std::uint8_t LiteralCode = 15;
 
 // The decoder keeps its whole state in locals: the only address it hands out is that of the
 // byte being read, so the compiler can hold the rest in registers across the one FileRead per
-// byte, and the bytes it stores cannot alias its counts.
+// byte, and the bytes it stores cannot alias its counts. `block` holds the first bytes of the
+// block when they were read at once; the decoder reads the rest, one by one, from the file.
 bool Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTables& tables,
-            TextBuffer& text) {
+            std::span<const std::uint8_t> block, TextBuffer& text) {
   std::array<std::uint8_t, 14> nibbleTable{};
   for (std::size_t n = 0; n < nibbleTable.size(); ++n)
     nibbleTable[n] = tables.Nibble(n);
@@ -43,7 +45,11 @@ bool Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTab
       // What a read past the end of the file does not deliver stays 0; the outcome of the read
       // is deliberately not looked at.
       std::uint8_t byte = 0;
-      files.FileRead(handle, &byte, 1);
+      if (static_cast<std::size_t>(consumed) < block.size()) {
+        byte = block[static_cast<std::size_t>(consumed)];
+      } else {
+        files.FileRead(handle, &byte, 1);
+      }
       current = byte;
       ++consumed;
       return current & 15;
@@ -111,7 +117,17 @@ TextBuffer ObtainTextBuffer() {
 
 bool DecodeTopicText(FileLayer& files, Handle handle, std::uint16_t length,
                      const HelpTables& tables, TextBuffer& text) {
-  return Decode(files, handle, length, tables, text);
+  return Decode(files, handle, length, tables, {}, text);
+}
+
+bool DecodeTopicBlock(FileLayer& files, Handle handle, std::uint16_t length,
+                      const HelpTables& tables, std::span<std::uint8_t> buffer, TextBuffer& text) {
+  const auto wanted = static_cast<std::uint16_t>(std::min<std::size_t>(length, buffer.size()));
+  const std::uint16_t delivered = wanted == 0 ? 0 : files.FileRead(handle, buffer.data(), wanted);
+  // What the file did not deliver is asked for again byte by byte, and reads as 0 as it does
+  // there; a failed read delivered nothing.
+  const std::size_t kept = files.FileError() != 0 ? 0 : std::min(delivered, wanted);
+  return Decode(files, handle, length, tables, buffer.first(kept), text);
 }
 
 }  // namespace helpforge

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fileio/fileops.h"
@@ -29,5 +30,13 @@ TextBuffer ObtainTextBuffer();
 // so the file position ends right after the block all the same).
 bool DecodeTopicText(FileLayer& files, Handle handle, std::uint16_t length,
                      const HelpTables& tables, TextBuffer& text);
+
+// The same text, from the same file position, for the writers whose request order nobody
+// relies on: the block is read with one request into `buffer` (BlockBufferSize bytes, obtained
+// once by the reader), and only the bytes a code takes from beyond it are read one by one, so
+// the file position ends where it does above.
+inline constexpr std::size_t BlockBufferSize = 65535;
+bool DecodeTopicBlock(FileLayer& files, Handle handle, std::uint16_t length,
+                      const HelpTables& tables, std::span<std::uint8_t> buffer, TextBuffer& text);
 
 }  // namespace helpforge

@@ -6,6 +6,7 @@
 
 #include "helpfile/format.h"
 #include "helpfile/topictext.h"
+#include "support/memory.h"
 #include "support/text.h"
 
 namespace helpforge {
@@ -114,6 +115,10 @@ document::HelpFile HelpFileReader::MakeDocument(const CodePage& codePage) {
   return file;
 }
 
+void HelpFileReader::ReadBlocksWhole() {
+  block_ = ObtainVector<std::uint8_t>(BlockBufferSize, "block buffer");
+}
+
 const document::Topic& HelpFileReader::ReadTopic(std::uint16_t number) {
   const std::int32_t offset = tables_.ContextTable[number];
   topic_.number = number;
@@ -122,7 +127,9 @@ const document::Topic& HelpFileReader::ReadTopic(std::uint16_t number) {
   files_.FileSeek(handle_, SeekMethod::FromStart, offset);
   BlockHead head;
   ReadBlockHead(files_, handle_, head);  // the TextBlock's; its type is not examined
-  topic_.cut = DecodeTopicText(files_, handle_, head.length, tables_, text_);
+  topic_.cut = block_.empty()
+                   ? DecodeTopicText(files_, handle_, head.length, tables_, text_)
+                   : DecodeTopicBlock(files_, handle_, head.length, tables_, block_, text_);
   if (topic_.cut) {
     topic_.diagnostics.push_back(
         {document::DiagnosticKind::TextCut, number, static_cast<std::uint32_t>(TextLimit)});
@@ -138,6 +145,7 @@ const document::Topic& HelpFileReader::ReadTopic(std::uint16_t number) {
 
 void HelpFileReader::EndOfTopics() {
   text_ = TextBuffer{};
+  block_ = {};
   files_.FileClose(handle_);
   handle_ = NoHandle;
 }

@@ -45,6 +45,11 @@ class HelpFileReader final : public document::TopicSource {
   // the tag-name lookup and the cross-reference list, so the topic loop obtains nothing more.
   document::HelpFile MakeDocument(const CodePage& codePage);
 
+  // From here on each TextBlock is read with one request rather than a byte at a time: the
+  // same topics, fewer requests. Obtains the block buffer. The classic run keeps the byte
+  // requests, whose order its tests pin.
+  void ReadBlocksWhole();
+
   // Seeks to the topic's TextBlock, decodes it, reads its KeywordBlock and parses the text.
   const document::Topic& ReadTopic(std::uint16_t number) override;
   // Gives back the text buffer and closes the help file.
@@ -58,6 +63,7 @@ class HelpFileReader final : public document::TopicSource {
   HelpTables tables_;
   std::vector<document::Diagnostic> tableDiagnostics_;
   TextBuffer text_;
+  std::vector<std::uint8_t> block_;  // empty while blocks are read a byte at a time
   CrossRefs refs_;
   document::Topic topic_;
 };

@@ -1,6 +1,6 @@
 // Converts the input bytes as a whole help file, in memory, from the banner to the exit code:
-// the classic pages, then the Markdown and the JSON exports of the same bytes. Output files
-// keep only their sizes, so a run costs what the program reads and writes.
+// the classic pages, then the site, the Markdown and the JSON exports of the same bytes.
+// Output files keep only their sizes, so a run costs what the program reads and writes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +36,22 @@ void Export(const std::uint8_t* data, std::size_t size, std::vector<std::string>
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The site, into a directory of its own name; each file within 4096 times the input's size
+  // plus 4 MiB. A topic page holds one text of at most 32767 bytes, each byte with at most the
+  // markup of an empty code example around it, and 50 names of pages that link there. The
+  // index, the contents and the search data hold a bounded amount for each index entry, topic
+  // and text block, each of which takes bytes of the input; in the search data a word is kept
+  // to 64 characters, so a repeat code (a byte and a half, read up to 16 bytes past its block)
+  // gives at most 64 characters of 6 bytes each.
+  Export(
+      data, size, {"-q", "--format", "site", "-o", "SITE"},
+      [](const std::string& path) {
+        return path.starts_with("SITE\\") && path.find('\\', 5) == std::string::npos;
+      },
+      [size](const std::string&) -> std::uint64_t {
+        return 4096U * static_cast<std::uint64_t>(size) + (4U << 20);
+      });
+
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
   platform.KeepRequests(false);

@@ -135,5 +135,46 @@ TEST(Reader, TitleFromTheFileNameWithoutTags) {
   }
 }
 
+// Reading each TextBlock with one request gives the topics that reading it a byte at a time
+// gives, wherever the file ends: inside a block, inside the bytes a runaway code takes from
+// beyond its block, or inside the KeywordBlock after it.
+TEST(Reader, BlocksReadWholeGiveTheSameTopics) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0), TopicAt(1), TopicAt(2)});
+  builder.AddTopic("See \x02this\x02 and \x05program P;\x05\r\n", {1});
+  // A repeat code in the block's last byte takes its nibbles from the bytes after the block.
+  builder.AddRawTopic({0xEE, 0xEE, 0xEE, 0x1E}, {0});
+  builder.AddTopic(std::string(300, 'x') + "\r\nend");
+  const tph::Bytes whole = builder.Build();
+  std::size_t compared = 0;
+  for (std::size_t size = whole.size(); size > 0; --size) {
+    const tph::Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    Opened byByte(bytes);
+    Opened atOnce(bytes);
+    // Shorter files end before the tables: nothing left to compare.
+    if (!byByte.reader.SignatureMatches() || !atOnce.reader.SignatureMatches()) break;
+    byByte.reader.ReadVersion();
+    atOnce.reader.ReadVersion();
+    byByte.reader.ReadTables();
+    atOnce.reader.ReadTables();
+    const document::HelpFile file = byByte.reader.MakeDocument(CodePage::Cp437());
+    atOnce.reader.MakeDocument(CodePage::Cp437());
+    atOnce.reader.ReadBlocksWhole();
+    for (const std::uint16_t number : file.topics) {
+      const document::Topic& one = byByte.reader.ReadTopic(number);
+      const std::string text = one.text;
+      const std::vector<std::uint16_t> targets = one.targets;
+      const bool cut = one.cut;
+      const document::Topic& other = atOnce.reader.ReadTopic(number);
+      EXPECT_EQ(other.text, text) << size << " " << number;
+      EXPECT_EQ(other.targets, targets) << size << " " << number;
+      EXPECT_EQ(other.cut, cut) << size << " " << number;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, whole.size());  // most lengths still hold topics to compare
+}
+
 }  // namespace
 }  // namespace helpforge

@@ -272,25 +272,12 @@ TEST(FailedConsole, AConsoleFailingOnTheStopMessageKeepsTheFirstCode) {
 TEST(RefusedMemory, EachRequestInTurnEndsWith203) {
   for (const tph::Bytes& file : {TinyFile(), LargerFile()}) {
     const CleanRun clean(file);
-    // Where in the platform's requests each memory request of the clean run falls.
-    std::vector<std::size_t> at;
-    {
-      MemoryPlatform platform;
-      const MemoryRefusal counting([&](std::size_t, std::size_t) {
-        at.push_back(platform.Requests().size());
-        return false;
-      });
-      ASSERT_EQ(RunOn(platform, file), 0);
-    }
+    const auto run = [&file](MemoryPlatform& platform) { return RunOn(platform, file); };
+    const std::vector<std::size_t> at = MemoryRequestPlaces(run);
     ASSERT_GT(at.size(), 3u);
     for (std::size_t refused = 0; refused < at.size(); ++refused) {
       MemoryPlatform platform;
-      int code = 0;
-      {
-        const MemoryRefusal refusal(
-            [refused](std::size_t request, std::size_t) { return request == refused; });
-        code = RunOn(platform, file);
-      }
+      const int code = RunRefusingMemory(platform, refused, run);
       EXPECT_EQ(code, 203) << refused;
       EXPECT_NE(platform.ConsoleText().find("Runtime error 203 at "), std::string::npos) << refused;
       const std::map<std::string, std::string> pages = OutputFiles(platform);

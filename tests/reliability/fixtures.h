@@ -11,6 +11,7 @@
 #include "builder/helpfile_builder.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
+#include "support/memory.h"
 
 namespace helpforge::reliability {
 
@@ -94,6 +95,28 @@ inline int RunOn(MemoryPlatform& platform, const tph::Bytes& file) {
   platform.AddFile(kInput, file);
   const std::vector<std::string> arguments{kInput};
   return RunHelpForge(platform, arguments).exitCode;
+}
+
+// Where in the platform's requests each memory request of a clean run falls: `run(platform)`
+// runs the conversion, and must succeed.
+template <class Run>
+std::vector<std::size_t> MemoryRequestPlaces(Run run) {
+  std::vector<std::size_t> at;
+  MemoryPlatform platform;
+  const MemoryRefusal counting([&](std::size_t, std::size_t) {
+    at.push_back(platform.Requests().size());
+    return false;
+  });
+  if (run(platform) != 0) at.clear();
+  return at;
+}
+
+// `run(platform)` with the memory request number `refused` refused; its exit code.
+template <class Run>
+int RunRefusingMemory(MemoryPlatform& platform, std::size_t refused, Run run) {
+  const MemoryRefusal refusal(
+      [refused](std::size_t request, std::size_t) { return request == refused; });
+  return run(platform);
 }
 
 }  // namespace helpforge::reliability

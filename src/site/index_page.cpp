@@ -1,0 +1,79 @@
+// The start page: the keyword index in the file's order. Sections start where the first
+// letter changes; a letter that comes back has its heading again but joins the first
+// section's anchor, so ids stay unique and the letter bar names each letter once.
+#include <string>
+#include <vector>
+
+#include "document/reading.h"
+#include "markup/html_escape.h"
+#include "site/page_frame.h"
+
+namespace helpforge::site {
+namespace {
+
+std::string SectionTitle(const document::IndexSection& section) {
+  return section.letter == 0 ? std::string("#") : std::string(1, section.letter);
+}
+
+// A keyword or a group's member: a link where the topic has a page, plain text where not.
+void AddEntry(OutputFile& out, const SiteContext& site, std::uint16_t topic,
+              const std::string& textHtml) {
+  if (site.file.HasText(topic)) {
+    out.Add({"<a href=\"", PageName(topic), "\">", textHtml, "</a>"});
+  } else {
+    out.Add({"<span class=\"no-page\">", textHtml, "</span>"});
+  }
+}
+
+}  // namespace
+
+void WriteIndexPage(OutputFile& out, const SiteContext& site) {
+  const document::Index& index = site.file.index;
+  WritePageStart(out, site, "Index");
+  out.Add({"<h1>", site.titleHtml, "</h1>\n"});
+  out.Add({"<p class=\"lead\">Search with the box above, read the <a href=\"", ContentsPage,
+           "\">contents</a>, or choose a keyword below.</p>\n"});
+  const std::vector<std::size_t> first = document::FirstSections(index);
+  out.Add("<h2 id=\"keywords\">Keywords</h2>\n");
+  if (index.sections.empty()) out.Add("<p>This help file has no keywords.</p>\n");
+  out.Add("<nav class=\"letters\" aria-label=\"Letters\">");
+  for (std::size_t s = 0; s < index.sections.size(); ++s) {
+    if (first[s] != s || index.sections[s].groupCount == 0) continue;
+    out.Add({"<a href=\"#", document::SectionAnchor(index.sections[s]), "\">",
+             SectionTitle(index.sections[s]), "</a> "});
+  }
+  out.Add("</nav>\n");
+  for (std::size_t s = 0; s < index.sections.size(); ++s) {
+    const document::IndexSection& section = index.sections[s];
+    if (section.groupCount == 0) continue;
+    if (first[s] == s) {
+      out.Add({"<section class=\"letter\" id=\"", document::SectionAnchor(section), "\">"});
+    } else {
+      out.Add("<section class=\"letter\">");
+    }
+    out.Add({"<h3>", SectionTitle(section), "</h3>\n<ul class=\"keywords\">\n"});
+    for (std::size_t g = section.firstGroup; g < section.firstGroup + section.groupCount; ++g) {
+      const document::IndexGroup& group = index.groups[g];
+      const document::IndexEntry& entry = index.entries[group.first];
+      const std::string keywordHtml = site.text.Html(entry.keyword);
+      out.Add("<li>");
+      if (!group.IsGroup()) {
+        AddEntry(out, site, entry.topic, keywordHtml);
+        out.Add("</li>\n");
+        continue;
+      }
+      out.Add({"<span class=\"group\">", keywordHtml, "</span>\n<ul>\n"});
+      const std::vector<std::string> names = document::GroupNames(site.file, site.facts, group);
+      for (std::size_t m = 0; m < group.count; ++m) {
+        out.Add("<li>");
+        AddEntry(out, site, index.entries[group.first + m].topic, markup::HtmlText(names[m]));
+        out.Add("</li>\n");
+      }
+      out.Add("</ul></li>\n");
+    }
+    out.Add("</ul></section>\n");
+  }
+  WritePageEnd(out);
+}
+
+}  // namespace helpforge::site

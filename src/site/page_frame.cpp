@@ -1,0 +1,215 @@
+#include "site/page_frame.h"
+
+#include <algorithm>
+
+#include "document/reading.h"
+#include "markup/html_escape.h"
+#include "support/runstop.h"
+#include "support/text.h"
+
+namespace helpforge::site {
+namespace {
+
+// What the old run-time library said of a write that took fewer bytes than it was given.
+constexpr std::uint16_t DiskWriteError = 101;
+
+}  // namespace
+
+OutputFile::OutputFile(FileLayer& files, std::string_view outputDir)
+    : files_(files), outputDir_(outputDir) {
+  buffer_.reserve(FlushSize + 4096);
+}
+
+OutputFile::~OutputFile() {
+  // Only on the way out of a stop: the file is left as far as it was written.
+  if (handle_ != NoHandle) files_.FileClose(handle_);
+}
+
+void OutputFile::Stop(std::string_view operation, std::uint16_t code, int systemError) const {
+  throw RunStop(code, std::string(operation) + " " + outputDir_ + name_, systemError);
+}
+
+void OutputFile::Open(std::string_view name) {
+  buffer_.clear();
+  name_ = name;
+  const Handle handle = files_.OpenWrite(outputDir_ + name_);
+  if (files_.FileError() != 0) Stop("open", files_.FileError(), files_.SystemError());
+  handle_ = handle;
+}
+
+void OutputFile::Flush() {
+  std::string_view rest(buffer_);
+  while (!rest.empty()) {
+    // The layer takes a 16-bit count; the buffer goes out in pieces of at most FlushSize plus
+    // what the last addition brought, so most flushes are one request.
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(rest.size(), 0xFFF0));
+    const std::uint16_t done = files_.FileWrite(handle_, rest.data(), count);
+    if (files_.FileError() != 0) Stop("write", files_.FileError(), files_.SystemError());
+    if (done != count) Stop("write", DiskWriteError, 0);
+    rest.remove_prefix(count);
+  }
+  buffer_.clear();
+}
+
+void OutputFile::Close() {
+  Flush();
+  const Handle handle = handle_;
+  handle_ = NoHandle;
+  files_.FileClose(handle);
+  if (files_.FileError() != 0) Stop("close", files_.FileError(), files_.SystemError());
+  ++written_;
+}
+
+SiteText::SiteText(const CodePage& codePage) {
+  const auto fill = [](Text& text, std::string_view bytes) {
+    text.length = static_cast<std::uint8_t>(std::min(bytes.size(), text.chars.size()));
+    std::copy_n(bytes.begin(), text.length, text.chars.begin());
+  };
+  for (std::size_t b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const char32_t c = codePage.CodePoint(byte);
+    const std::string_view utf8 = codePage.Utf8(byte);
+    // Byte 0 and the end mark stand for nothing in the text; the walk leaves them out anyway.
+    const bool nothing = b == 0 || b == 1 || c == '\r';
+    if (!nothing) {
+      fill(html_[b], markup::HtmlText(utf8));
+      fill(plain_[b], utf8);
+    }
+    const bool itself = utf8.size() == 1 && utf8[0] == static_cast<char>(b);
+    htmlKind_[b] = !nothing && itself && html_[b].length == 1 ? Kind::Itself : Kind::Other;
+    if (nothing) {
+      searchKind_[b] = Kind::Nothing;
+    } else if (c == ' ' || c == '\t' || c == '\n' || document::IsFrameCharacter(c)) {
+      searchKind_[b] = Kind::Blank;
+    } else {
+      searchKind_[b] = itself ? Kind::Itself : Kind::Other;
+    }
+  }
+}
+
+void SiteText::AppendHtml(std::string& out, std::string_view bytes) const {
+  std::size_t run = 0;  // where the bytes that stand for themselves began
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (htmlKind_[byte] == Kind::Itself) continue;
+    out.append(bytes.substr(run, i - run));
+    out.append(Html(byte));
+    run = i + 1;
+  }
+  out.append(bytes.substr(run));
+}
+
+std::string SiteText::Html(std::string_view bytes) const {
+  std::string out;
+  AppendHtml(out, bytes);
+  return out;
+}
+
+void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const {
+  // The characters of the word that `out` ends with: a word goes on across calls.
+  std::size_t word = 0;
+  for (auto at = out.rbegin(); at != out.rend() && *at != ' ' && word <= SearchWordLength; ++at)
+    word += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    switch (searchKind_[byte]) {
+      case Kind::Nothing:
+        ++i;
+        break;
+      case Kind::Blank:
+        if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        word = 0;
+        ++i;
+        break;
+      case Kind::Itself: {
+        // A run of them goes in at once, as far as the word may still grow.
+        std::size_t end = i + 1;
+        while (end < bytes.size() &&
+               searchKind_[static_cast<std::uint8_t>(bytes[end])] == Kind::Itself)
+          ++end;
+        const std::size_t room = word < SearchWordLength ? SearchWordLength - word : 0;
+        out.append(bytes.substr(i, std::min(end - i, room)));
+        word += end - i;
+        i = end;
+        break;
+      }
+      case Kind::Other:
+        if (word++ < SearchWordLength) {
+          out.append(std::string_view(plain_[byte].chars.data(), plain_[byte].length));
+        }
+        ++i;
+        break;
+    }
+  }
+}
+
+SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts)
+    : file(helpFile),
+      facts(topicFacts),
+      codePage(*helpFile.codePage),
+      text(*helpFile.codePage),
+      titleHtml(markup::HtmlText(document::TitleText(helpFile))),
+      titleAttribute(markup::HtmlAttribute(document::TitleText(helpFile))) {}
+
+std::string TopicName(const SiteContext& site, std::uint16_t topic) {
+  const std::string& heading = site.facts.HeadingOf(topic).text;
+  if (!heading.empty()) return heading;
+  if (const std::string* tag = site.file.FindTagName(topic); tag != nullptr && !tag->empty()) {
+    return site.codePage.ToUtf8(*tag);
+  }
+  return "Topic 0x" + HexWord(topic);
+}
+
+std::string PageName(std::uint16_t topic) {
+  return HexWord(topic) + ".html";
+}
+
+void WritePageStart(OutputFile& out, const SiteContext& site, std::string_view pageTitleHtml) {
+  // The policy allows the site's own files and nothing else: no inline script or style, no
+  // other origin, no plug-ins, and forms only to the site's own search page.
+  out.Add(
+      {"<!DOCTYPE html>\n"
+       "<html lang=\"en\">\n"
+       "<head>\n"
+       "<meta charset=\"utf-8\">\n"
+       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+       "script-src 'self'; style-src 'self'; img-src 'self'; form-action 'self'; "
+       "base-uri 'none'\">\n"
+       "<meta name=\"color-scheme\" content=\"light dark\">\n"
+       "<title>",
+       pageTitleHtml, " \xE2\x80\x93 ", site.titleHtml,
+       "</title>\n"
+       "<link rel=\"stylesheet\" href=\"site.css\">\n"
+       "<script src=\"site.js\" defer></script>\n"
+       "</head>\n"
+       "<body>\n"
+       "<a class=\"skip\" href=\"#main\">Skip to the text</a>\n"
+       "<header class=\"site\">\n"
+       "<a class=\"home\" href=\"index.html\">",
+       site.titleHtml,
+       "</a>\n"
+       "<nav class=\"site-nav\" aria-label=\"Site\"><a href=\"contents.html\">Contents</a> "
+       "<a href=\"index.html#keywords\">Index</a></nav>\n"
+       "<form class=\"search\" action=\"search.html\" method=\"get\" role=\"search\">"
+       "<input id=\"search-box\" name=\"q\" type=\"search\" placeholder=\"Search (/)\" "
+       "aria-label=\"Search ",
+       site.titleAttribute,
+       "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"search-list\">"
+       "<div id=\"search-panel\" class=\"search-panel\" hidden>"
+       "<p id=\"search-status\" class=\"search-status\" role=\"status\"></p>"
+       "<ul id=\"search-list\" class=\"hits\"></ul></div></form>\n"
+       "</header>\n"
+       "<main id=\"main\">\n"});
+}
+
+void WritePageEnd(OutputFile& out) {
+  out.Add(
+      "</main>\n"
+      "<footer class=\"site\"><p>Made with HelpForge. Search by MiniSearch "
+      "(<a href=\"minisearch-LICENSE.txt\">licence</a>).</p></footer>\n"
+      "</body>\n"
+      "</html>\n");
+}
+
+}  // namespace helpforge::site

@@ -1,0 +1,86 @@
+#include "site/search_data.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "document/reading.h"
+
+namespace helpforge::site {
+namespace {
+
+std::string Dump(const nlohmann::json& value) {
+  // The texts are UTF-8 from the code page's table and the title's cleaning; a byte that
+  // is none anyway becomes U+FFFD rather than stopping the run.
+  return ScriptSafe(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace
+
+std::string ScriptSafe(std::string json) {
+  std::string out;
+  std::size_t run = 0;  // where the bytes not yet copied begin
+  // Both bytes are rare in text: each is looked for with memchr, not byte by byte.
+  std::size_t less = json.find('<');
+  std::size_t lead = json.find('\xE2');
+  while (less != std::string::npos || lead != std::string::npos) {
+    if (less < lead) {
+      out.append(json, run, less - run);
+      out.append("\\u003c");
+      run = less + 1;
+      less = json.find('<', run);
+      continue;
+    }
+    const std::string_view three = std::string_view(json).substr(lead, 3);
+    if (three == "\xE2\x80\xA8" || three == "\xE2\x80\xA9") {
+      out.append(json, run, lead - run);
+      out.append(three[2] == '\xA8' ? "\\u2028" : "\\u2029");
+      run = lead + 3;
+    }
+    lead = json.find('\xE2', lead + 1);
+  }
+  if (run == 0) return json;
+  out.append(json, run);
+  return out;
+}
+
+SearchData::SearchData(const SiteContext& site, OutputFile& out) : site_(site), out_(out) {
+  const std::vector<document::IndexEntry>& entries = site.file.index.entries;
+  keywords_.reserve(entries.size());
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    keywords_.emplace_back(entries[e].topic, static_cast<std::uint32_t>(e));
+  std::sort(keywords_.begin(), keywords_.end());
+}
+
+void SearchData::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  out_.Open(SearchDataFile);
+  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(document::TitleText(site_.file)),
+            ", \"docs\": [\n"});
+}
+
+void SearchData::Add(std::uint16_t topic, std::string&& text) {
+  Begin();
+  nlohmann::json keywords = nlohmann::json::array();
+  for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
+    auto at = std::lower_bound(keywords_.begin(), keywords_.end(),
+                               std::pair<std::uint16_t, std::uint32_t>(member, 0));
+    for (; at != keywords_.end() && at->first == member; ++at) {
+      keywords.push_back(site_.codePage.ToUtf8(site_.file.index.entries[at->second].keyword));
+    }
+  }
+  // The object's frame is fixed; the library writes each value, the text moved into it rather
+  // than copied, as it is most of the file.
+  out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic),
+            "\", \"h\": ", Dump(TopicName(site_, topic)), ", \"k\": ", Dump(keywords),
+            ", \"x\": ", Dump(nlohmann::json(std::move(text))), "}"});
+  first_ = false;
+}
+
+void SearchData::End() {
+  Begin();
+  out_.Add("\n]};\n");
+  out_.Close();
+}
+
+}  // namespace helpforge::site

@@ -1,0 +1,44 @@
+// The search data: one JavaScript file that the search box loads by a script element (browsers
+// refuse fetch() on file URLs), holding one document per text block (topics that share a block
+// share one document, so their text is indexed once) with its page, name, keywords and text.
+// The browser builds the search index from it when the box is first focused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "site/page_frame.h"
+
+namespace helpforge::site {
+
+class SearchData {
+ public:
+  SearchData(const SiteContext& site, OutputFile& out);
+
+  // The document of `topic`'s block; `text` is its text as `SiteText::AppendSearchText` makes
+  // it, taken over.
+  void Add(std::uint16_t topic, std::string&& text);
+  void End();
+
+ private:
+  // The file is opened with its first document, after the first page: a directory that could
+  // not be made is then told at the first page's open, as for every format.
+  void Begin();
+
+  const SiteContext& site_;
+  OutputFile& out_;
+  bool begun_ = false;
+  // (topic, index entry) for every keyword, by topic: a block's keywords are a lookup away.
+  std::vector<std::pair<std::uint16_t, std::uint32_t>> keywords_;
+  bool first_ = true;
+};
+
+// A JSON text made safe inside a script file: "<" (so no "</script>" or "<!--" can appear),
+// U+2028 and U+2029 (line ends to older JavaScript) as \u escapes. JSON allows those escapes
+// wherever the characters can stand, which is only inside strings.
+std::string ScriptSafe(std::string json);
+
+}  // namespace helpforge::site

@@ -1,0 +1,77 @@
+#include "site/site.h"
+
+#include <string>
+#include <utility>
+
+#include "markup/html_escape.h"
+#include "site/assets.h"
+#include "site/page_frame.h"
+#include "site/search_data.h"
+
+namespace helpforge::site {
+namespace {
+
+void WriteContentsPage(OutputFile& out, const SiteContext& site) {
+  out.Open(ContentsPage);
+  WritePageStart(out, site, "Contents");
+  out.Add("<h1>Contents</h1>\n<ol class=\"contents\">\n");
+  for (const std::uint16_t topic : site.file.topics) {
+    out.Add({"<li><a href=\"", PageName(topic), "\">", markup::HtmlText(TopicName(site, topic)),
+             "</a></li>\n"});
+  }
+  out.Add("</ol>\n");
+  WritePageEnd(out);
+  out.Close();
+}
+
+// The results are the script's work; without script the page says so.
+void WriteSearchPage(OutputFile& out, const SiteContext& site) {
+  out.Open(SearchPage);
+  WritePageStart(out, site, "Search");
+  out.Add(
+      "<h1>Search</h1>\n"
+      "<p id=\"search-page-status\" role=\"status\">Searching needs JavaScript; the "
+      "<a href=\"index.html\">index</a> and the <a href=\"contents.html\">contents</a> "
+      "work without it.</p>\n"
+      "<ol id=\"search-results\" class=\"results\"></ol>\n");
+  WritePageEnd(out);
+  out.Close();
+}
+
+}  // namespace
+
+std::size_t WriteSite(const document::HelpFile& file, document::TopicSource& topics,
+                      const document::Facts& facts, FileLayer& files, std::string_view outputDir) {
+  const SiteContext site(file, facts);
+  OutputFile page(files, outputDir);
+  // The search data is written beside the pages, from the same reading of each topic.
+  OutputFile search(files, outputDir);
+  SearchData data(site, search);
+  std::string text;
+  for (const std::uint16_t number : file.topics) {
+    const document::Topic& topic = topics.ReadTopic(number);
+    const bool indexed =
+        facts.SameBlock(number).empty() || facts.SameBlock(number).front() == number;
+    text.clear();
+    page.Open(PageName(number));
+    WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
+    page.Close();
+    if (indexed) data.Add(number, std::move(text));
+  }
+  topics.EndOfTopics();
+
+  page.Open(IndexPage);
+  WriteIndexPage(page, site);
+  page.Close();
+  data.End();
+  WriteContentsPage(page, site);
+  WriteSearchPage(page, site);
+  for (const Asset& asset : Assets) {
+    page.Open(asset.name);
+    page.Add(asset.Bytes());
+    page.Close();
+  }
+  return page.FilesWritten() + search.FilesWritten();
+}
+
+}  // namespace helpforge::site

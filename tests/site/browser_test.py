@@ -1,0 +1,316 @@
+#!/usr/bin/python3
+"""The site in a real browser: Debian's Chromium, headless, through chromium-driver.
+
+Converts the example and a hostile help file with --format site, opens the pages from file://
+URLs as a reader would, and checks the search, the layout at phone width, the dark theme, the
+copy button, the console, the payloads and an accessibility engine's findings.
+
+Exits 77 (the test's SKIP_RETURN_CODE) where Chromium or its driver is not installed, unless
+HELPFORGE_REQUIRE_BROWSER is set (CI sets it, so that the test can never pass unseen there).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+ARGS = None
+
+# The example's first code example, as the help file holds it (CP437, CR LF as LF).
+EXAMPLE_CODE = """program Greeting;
+{ Writes a greeting three times. }
+var
+  Count: Integer;
+begin
+  for Count := 1 to 3 do
+    WriteLn('Hello from HelpForge, number ', Count);
+  WriteLn('Caf', #130, ' au lait costs $', 2.50:0:2);
+end."""
+
+
+def make_driver():
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", "--window-size=1200,900",
+                     "--force-color-profile=srgb"):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def convert(source, target):
+    subprocess.run([ARGS.helpforge, "-q", "-f", "site", "-o", target, source], check=True)
+
+
+class SiteInBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="helpforge-browser.")
+        cls.example = os.path.join(cls.work, "example")
+        convert(ARGS.example, cls.example)
+        payloads = os.path.join(cls.work, "PAYLOADS.TPH")
+        subprocess.run([ARGS.payloads, payloads], check=True)
+        cls.hostile = os.path.join(cls.work, "hostile")
+        convert(payloads, cls.hostile)
+        with open(ARGS.axe, encoding="utf-8") as axe:
+            cls.axe_source = axe.read()
+        cls.driver = make_driver()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.driver.set_window_size(1200, 900)
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        self.driver.get_log("browser")  # what earlier tests left
+
+    def tearDown(self):
+        self.assert_no_console_errors()
+
+    # --- helpers -----------------------------------------------------------------------
+    def open(self, site, page):
+        self.driver.get("file://" + os.path.join(site, page))
+
+    def assert_no_console_errors(self):
+        errors = [entry for entry in self.driver.get_log("browser")
+                  if entry["level"] in ("SEVERE", "ERROR")]
+        self.assertEqual(errors, [], "errors in the browser's console")
+
+    def wait_for(self, condition, what, timeout=5.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.02)
+        self.fail("timed out waiting for " + what)
+
+    def search(self, query):
+        """Types `query` into the header's box; returns the hits' titles and links."""
+        from selenium.webdriver.common.by import By
+
+        box = self.driver.find_element(By.ID, "search-box")
+        box.click()
+        # Keywords and headings are searched at once, the text once its index is built.
+        self.wait_for(lambda: self.driver.execute_script(
+            "return self.helpforgeSearchComplete === true"), "the search's index")
+        box.clear()
+        box.send_keys(query)
+
+        def hits():
+            if self.driver.execute_script(
+                    "return document.getElementById('search-panel').hidden"):
+                return None
+            items = self.driver.find_elements(By.CSS_SELECTOR, "#search-list li a")
+            status = self.driver.find_element(By.ID, "search-status").text
+            if not items and not status.startswith("No topic"):
+                return None
+            return [(a.find_element(By.CLASS_NAME, "hit-title").text,
+                     a.get_attribute("href").rsplit("/", 1)[-1]) for a in items] or ["none"]
+
+        found = self.wait_for(hits, "search results for " + repr(query))
+        return [] if found == ["none"] else found
+
+    def assert_not_pwned(self):
+        from selenium.common.exceptions import NoAlertPresentException
+
+        try:
+            alert = self.driver.switch_to.alert
+            text = alert.text
+            alert.dismiss()
+            self.fail("an alert appeared: " + text)
+        except NoAlertPresentException:
+            pass
+        self.assertIsNone(self.driver.execute_script(
+            "return typeof window.hfPwned === 'undefined' ? null : window.hfPwned"))
+
+    def axe(self):
+        # The engine reads the stylesheets itself, which the page's policy refuses: what it
+        # leaves in the console is not the page's.
+        self.assert_no_console_errors()
+        self.driver.execute_script(self.axe_source)
+        result = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document, {resultTypes: ['violations']})"
+            ".then(r => done(r.violations.map(v => [v.id, v.impact, v.nodes.length,"
+            " v.nodes.slice(0, 3).map(n => n.target.join(' '))])))"
+            ".catch(e => done([['axe failed', 'critical', 0, [String(e)]]]));")
+        self.driver.get_log("browser")
+        return [v for v in result if v[1] in ("serious", "critical")]
+
+    # --- the example ---------------------------------------------------------------------
+    def test_keyword_first_hit_and_enter_opens_it(self):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
+        self.open(self.example, "index.html")
+        hits = self.search("argument")
+        self.assertEqual(hits[0], ("Running HelpForge", "0001.html"))
+        self.driver.find_element(By.ID, "search-box").send_keys(Keys.ENTER)
+        self.wait_for(lambda: self.driver.current_url.endswith("/0001.html"), "the first hit")
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, "Running HelpForge")
+
+    def test_exact_keyword_before_headings_and_text(self):
+        self.open(self.example, "0002.html")
+        hits = self.search("exit codes")
+        self.assertEqual(hits[0], ("Exit codes", "0003.html"))
+
+    def test_accent_insensitive_and_prefix(self):
+        self.open(self.example, "0003.html")
+        for query in ("uber", "UBER", "caf\u00e9", "cafe"):
+            hits = self.search(query)
+            self.assertTrue(hits, query)
+            self.assertIn("About this manual", [title for title, _ in hits], query)
+        # Prefixes as one types: "argu" already finds the keyword "argument".
+        self.assertEqual(self.search("argu")[0], ("Running HelpForge", "0001.html"))
+        self.assertEqual(self.search("nibb")[0][1], "0005.html")
+
+    def test_arrow_keys_choose_and_slash_focuses(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
+        self.open(self.example, "0000.html")
+        self.driver.find_element(By.TAG_NAME, "h1").click()
+        ActionChains(self.driver).send_keys("/").perform()
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"),
+                         "search-box")
+        hits = self.search("code example")
+        self.assertGreaterEqual(len(hits), 2)
+        box = self.driver.find_element(By.ID, "search-box")
+        box.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER)
+        self.wait_for(lambda: self.driver.current_url.endswith("/" + hits[1][1]), "the second hit")
+
+    def test_search_page(self):
+        from selenium.webdriver.common.by import By
+
+        self.open(self.example, "search.html?q=signature")
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#search-results li"),
+                      "the search page's results")
+        links = [a.get_attribute("href").rsplit("/", 1)[-1] for a in
+                 self.driver.find_elements(By.CSS_SELECTOR, "#search-results li > a")]
+        self.assertEqual(sorted(links[:2]), ["0003.html", "0005.html"])
+        marks = self.driver.find_elements(By.CSS_SELECTOR, "#search-results mark")
+        self.assertTrue(any(m.text.lower() == "signature" for m in marks))
+
+    def test_no_page_level_horizontal_scroll_at_400_px(self):
+        self.driver.set_window_size(400, 800)
+        width = self.driver.execute_script("return window.innerWidth")
+        self.assertLessEqual(width, 400)
+        for page in ("index.html", "0000.html", "0005.html", "0006.html", "contents.html",
+                     "search.html?q=code"):
+            self.open(self.example, page)
+            # The window's width without its vertical scroll bar.
+            scroll, window = self.driver.execute_script(
+                "const root = document.documentElement;"
+                "return [root.scrollWidth, root.clientWidth];")
+            self.assertEqual(scroll, window, page)
+
+    def test_dark_theme_follows_the_system(self):
+        background = "return getComputedStyle(document.body).backgroundColor"
+        self.open(self.example, "0000.html")
+        self.assertEqual(self.driver.execute_script(background), "rgb(255, 255, 255)")
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.open(self.example, "0000.html")
+        self.assertEqual(self.driver.execute_script(background), "rgb(21, 23, 27)")
+        # The engine's contrast rule covers the dark colours too, code included.
+        for page in ("0000.html", "0006.html", "index.html"):
+            self.open(self.example, page)
+            self.assertEqual(self.axe(), [], page)
+
+    def test_copy_button_copies_the_exact_code(self):
+        from selenium.webdriver.common.by import By
+
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.open(self.example, "0006.html")
+        button = self.driver.find_element(By.CSS_SELECTOR, "div.code button.copy")
+        self.assertTrue(button.is_displayed())
+        button.click()
+        self.wait_for(lambda: button.text == "Copied", "the copy to be told", 3)
+        copied = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.clipboard.readText().then(done, e => done('failed: ' + e));")
+        self.assertEqual(copied, EXAMPLE_CODE)
+
+    def test_accessibility_of_start_topic_contents_and_search(self):
+        for page in ("index.html", "0006.html", "contents.html", "search.html?q=TPH"):
+            self.open(self.example, page)
+            if page.startswith("search"):
+                self.wait_for(lambda: self.driver.execute_script(
+                    "return document.querySelectorAll('#search-results li').length"),
+                    "the results")
+            self.assertEqual(self.axe(), [], page)
+        self.open(self.example, "0001.html")
+        self.search("directory")
+        self.assertEqual(self.axe(), [], "a topic page with the search's hits open")
+
+    # --- the hostile file ------------------------------------------------------------------
+    def test_payloads_show_as_text_and_never_run(self):
+        from selenium.webdriver.common.by import By
+
+        pages = sorted(name for name in os.listdir(self.hostile) if name.endswith(".html"))
+        for page in pages:
+            self.open(self.hostile, page)
+            self.assert_not_pwned()
+        self.open(self.hostile, "0000.html")
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text,
+                         "<script>hfPwned=1</script>")
+        self.assertEqual(self.driver.title,
+                         "<script>hfPwned=1</script> \u2013 <img src=x onerror=hfPwned=1>")
+        text = self.driver.find_element(By.CSS_SELECTOR, "pre.text").text
+        self.assertIn('<img src=x onerror="hfPwned=1"> & <iframe src=javascript:alert(1)>', text)
+        code = self.driver.find_element(By.CSS_SELECTOR, "div.code code").text
+        self.assertIn("</code></pre><script>hfPwned=1</script>", code)
+        link = self.driver.find_element(By.CSS_SELECTOR, "pre.text a")
+        self.assertEqual(link.text, "<a href=javascript:alert(1)>link</a>")
+        self.assertTrue(link.get_attribute("href").endswith("/0001.html"))
+        self.open(self.hostile, "index.html")
+        index = self.driver.find_element(By.TAG_NAME, "main").text
+        for keyword in ("<script>hfPwned=1</script>", "<img src=x onerror=alert(1)>",
+                        "__proto__", "constructor", "toString", "hasOwnProperty",
+                        "\"'><b onclick=hfPwned=1>x</b>"):
+            self.assertIn(keyword, index)
+        for query in ("<script>hfPwned=1</script>", "<img", "__proto__", "constructor",
+                      "toString", "hasOwnProperty", "valueOf", "\"><svg", "onerror"):
+            hits = self.search(query)
+            self.assert_not_pwned()
+            if query in ("__proto__", "constructor", "toString", "hasOwnProperty"):
+                self.assertTrue(hits, query)
+        self.assertEqual(self.search("__proto__")[0][1], "0002.html")
+        self.assertEqual(self.search("constructor")[0][1], "0003.html")
+        self.open(self.hostile, "search.html?q=%3Cimg%20src%3Dx%20onerror%3DhfPwned%3D1%3E")
+        time.sleep(0.5)
+        self.assert_not_pwned()
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--helpforge", required=True)
+    parser.add_argument("--payloads", required=True)
+    parser.add_argument("--example", required=True)
+    parser.add_argument("--axe", required=True)
+    ARGS, rest = parser.parse_known_args()
+    if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+        print(CHROMIUM + " or " + CHROMEDRIVER + " is not installed")
+        return 1 if os.environ.get("HELPFORGE_REQUIRE_BROWSER") else 77
+    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,474 @@
+// The site as a reader gets it: help files built in code, converted in memory with
+// `--format site`, and each written file read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "builder/helpfile_builder.h"
+#include "driver/driver.h"
+#include "fileio/memory_platform.h"
+#include "site/search_data.h"
+
+namespace helpforge {
+namespace {
+
+using tph::HelpFileBuilder;
+using tph::TopicAt;
+
+constexpr std::string_view Out = "OUT\\";
+
+struct Site {
+  explicit Site(HelpFileBuilder& builder, std::vector<std::string> extra = {}) {
+    platform.AddFile("GUIDE.TPH", builder.Build());
+    std::vector<std::string> arguments{"--format", "site", "-o", "OUT"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.emplace_back("GUIDE.TPH");
+    code = RunHelpForge(platform, arguments).exitCode;
+  }
+  std::string File(std::string_view name) const {
+    const std::string path = std::string(Out) + std::string(name);
+    EXPECT_TRUE(platform.HasFile(path)) << path;
+    return platform.FileText(path);
+  }
+  // The names of all files written, the output directory taken off.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : platform.Files()) {
+      if (path.starts_with(Out)) names.push_back(path.substr(Out.size()));
+    }
+    return names;
+  }
+  // What lies between <main> and </main>.
+  std::string Main(std::string_view name) const {
+    const std::string page = File(name);
+    const std::size_t begin = page.find("<main id=\"main\">");
+    const std::size_t end = page.find("</main>");
+    if (begin == std::string::npos || end == std::string::npos) return "";
+    return page.substr(begin, end - begin);
+  }
+  // The search data as JSON: what stands between the assignment and the closing ";".
+  nlohmann::json SearchData() const {
+    const std::string script = File("search-data.js");
+    const std::string prefix = "self.helpforgeSearch = ";
+    EXPECT_TRUE(script.starts_with(prefix));
+    EXPECT_TRUE(script.ends_with(";\n"));
+    return nlohmann::json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
+  }
+
+  MemoryPlatform platform;
+  int code = -1;
+};
+
+std::size_t Count(std::string_view text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos;
+       at = text.find(what, at + what.size()))
+    ++count;
+  return count;
+}
+
+std::vector<std::string> Hrefs(const std::string& page) {
+  static const std::regex href(R"re((?:href|src)="([^"]*)")re");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), href); it != std::sregex_iterator();
+       ++it)
+    found.push_back((*it)[1]);
+  return found;
+}
+
+// Three topics: a contents page with a frame, a page with code, and one without heading.
+HelpFileBuilder SmallGuide() {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1), 0, TopicAt(2)});
+  file.Tags({{0, "Guide"}, {1, "Examples"}, {3, "Notes"}});
+  file.Index({{"Guide", 0}, {"Write", 1}, {"Write", 3}, {"empty", 2}});
+  file.AddTopic(
+      "The Guide\r\n\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\r\n"
+      "\xC9\xCD\xCD\xBB\r\n\xBA\x02See\x02\xBA\r\n\xC8\xCD\xCD\xBC\r\nCaf\x82 \x14here\x14.\r\n",
+      {1});
+  file.AddTopic("Examples\r\nRun \x05WriteLn('a<b');\x05 now.\r\n", {0});
+  file.AddTopic("\xC4\xC4\xC4\r\n", {});
+  return file;
+}
+
+TEST(SitePages, EveryPageIsAWholeHtml5DocumentWithTheSharedFrame) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder);
+  ASSERT_EQ(site.code, 0);
+  for (const std::string name :
+       {"0000.html", "0001.html", "0003.html", "index.html", "contents.html", "search.html"}) {
+    SCOPED_TRACE(name);
+    const std::string page = site.File(name);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n"));
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width"), std::string::npos);
+    EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                        "'none'; script-src 'self'; style-src 'self';"),
+              std::string::npos);
+    EXPECT_NE(page.find("<a class=\"home\" href=\"index.html\">Guide</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"contents.html\">Contents</a>"), std::string::npos);
+    EXPECT_NE(page.find("<input id=\"search-box\""), std::string::npos);
+    EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"site.css\">"), std::string::npos);
+    // The only script is the shared file: no inline script, no handler attribute.
+    EXPECT_EQ(Count(page, "<script"), 1U);
+    EXPECT_NE(page.find("<script src=\"site.js\" defer></script>"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(page, std::regex(R"(<[^>]* on[a-z]+=)")));
+    EXPECT_TRUE(page.ends_with("</html>\n"));
+  }
+  const std::vector<std::string> names = site.Names();
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"0000.html", "0001.html", "0003.html", "contents.html",
+                                      "index.html", "minisearch-LICENSE.txt", "minisearch.js",
+                                      "search-data.js", "search.html", "site.css", "site.js"}));
+  EXPECT_NE(site.platform.ErrorText().find("wrote 11 files into 'OUT/'; open 'OUT/index.html'"),
+            std::string::npos)
+      << site.platform.ErrorText();
+}
+
+TEST(SitePages, TheHeadingIsTheH1AndTheTitleAndIsNotRepeatedInTheBody) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder);
+  const std::string page = site.File("0000.html");
+  EXPECT_NE(page.find("<title>The Guide \xE2\x80\x93 Guide</title>"), std::string::npos);
+  const std::string main = site.Main("0000.html");
+  EXPECT_NE(main.find("<h1>The Guide</h1>\n<pre class=\"text\" tabindex=\"0\">\xE2\x95\x94"),
+            std::string::npos)
+      << main;
+  EXPECT_EQ(Count(main, "The Guide"), 1U);
+  EXPECT_EQ(main.find("\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"), std::string::npos)
+      << "the underline stays out";
+  // A topic without heading or tag is named by its number; one with a tag by the tag.
+  EXPECT_NE(site.File("0003.html").find("<h1>Notes</h1>"), std::string::npos);
+}
+
+TEST(SitePages, CharactersAreTheCodePagesOwnBoxDrawingIncluded) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder);
+  const std::string main = site.Main("0000.html");
+  // ╔══╗ ║See║ ╚══╝ and é: real glyphs, no ASCII stand-ins, line ends as LF.
+  EXPECT_NE(main.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91"),
+            std::string::npos);
+  EXPECT_NE(
+      main.find("\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D\nCaf\xC3\xA9 <em>here</em>."),
+      std::string::npos)
+      << main;
+  EXPECT_EQ(main.find('\r'), std::string::npos);
+  EXPECT_EQ(main.find("+--+"), std::string::npos);
+}
+
+TEST(SitePages, CodeIsHighlightedByClassAndCarriesItsExactText) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder);
+  const std::string main = site.Main("0001.html");
+  EXPECT_NE(main.find("<div class=\"code\"><pre tabindex=\"0\"><code>WriteLn(<span "
+                      "class=\"st\">'a&lt;b'</span>);</code>"),
+            std::string::npos)
+      << main;
+  EXPECT_NE(main.find("<button type=\"button\" class=\"copy\" hidden>Copy</button>"),
+            std::string::npos);
+  EXPECT_EQ(main.find("style="), std::string::npos);
+  // The text of the code element, tags taken out and entities read, is the exact text.
+  const std::size_t begin = main.find("<code>") + 6;
+  std::string code = std::regex_replace(main.substr(begin, main.find("</code>") - begin),
+                                        std::regex("<[^>]*>"), "");
+  code = std::regex_replace(code, std::regex("&lt;"), "<");
+  EXPECT_EQ(code, "WriteLn('a<b');");
+}
+
+TEST(SitePages, LinkedFromNamesTheLinkingPagesByHeading) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder);
+  EXPECT_NE(site.Main("0001.html")
+                .find("<h2 id=\"linked-from\">Linked from</h2>\n<ul>\n"
+                      "<li><a href=\"0000.html\">The Guide</a></li>\n</ul>"),
+            std::string::npos);
+  EXPECT_EQ(site.Main("0003.html").find("Linked from"), std::string::npos);
+}
+
+TEST(SiteLinks, EveryLinkAndSpanIsBalancedAndNoLinkIsBroken) {
+  HelpFileBuilder file;
+  file.Compression();
+  // Topic 1 has no text (offset 0), topic 5 lies beyond the table.
+  file.Context({TopicAt(0), 0, TopicAt(1)});
+  file.Tags({{0, "Links"}});
+  file.AddTopic(
+      "Links\r\n"
+      "\x02page\x02 \x02none\x02 \x02"
+      "beyond\x02 \x02past\x02 \x02more\x02 and \x14open italics "
+      "\x02open link",
+      {2, 1, 5, 0xFFFF});
+  file.AddTopic("Other\r\n");
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  const std::string main = site.Main("0000.html");
+  EXPECT_NE(main.find("<a href=\"0002.html\">page</a> none beyond past "), std::string::npos)
+      << main;
+  // The fifth link has no target left: it leads to the index.
+  EXPECT_NE(main.find("<a href=\"index.html\">more</a>"), std::string::npos) << main;
+  EXPECT_EQ(Count(main, "<a "), Count(main, "</a>"));
+  EXPECT_EQ(Count(main, "<em>"), Count(main, "</em>"));
+  EXPECT_NE(main.find("<em>open italics </em>"), std::string::npos) << main;
+  for (const std::string& href : Hrefs(site.File("0000.html"))) {
+    const std::string name = href.substr(0, href.find('#'));
+    if (name.empty()) continue;  // the skip link, on the page itself
+    EXPECT_TRUE(site.platform.HasFile(std::string(Out) + name)) << href;
+  }
+}
+
+TEST(SiteIndex, SectionsLettersAndNames) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1), TopicAt(2), TopicAt(3), 0, TopicAt(4)});
+  file.Tags({{0, "Title"}, {2, "second-tag"}, {3, "Same"}, {5, "Same"}});
+  // "1st" stands before the first letter; B comes back after C; "Dup" names two topics whose
+  // headings agree, "Mixed" one with a heading, one with a tag only, one with neither.
+  file.Index({{"1st", 0},
+              {"Alpha", 0},
+              {"Beta", 1},
+              {"Cee", 1},
+              {"Back", 2},
+              {"Dup", 3},
+              {"Dup", 5},
+              {"Mixed", 1},
+              {"Mixed", 2},
+              {"Mixed", 0},
+              {"Nowhere", 4}});
+  file.AddTopic("Start\r\n");
+  file.AddTopic("One\r\n");
+  file.AddTopic("\xC4\r\n");
+  file.AddTopic("Twin\r\n");
+  file.AddTopic("Twin\r\n");
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  const std::string main = site.Main("index.html");
+  EXPECT_NE(main.find("<nav class=\"letters\" aria-label=\"Letters\"><a href=\"#other\">#</a> "
+                      "<a href=\"#A\">A</a> <a href=\"#B\">B</a> <a href=\"#C\">C</a> "
+                      "<a href=\"#D\">D</a> <a href=\"#M\">M</a> <a href=\"#N\">N</a> </nav>"),
+            std::string::npos)
+      << main;
+  EXPECT_EQ(Count(main, "id=\"B\""), 1U);
+  EXPECT_EQ(Count(main, "<h3>B</h3>"), 2U);
+  EXPECT_NE(main.find("<section class=\"letter\" id=\"other\"><h3>#</h3>\n<ul class=\"keywords\">"
+                      "\n<li><a href=\"0000.html\">1st</a></li>"),
+            std::string::npos);
+  EXPECT_NE(main.find("<span class=\"group\">Dup</span>\n<ul>\n"
+                      "<li><a href=\"0003.html\">Twin (topic 0x0003)</a></li>\n"
+                      "<li><a href=\"0005.html\">Twin (topic 0x0005)</a></li>"),
+            std::string::npos)
+      << main;
+  EXPECT_NE(main.find("<span class=\"group\">Mixed</span>\n<ul>\n"
+                      "<li><a href=\"0001.html\">One</a></li>\n"
+                      "<li><a href=\"0002.html\">second-tag</a></li>\n"
+                      "<li><a href=\"0000.html\">Start</a></li>"),
+            std::string::npos)
+      << main;
+  // An entry for a topic without a page is text, not a broken link.
+  EXPECT_NE(main.find("<li><span class=\"no-page\">Nowhere</span></li>"), std::string::npos);
+  std::set<std::string> ids;
+  static const std::regex id(R"re( id="([^"]*)")re");
+  const std::string page = site.File("index.html");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), id); it != std::sregex_iterator();
+       ++it)
+    EXPECT_TRUE(ids.insert((*it)[1]).second) << "id " << (*it)[1] << " twice";
+}
+
+TEST(SiteContents, EveryTopicWithAPageInTopicOrderReachableFromTheStartPage) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder);
+  EXPECT_NE(site.Main("contents.html")
+                .find("<ol class=\"contents\">\n<li><a href=\"0000.html\">The Guide</a></li>\n"
+                      "<li><a href=\"0001.html\">Examples</a></li>\n"
+                      "<li><a href=\"0003.html\">Notes</a></li>\n</ol>"),
+            std::string::npos);
+  EXPECT_NE(site.Main("index.html").find("<a href=\"contents.html\">contents</a>"),
+            std::string::npos);
+}
+
+// Every place a text from the help file goes, with script, markup and prototype payloads.
+TEST(SiteSafety, AHostileFileShowsItsPayloadsAsText) {
+  const std::string payload = "<script>x()</script>\"'><img src=x onerror=x()>&amp;";
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1)});
+  file.Tags({{0, payload.substr(0, 34)}, {1, "\"><svg onload=x()>"}});
+  file.Index({{"<b onmouseover=x()>", 0}, {"__proto__", 1}, {"constructor", 0}});
+  file.AddTopic(
+      payload + "\r\n\x02" + payload + "\x02 \x05{</script>}'\xE2\x80\xA8'\x05 " + payload + "\r\n",
+      {1});
+  file.AddTopic("\r\n");
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  for (const std::string& name : site.Names()) {
+    if (!name.ends_with(".html")) continue;
+    SCOPED_TRACE(name);
+    const std::string page = site.File(name);
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_EQ(page.find("<svg"), std::string::npos);
+    EXPECT_EQ(page.find("<b "), std::string::npos);
+    EXPECT_EQ(Count(page, "<script"), 1U);
+    EXPECT_FALSE(std::regex_search(page, std::regex(R"(<[^>]* on[a-z]+=)")));
+  }
+  EXPECT_NE(site.File("0000.html").find("&lt;img src=x onerror=x()&gt;&amp;amp;"),
+            std::string::npos);
+  // In an attribute the quotes are entities too.
+  EXPECT_NE(site.File("0000.html")
+                .find("aria-label=\"Search &lt;script&gt;x()&lt;/script&gt;"
+                      "&quot;&#39;&gt;&lt;img"),
+            std::string::npos)
+      << site.File("0000.html");
+  // The search data: no "<" at all, no raw line separator, and the texts come back whole.
+  const std::string script = site.File("search-data.js");
+  EXPECT_EQ(script.find('<'), std::string::npos);
+  EXPECT_EQ(script.find("\xE2\x80\xA8"), std::string::npos);
+  const nlohmann::json data = site.SearchData();
+  EXPECT_EQ(data["title"], payload.substr(0, 34));
+  EXPECT_EQ(data["docs"][0]["k"], (nlohmann::json{"<b onmouseover=x()>", "constructor"}));
+  EXPECT_EQ(data["docs"][1]["k"], (nlohmann::json{"__proto__"}));
+  EXPECT_NE(data["docs"][0]["x"].get<std::string>().find("{</script>}'"), std::string::npos);
+}
+
+TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
+  HelpFileBuilder file;
+  file.Compression();
+  const tph::TopicRef shared = TopicAt(1);
+  file.Context({TopicAt(0), shared, shared});
+  file.Tags({{0, "Search"}});
+  file.Index({{"first", 0}, {"shared one", 1}, {"shared two", 2}});
+  file.AddTopic("First\r\n\xC9\xCD\xCD\xBB  words\t\xB3  here\r\n");
+  file.AddTopic(
+      "Shared\r\nText of \x9A"
+      "ber.\r\n");
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  const nlohmann::json data = site.SearchData();
+  ASSERT_EQ(data["docs"].size(), 2U);
+  EXPECT_EQ(
+      data["docs"][0],
+      (nlohmann::json{{"p", "0000.html"}, {"h", "First"}, {"k", {"first"}}, {"x", "words here "}}));
+  EXPECT_EQ(data["docs"][1]["p"], "0001.html");
+  EXPECT_EQ(data["docs"][1]["k"], (nlohmann::json{"shared one", "shared two"}));
+  EXPECT_EQ(data["docs"][1]["x"],
+            "Text of \xC3\x9C"
+            "ber. ");
+  // Both topics of the shared block have their page.
+  EXPECT_NE(site.File("0002.html").find("<h1>Shared</h1>"), std::string::npos);
+}
+
+TEST(SiteSearchData, ScriptSafeEscapesWhatEndsAScriptOrALineAndNothingElse) {
+  const struct {
+    std::string json;
+    std::string safe;
+  } cases[] = {
+      {R"("</script><!--")", R"("\u003c/script>\u003c!--")"},
+      {"\"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9\"",
+       R"("a\u2028b\u2029")"},
+      // Other characters of the same lead byte, and one cut off at the end, stay as they are.
+      {"\"\xE2\x80\xA7\xE2\x80\xAA\xE2\x94\x80\"", "\"\xE2\x80\xA7\xE2\x80\xAA\xE2\x94\x80\""},
+      {"\"\xE2\x80", "\"\xE2\x80"},
+      {"<\xE2\x80\xA8<", R"(\u003c\u2028\u003c)"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(site::ScriptSafe(c.json), c.safe) << c.json;
+}
+
+TEST(SiteSearchData, WordsAreKeptToTheirFirst64CharactersAcrossLinksAndRepeats) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0)});
+  file.Tags({{0, "Words"}});
+  file.AddTopic("Words\r\n" + std::string(50, 'a') + "\x02" + std::string(50, 'b') + "\x02 " +
+                    std::string(70, '\x82') + " end\r\n",
+                {0});
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  std::string e;
+  for (int i = 0; i < 64; ++i)
+    e += "\xC3\xA9";
+  EXPECT_EQ(site.SearchData()["docs"][0]["x"],
+            std::string(50, 'a') + std::string(14, 'b') + " " + e + " end ");
+}
+
+// A title from the file's name is UTF-8 from the command line: any character may be in it.
+TEST(SiteSearchData, ATitleFromTheFileNameIsEscapedInTheScriptToo) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0)});
+  file.AddTopic("Text\r\n");
+  MemoryPlatform platform;
+  const std::string name = "A\xE2\x80\xA8<b>.TPH";
+  platform.AddFile(name, file.Build());
+  const std::vector<std::string> arguments{"-f", "site", "-o", "OUT", name};
+  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0);
+  const std::string script = platform.FileText("OUT\\search-data.js");
+  EXPECT_NE(script.find(R"("title": "A\u2028\u003cb>")"), std::string::npos) << script;
+  EXPECT_NE(platform.FileText("OUT\\0000.html")
+                .find("<title>Text \xE2\x80\x93 A\xE2\x80\xA8&lt;b&gt;</title>"),
+            std::string::npos);
+}
+
+TEST(SitePages, AFileWithoutTopicsOrKeywordsStillGivesAWholeSite) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({0, -1});
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  EXPECT_EQ(site.Names(),
+            (std::vector<std::string>{"contents.html", "index.html", "minisearch-LICENSE.txt",
+                                      "minisearch.js", "search-data.js", "search.html", "site.css",
+                                      "site.js"}));
+  EXPECT_NE(site.Main("index.html").find("<p>This help file has no keywords.</p>"),
+            std::string::npos);
+  EXPECT_EQ(site.SearchData()["docs"], nlohmann::json::array());
+}
+
+TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1)});
+  file.Tags({{0, "..\\..\\evil"}, {1, "/etc/passwd"}});
+  file.Index({{"..\\x", 0}});
+  file.AddTopic("..\\..\\evil\r\n");
+  file.AddTopic("/etc/passwd\r\n");
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", file.Build());
+  // The default directory is named after the title, as the classic run names it, with -site.
+  const std::vector<std::string> arguments{"--format", "site", "GUIDE.TPH"};
+  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0);
+  std::set<std::string> directories;
+  for (const auto& [path, bytes] : platform.Files()) {
+    if (path == "GUIDE.TPH") continue;
+    const std::size_t cut = path.find('\\');
+    ASSERT_NE(cut, std::string::npos) << path;
+    directories.insert(path.substr(0, cut));
+    EXPECT_EQ(path.find('\\', cut + 1), std::string::npos) << path;
+    EXPECT_EQ(path.find('/'), std::string::npos) << path;
+  }
+  // One directory, of one name: the title's characters that could leave it are replaced.
+  ASSERT_EQ(directories.size(), 1U);
+  EXPECT_NE(*directories.begin(), "..");
+  EXPECT_TRUE(directories.begin()->ends_with("-site")) << *directories.begin();
+}
+
+TEST(SiteAssets, TheSharedFilesAreThoseEmbeddedAndTheSearchLibraryKeepsItsLicence) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder);
+  EXPECT_NE(site.File("site.css").find("prefers-color-scheme: dark"), std::string::npos);
+  EXPECT_NE(site.File("site.css").find("@media print"), std::string::npos);
+  EXPECT_NE(site.File("site.js").find("'use strict'"), std::string::npos);
+  EXPECT_NE(site.File("minisearch.js").find("MiniSearch"), std::string::npos);
+  EXPECT_NE(site.File("minisearch-LICENSE.txt").find("Permission is hereby granted"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace helpforge
