@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The performance benchmark: converts the "large" and "worst" help files, as classic pages and
-# as a site (--format site), and prints every figure with its target.
+# as a site (--format site), exports them as Markdown and JSON, and prints every figure with
+# its target.
 #
 #   bench/run.sh BUILD_DIR [RUNS]
 #
