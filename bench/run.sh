@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The performance benchmark: converts the "large" and "worst" help files, as classic pages and
-# as a site (--format site), and prints every figure with its target.
+# as a site (--format site), exports them as Markdown and JSON, and prints every figure with
+# its target.
 #
 #   bench/run.sh BUILD_DIR [RUNS]
 #
@@ -22,6 +23,8 @@
 #    converter and for the generator, against 4.4.
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
 #    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
+# 6. The same for the Markdown and JSON exports (wall time, peak memory against 16 MiB on
+#    "large" and 32 MiB on "worst", instructions 4N/N).
 #
 # Exits 0 when everything ran (a missed target is reported, not an error); 1 when something
 # failed to run.
@@ -74,6 +77,37 @@ convert() { (cd "$2" && exec "$conv" "${fmt_args[@]}" "$1" >console.txt); }
 # The directory a conversion in $1 wrote (the only one there).
 output_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d -print -quit; }
 
+# paired COMMAND...: RUNS paired timings of COMMAND... (given a fresh directory, $work/run, as
+# its last argument) against `cp -r --reflink=never "$out"`, each into a fresh directory,
+# removal and `sync` outside the timing, the order alternating within the pair; sets t_conv
+# and t_cp to the medians and ratio to theirs.
+paired() {
+  local run=$work/run copy=$work/copy i which order start end
+  : >"$work/t-conv"
+  : >"$work/t-cp"
+  for ((i = 0; i < runs; i++)); do
+    order="conv cp"
+    ((i % 2 == 0)) || order="cp conv"
+    for which in $order; do
+      rm -rf "$run" "$copy"
+      mkdir "$run"
+      sync
+      start=$EPOCHREALTIME
+      if [ "$which" = conv ]; then
+        "$@" "$run" >/dev/null
+      else
+        cp -r --reflink=never "$out" "$copy"
+      fi
+      end=$EPOCHREALTIME
+      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+    done
+  done
+  rm -rf "$run" "$copy"
+  t_conv=$(median <"$work/t-conv")
+  t_cp=$(median <"$work/t-cp")
+  ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
+}
+
 echo "== generating (large N=$large_n, worst N=$worst_n)"
 declare -A file
 for kind in large worst; do
@@ -108,33 +142,7 @@ for kind in large worst; do
 
   # 1. Wall time, paired.
   run=$work/run
-  copy=$work/copy
-  : >"$work/t-conv"
-  : >"$work/t-cp"
-  for ((i = 0; i < runs; i++)); do
-    # Which of the pair goes first alternates.
-    order="conv cp"
-    ((i % 2 == 0)) || order="cp conv"
-    for which in $order; do
-      rm -rf "$run" "$copy"
-      mkdir "$run"
-      sync
-      if [ "$which" = conv ]; then
-        start=$EPOCHREALTIME
-        convert "$input" "$run"
-        end=$EPOCHREALTIME
-      else
-        start=$EPOCHREALTIME
-        cp -r --reflink=never "$out" "$copy"
-        end=$EPOCHREALTIME
-      fi
-      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
-    done
-  done
-  rm -rf "$run" "$copy"
-  t_conv=$(median <"$work/t-conv")
-  t_cp=$(median <"$work/t-cp")
-  ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
+  paired convert "$input"
   if [ "$kind" = large ]; then
     echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= 1.3: $(verdict "$format $kind wall time" "$ratio" 1.3))"
   else
@@ -226,6 +234,61 @@ t_show=$(median <"$work/t-show")
 t_cat=$(median <"$work/t-cat")
 ratio=$(awk -v a="$t_show" -v b="$t_cat" 'BEGIN {printf "%.3f", a / b}')
 echo "wall time: --show $t_show s, cat $t_cat s (medians of $runs): ratio $ratio (target <= 5: $(verdict "lookup wall time" "$ratio" 5))"
+
+# 6. The Markdown and JSON exports, each on "large" and "worst" of size 4N: wall time against
+#    `cp -r --reflink=never` of the export (paired as in 1; target on "large" <= 1.3), peak
+#    memory (targets 16 MiB on "large", 32 MiB on "worst"), and instructions 4N over N (<= 4.4).
+echo
+echo "== the exports"
+# export_to FORMAT INPUT DIR: the export of INPUT written into DIR (a directory "out" for
+# Markdown, a file "out.json" for JSON); prints the export's path.
+export_to() {
+  local target=$3/out
+  [ "$1" = json ] && target=$3/out.json
+  (cd "$3" && exec "$conv" -q -f "$1" -o "$target" "$2" >console.txt)
+  echo "$target"
+}
+for format in markdown json; do
+  for kind in large worst; do
+    n=$large_n
+    [ "$kind" = worst ] && n=$worst_n
+    input=${file[$kind-$((4 * n))]}
+    ref=$work/export-ref
+    rm -rf "$ref"
+    mkdir "$ref"
+    out=$(export_to "$format" "$input" "$ref")
+    printf '%s %s: %d bytes written from %d bytes read\n' "$format" "$kind" "$(bytes_of "$out")" \
+      "$(stat -c %s "$input")"
+
+    run=$work/run
+    paired export_to "$format" "$input"
+    if [ "$kind" = large ]; then
+      verdict_text="target <= 1.3: $(verdict "$format $kind wall time" "$ratio" 1.3)"
+    else
+      verdict_text="no target"
+    fi
+    echo "  wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio ($verdict_text)"
+
+    limit=16384
+    [ "$kind" = worst ] && limit=32768
+    mkdir "$run"
+    (cd "$run" && exec /usr/bin/time -v -o "$work/time.txt" "$conv" -q -f "$format" -o "$run/out" \
+      "$input" >console.txt)
+    rss=$(awk -F: '/Maximum resident set size/ {print $2 + 0}' "$work/time.txt")
+    rm -rf "$run"
+    printf '  peak memory: %d KiB (target <= %d KiB: %s)\n' "$rss" "$limit" \
+      "$(verdict "$format $kind peak memory" "$rss" "$limit")"
+
+    declare -A eir=()
+    for size in "$n" $((4 * n)); do
+      mkdir "$run"
+      eir[$size]=$(cd "$run" && instructions "$conv" -q -f "$format" -o "$run/out" "${file[$kind-$size]}")
+      rm -rf "$run"
+    done
+    r=$(awk -v a="${eir[$((4 * n))]}" -v b="${eir[$n]}" 'BEGIN {printf "%.3f", a / b}')
+    echo "  instructions: ${eir[$n]} at N, ${eir[$((4 * n))]} at 4N: 4N/N $r (target <= 4.4: $(verdict "$format $kind growth" "$r" 4.4))"
+  done
+done
 
 echo
 if [ -s "$work/missed" ]; then

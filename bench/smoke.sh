@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark's smoke run for CI: the generator and the converter at small sizes, with no
 # timing. Fails when a generator or a conversion fails, when the same size does not give the
-# same file twice, or when a conversion does not write one page per topic and the index.
+# same file twice, when a conversion does not write one page per topic and the index, or when
+# an export does not give its files or a JSON document that parses.
 #
 #   bench/smoke.sh BUILD_DIR
 set -euo pipefail
@@ -46,6 +47,21 @@ for kind in large worst; do
     grep -q '^Index generation\.\.\. done\.$' "$run/console.lines" ||
       { echo "smoke: $kind $size: no end of run on the console" >&2; exit 1; }
     echo "smoke: $kind $size: $pages pages"
+
+    # The exports of the same file: one Markdown file per topic and the two tables, and one
+    # JSON document that parses.
+    (cd "$run" && exec "$conv" -q -f markdown -o md "$input") ||
+      { echo "smoke: the Markdown export of $kind $size failed" >&2; exit 1; }
+    md=$(find "$run/md" -type f -name '*.md' | wc -l)
+    if [ "$md" -ne $((size + 2)) ]; then
+      echo "smoke: $kind $size: $md Markdown files, not $((size + 2))" >&2
+      exit 1
+    fi
+    (cd "$run" && exec "$conv" -q -f json -o - "$input" >"$run/out.json") ||
+      { echo "smoke: the JSON export of $kind $size failed" >&2; exit 1; }
+    /usr/bin/python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' \
+      "$run/out.json" || { echo "smoke: $kind $size: the JSON export does not parse" >&2; exit 1; }
+    echo "smoke: $kind $size: $md Markdown files, $(stat -c %s "$run/out.json") bytes of JSON"
   done
 done
 echo "smoke: ok"

@@ -15,7 +15,9 @@
 #include "helpfile/format.h"
 #include "helpfile/reader.h"
 #include "html/classic.h"
+#include "json/json.h"
 #include "lookup/lookup.h"
+#include "markdown/markdown.h"
 #include "site/site.h"
 #include "support/runstop.h"
 #include "support/text.h"
@@ -165,6 +167,14 @@ std::string_view DirectorySuffix(OutputFormat format) {
   return "";
 }
 
+// The file of the output that a reader opens first, and the extension of the topics' files.
+std::string_view EntryFile(OutputFormat format) {
+  return format == OutputFormat::Markdown ? "index.md" : "index.html";
+}
+std::string_view TopicExtension(OutputFormat format) {
+  return format == OutputFormat::Markdown ? ".md" : ".html";
+}
+
 // The verb of a failed operation, from the stop's place ("write GUIDE\0001.html").
 std::string StopMessage(Messages& messages, const RunStop& stop) {
   const std::string& where = stop.Where();
@@ -215,6 +225,7 @@ class OptionRun {
     if (!options_.lookup) messages_.Progress("reading the tables");
     reader_.ReadTables();
     if (options_.lookup) return Lookup(*options_.lookup);
+    if (options_.format == OutputFormat::Json) return RunJson(report);
 
     const std::string directory = options_.output
                                       ? *options_.output
@@ -227,8 +238,9 @@ class OptionRun {
     if (options_.format != OutputFormat::Classic) reader_.ReadBlocksWhole();
     ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
     const std::string firstFile =
-        outputDir +
-        (file.topics.empty() ? std::string("index.html") : HexWord(file.topics.front()) + ".html");
+        outputDir + (file.topics.empty() ? std::string(EntryFile(options_.format))
+                                         : HexWord(file.topics.front()) +
+                                               std::string(TopicExtension(options_.format)));
     try {
       report.pagesWritten = Write(file, topics, outputDir);
     } catch (const RunStop& stop) {
@@ -238,11 +250,35 @@ class OptionRun {
     messages_.EndProgress();
     const std::string shownDir = Shown(SystemPath(directory));
     messages_.Summary("wrote " + std::to_string(report.pagesWritten) + " files into '" + shownDir +
-                      "/'; open '" + shownDir + "/index.html'");
+                      "/'; open '" + shownDir + "/" + std::string(EntryFile(options_.format)) +
+                      "'");
     return 0;
   }
 
  private:
+  // The JSON document is one file, not a directory: `-o FILE`, `-o -` for standard output, else
+  // the classic name with ".json" in the current directory.
+  int RunJson(RunReport& report) {
+    const bool toConsole = options_.output && *options_.output == "-";
+    const std::string path = options_.output
+                                 ? *options_.output
+                                 : OutputDirectoryName(reader_.Title(), options_.input) + ".json";
+    const document::HelpFile file = reader_.MakeDocument(codePage_);
+    ReportingTopics topics(reader_, warnings_, messages_, file.topics.size());
+    if (toConsole) {
+      Console console(messages_.GetPlatform());
+      json::WriteJson(file, topics, console);
+    } else {
+      json::WriteJson(file, topics, files_, path);
+    }
+    report.pagesWritten = 1;
+    messages_.EndProgress();
+    const std::string what = "wrote " + std::to_string(file.topics.size()) + " topics as JSON ";
+    messages_.Summary(what + (toConsole ? std::string("to standard output")
+                                        : "into '" + Shown(SystemPath(path)) + "'"));
+    return 0;
+  }
+
   // Reads the topics it shows and nothing more; standard output on a terminal goes through
   // the user's pager, as git and man do.
   int Lookup(const lookup::Request& request) {
@@ -298,6 +334,7 @@ class OptionRun {
         return site::WriteSite(file, topics, facts, files_, outputDir);
       }
       case OutputFormat::Markdown:
+        return markdown::WriteMarkdown(file, topics, files_, outputDir);
       case OutputFormat::Json:
         break;
     }

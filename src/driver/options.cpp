@@ -15,9 +15,11 @@ struct FormatEntry {
   std::string_view name;
   OutputFormat format;
 };
-constexpr std::array<FormatEntry, 2> Formats = {{
+constexpr std::array<FormatEntry, 4> Formats = {{
     {"classic", OutputFormat::Classic},
     {"site", OutputFormat::Site},
+    {"markdown", OutputFormat::Markdown},
+    {"json", OutputFormat::Json},
 }};
 
 // The long options' own numbers, for those without a short form.
@@ -228,9 +230,10 @@ std::string UsageText() {
          "Convert a TPH help file. Without options, write the classic pages into a directory\n"
          "named after the help file's title, exactly as the original program did.\n"
          "\n"
-         "  -f, --format FORMAT   classic (the default) or site\n"
+         "  -f, --format FORMAT   classic (the default), site, markdown or json\n"
          "  -o, --output PATH     where to write (default: the title's directory name, with\n"
-         "                        -site appended for the site)\n"
+         "                        -site appended for the site, -md for markdown; for json a\n"
+         "                        file, the name with .json, and - for standard output)\n"
          "  -i, --input FILE.TPH  the help file, named as an option\n"
          "      --codepage NAME   the code page of the help file's text (default CP437)\n"
          "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"

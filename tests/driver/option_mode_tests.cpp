@@ -180,6 +180,43 @@ TEST(OptionMode, ClassicPagesInTheCodePageGiven) {
   }
 }
 
+// Where each export goes by default and with -o, and the summary that names it. The JSON
+// document is one file: no directory is made for it.
+TEST(OptionMode, ExportsGoWhereTheSummarySays) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::vector<std::string> files;
+    std::string summary;
+  };
+  const std::vector<Row> rows = {
+      {{"-f", "markdown", "GUIDE.TPH"},
+       {"Guide-md\\0000.md", "Guide-md\\index.md", "Guide-md\\contents.md"},
+       "helpforge: wrote 5 files into 'Guide-md/'; open 'Guide-md/index.md'\n"},
+      {{"-f", "markdown", "-o", "out", "GUIDE.TPH"},
+       {"out\\0001.md", "out\\0002.md"},
+       "helpforge: wrote 5 files into 'out/'; open 'out/index.md'\n"},
+      {{"-f", "json", "GUIDE.TPH"},
+       {"Guide.json"},
+       "helpforge: wrote 3 topics as JSON into 'Guide.json'\n"},
+      {{"-f", "json", "-o", "sub\\x.json", "GUIDE.TPH"},
+       {"sub\\x.json"},
+       "helpforge: wrote 3 topics as JSON into 'sub/x.json'\n"},
+  };
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide());
+    platform.AddDirectory("sub");
+    const Finished run = Start(platform, row.arguments);
+    EXPECT_EQ(run.code, 0) << row.summary;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(run.err.rfind("helpforge: wrote")), row.summary);
+    for (const std::string& file : row.files)
+      EXPECT_TRUE(platform.HasFile(file)) << file;
+    const bool json = row.arguments[1] == "json";
+    EXPECT_EQ(platform.Directories().size(), json ? 1u : 2u) << row.summary;
+  }
+}
+
 TEST(OptionMode, ProgressOnlyOnATerminal) {
   MemoryPlatform platform;
   platform.AddFile("GUIDE.TPH", Guide());

@@ -1,6 +1,6 @@
 // Converts the input bytes as a whole help file, in memory, from the banner to the exit code:
-// the classic pages, then the site. Output files keep only their sizes, so a run costs what
-// the program reads and writes.
+// the classic pages, then the site, the Markdown and the JSON exports of the same bytes.
+// Output files keep only their sizes, so a run costs what the program reads and writes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,37 +12,46 @@
 
 namespace {
 
-// The site of the same file, into a directory of its own name. Every file written lies
-// directly inside it, and each stays within 4096 times the input's size plus 4 MiB. A topic
-// page holds one text of at most 32767 bytes, each byte with at most the markup of an empty
-// code example around it, and 50 names of pages that link there. The index, the contents and
-// the search data hold a bounded amount for each index entry, topic and text block, each of
-// which takes bytes of the input; in the search data a word is kept to 64 characters, so a
-// repeat code (a byte and a half, read up to 16 bytes past its block) gives at most 64
-// characters of 6 bytes each.
-void ConvertToSite(const std::uint8_t* data, std::size_t size) {
+// An export in option mode: it converts or rejects the file, closes everything, and writes
+// nothing but its own output (`inside` says what that is), each file within `bound` bytes.
+template <class Inside, class Bound>
+void Export(const std::uint8_t* data, std::size_t size, std::vector<std::string> arguments,
+            Inside inside, Bound bound) {
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
   platform.KeepRequests(false);
   platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(data, data + size));
-  const std::vector<std::string> arguments{"-q", "--format", "site", "-o", "SITE", "FUZZ.TPH"};
+  arguments.push_back("FUZZ.TPH");
   const helpforge::RunReport report = helpforge::RunHelpForge(platform, arguments);
   const int code = report.exitCode;
   if (code != 0 && code != 1) std::abort();
   if (platform.OpenFileCount() > (code == 0 ? 0U : 1U)) std::abort();
   if (code == 0 && platform.Files().size() != report.pagesWritten + 1) std::abort();
-  const std::uint64_t bound = 4096U * static_cast<std::uint64_t>(size) + (4U << 20);
   for (const auto& [path, bytes] : platform.Files()) {
     if (path == "FUZZ.TPH") continue;
-    if (!path.starts_with("SITE\\") || path.find('\\', 5) != std::string::npos) std::abort();
-    if (platform.FileSize(path) > bound) std::abort();
+    if (!inside(path) || platform.FileSize(path) > bound(path)) std::abort();
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ConvertToSite(data, size);
+  // The site, into a directory of its own name; each file within 4096 times the input's size
+  // plus 4 MiB. A topic page holds one text of at most 32767 bytes, each byte with at most the
+  // markup of an empty code example around it, and 50 names of pages that link there. The
+  // index, the contents and the search data hold a bounded amount for each index entry, topic
+  // and text block, each of which takes bytes of the input; in the search data a word is kept
+  // to 64 characters, so a repeat code (a byte and a half, read up to 16 bytes past its block)
+  // gives at most 64 characters of 6 bytes each.
+  Export(
+      data, size, {"-q", "--format", "site", "-o", "SITE"},
+      [](const std::string& path) {
+        return path.starts_with("SITE\\") && path.find('\\', 5) == std::string::npos;
+      },
+      [size](const std::string&) -> std::uint64_t {
+        return 4096U * static_cast<std::uint64_t>(size) + (4U << 20);
+      });
+
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
   platform.KeepRequests(false);
@@ -75,5 +84,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool index = path.ends_with("\\index.html");
     if (platform.FileSize(path) > (index ? 65535U * 512 : 32768U * 64) + 4096) std::abort();
   }
+
+  // A Markdown topic file holds its text of at most 32767 bytes, each byte at most 4 bytes of
+  // UTF-8 and escape, or 5 as an HTML entity, each line end closing and opening a link and
+  // italics again (32 bytes); the index and the contents at most 1 KiB per entry or topic of
+  // their 65535 (a keyword, a heading and a tag name of a group with their markup).
+  Export(
+      data, size, {"-q", "-f", "markdown", "-o", "out"},
+      [](const std::string& path) {
+        return path.rfind("out\\", 0) == 0 && path.find('\\', 4) == std::string::npos &&
+               path.ends_with(".md");
+      },
+      [](const std::string& path) -> std::uint64_t {
+        const bool table = path.ends_with("\\index.md") || path.ends_with("\\contents.md");
+        return (table ? 65535U * 1024 : 32768U * 32) + 4096;
+      });
+  // The JSON document holds each distinct text once: a TextBlock takes at least 3 bytes of the
+  // file and gives at most 32767 bytes, each at most 48 bytes of JSON (its text and a token of
+  // its own); and per topic number and index entry at most 1 KiB.
+  Export(
+      data, size, {"-q", "-f", "json", "-o", "out.json"},
+      [](const std::string& path) { return path == "out.json"; },
+      [size](const std::string&) -> std::uint64_t {
+        return std::uint64_t{size} / 3 * 32768 * 48 + 2 * 65535U * 1024 + 4096;
+      });
   return 0;
 }

@@ -69,14 +69,6 @@ struct CleanRun {
   // Requests on the output side: the program checks each of them at once.
   bool IsOutput(std::size_t number) const { return output[number]; }
 
-  // Where request `number` stands among the requests of its kind, from 0.
-  std::size_t NthOfItsKind(std::size_t number) const {
-    const std::vector<Request>& requests = platform.Requests();
-    return static_cast<std::size_t>(
-        std::count_if(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(number),
-                      [&](const Request& r) { return r.kind == requests[number].kind; }));
-  }
-
   tph::Bytes bytes;
   MemoryPlatform platform;
   int code = 0;
@@ -87,21 +79,13 @@ struct CleanRun {
   std::map<std::string, std::string> pages;
 };
 
-enum class Failing { Once, FromThereOn };
-
 // Runs the clean run's file again with request `number` failing, alone or with every later
 // request of its kind (a lasting failure), and checks the outcome.
 void CheckFailureAt(const CleanRun& clean, std::size_t number, Failing failing = Failing::Once) {
   const std::vector<Request>& cleanRequests = clean.platform.Requests();
   const Request& first = cleanRequests[number];
   MemoryPlatform platform;
-  if (failing == Failing::Once) {
-    platform.SetFailureRule([number](const Request&, std::size_t n) -> std::uint16_t {
-      return n == number ? kError : 0;
-    });
-  } else {
-    platform.FailFrom(first.kind, clean.NthOfItsKind(number), kError);
-  }
+  FailRequest(platform, cleanRequests, number, failing, kError);
   // Of the clean run's requests that fail here, whether one is checked at once (output) and
   // whether one rejects the file. A lasting failure of reads or seeks changes what the run
   // reads afterwards, and so its later requests, but not these two answers: no read or seek is

@@ -1,6 +1,7 @@
 // Help files and whole runs shared by the fault tests and the hostile-input tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -70,6 +71,24 @@ inline std::map<std::string, std::string> OutputFiles(const MemoryPlatform& plat
     if (path != kInput) files[path] = std::string(bytes.begin(), bytes.end());
   }
   return files;
+}
+
+enum class Failing { Once, FromThereOn };
+
+// Makes request `number` of a run that asks what `requests` holds fail with `error`: alone, or
+// with every later request of its kind (a lasting failure, as a full disk).
+inline void FailRequest(MemoryPlatform& platform, const std::vector<Request>& requests,
+                        std::size_t number, Failing failing, std::uint16_t error) {
+  if (failing == Failing::Once) {
+    platform.SetFailureRule([number, error](const Request&, std::size_t n) -> std::uint16_t {
+      return n == number ? error : 0;
+    });
+    return;
+  }
+  const auto nth =
+      std::count_if(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(number),
+                    [&](const Request& r) { return r.kind == requests[number].kind; });
+  platform.FailFrom(requests[number].kind, static_cast<std::size_t>(nth), error);
 }
 
 inline int RunOn(MemoryPlatform& platform, const tph::Bytes& file) {

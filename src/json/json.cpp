@@ -1,0 +1,439 @@
+#include "json/json.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "codepage/codepage.h"
+#include "document/reading.h"
+#include "document/topic_tap.h"
+#include "fileio/textdevice.h"
+
+namespace helpforge::json {
+namespace {
+
+using document::LinkKind;
+
+// Where the document goes: a file through its text device, or the console.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void Hand(std::string_view bytes) = 0;
+  virtual void Finish() = 0;
+};
+
+class FileSink final : public Sink {
+ public:
+  FileSink(FileLayer& files, std::string_view path) : device_(files) {
+    AssignDevice(device_, path);
+    OpenForWriting(device_);
+  }
+  void Hand(std::string_view bytes) override { helpforge::Write(device_, {bytes}); }
+  void Finish() override { Close(device_); }
+
+ private:
+  TextDevice device_;
+};
+
+class ConsoleSink final : public Sink {
+ public:
+  explicit ConsoleSink(Console& console) : console_(console) {}
+  void Hand(std::string_view bytes) override { console_.Write({bytes}); }
+  void Finish() override { console_.Flush(); }
+
+ private:
+  Console& console_;
+};
+
+constexpr std::array<std::string_view, 9> ClassNames = {
+    "end", "other", "reserved", "identifier", "symbol", "number", "string", "comment", "asm"};
+
+std::string_view ClassName(TokenClass tokenClass) {
+  return tokenClass < ClassNames.size() ? ClassNames[tokenClass] : ClassNames[0];
+}
+
+std::string_view KindName(LinkKind kind) {
+  switch (kind) {
+    case LinkKind::Page:
+      return "page";
+    case LinkKind::Index:
+      return "index";
+    case LinkKind::NoPage:
+      break;
+  }
+  return "none";
+}
+
+// The document's text, held until a few dozen KiB are together and then handed on: the sink
+// sees large pieces, and nothing but the current piece is ever in memory.
+class Writer {
+ public:
+  Writer(Sink& sink, const CodePage& codePage)
+      : sink_(sink),
+        codePage_(codePage),
+        value_(std::string()),
+        serializer_(nlohmann::detail::output_adapter<char>(out_), ' ',
+                    nlohmann::json::error_handler_t::replace) {}
+
+  void Raw(std::string_view text) {
+    out_ += text;
+    if (out_.size() >= HoldLimit) Pass();
+  }
+  // A string value: UTF-8, escaped by the JSON library; bytes that are no UTF-8 (a file name
+  // from the command line) become U+FFFD.
+  void String(std::string_view utf8) {
+    value_.get_ref<std::string&>().assign(utf8);
+    serializer_.dump(value_, false, false, 0);
+    if (out_.size() >= HoldLimit) Pass();
+  }
+  // A string that the code page made, so UTF-8 by construction: where nothing in it needs an
+  // escape (most help text) it is copied as it is, without the library's byte-by-byte check.
+  void Text(std::string_view utf8) {
+    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\';
+    });
+    if (!plain) {
+      String(utf8);
+      return;
+    }
+    out_ += '"';
+    out_ += utf8;
+    out_ += '"';
+    if (out_.size() >= HoldLimit) Pass();
+  }
+  // A string from help-file bytes, decoded through the code page.
+  void Bytes(std::string_view bytes) {
+    decoded_.clear();
+    codePage_.AppendUtf8(decoded_, bytes);
+    Text(decoded_);
+  }
+  void Number(std::uint32_t value) { Raw(std::to_string(value)); }
+  void Key(std::string_view name) {
+    Raw("\"");
+    Raw(name);
+    Raw("\":");
+  }
+  // Between the members of an array or an object: a comma before all but the first.
+  void Open(std::string_view bracket) {
+    Raw(bracket);
+    first_.push_back(true);
+  }
+  void Next() {
+    if (!first_.back()) Raw(",");
+    first_.back() = false;
+  }
+  void Close(std::string_view bracket) {
+    first_.pop_back();
+    Raw(bracket);
+  }
+  void Finish() {
+    Raw("\n");
+    Pass();
+    sink_.Finish();
+  }
+
+ private:
+  static constexpr std::size_t HoldLimit = 32768;
+  void Pass() {
+    sink_.Hand(out_);
+    out_.clear();
+  }
+
+  Sink& sink_;
+  const CodePage& codePage_;
+  std::string out_;
+  std::string decoded_;
+  // One string value and one serializer for the whole document: `json::dump` would make a
+  // serializer (and its indentation buffer) for every string.
+  nlohmann::json value_;
+  nlohmann::detail::serializer<nlohmann::json> serializer_;
+  std::vector<bool> first_;
+};
+
+// A topic's content as nested pieces: text runs joined, links and italics holding theirs.
+class PieceWriter final : public document::TopicVisitor {
+ public:
+  PieceWriter(Writer& out, const document::Topic& topic, const CodePage& codePage)
+      : out_(out), topic_(topic), codePage_(codePage) {}
+
+  void Text(std::string_view bytes) override { codePage_.AppendUtf8(text_, bytes); }
+  void LinkOpen(LinkKind kind, std::uint16_t target) override {
+    Begin("link");
+    out_.Raw(",\"kind\":");
+    out_.Text(KindName(kind));
+    if (kind != LinkKind::Index) {
+      out_.Raw(",\"target\":");
+      out_.Number(target);
+    }
+    out_.Raw(",\"pieces\":");
+    out_.Open("[");
+  }
+  void LinkClose() override { End(); }
+  void ItalicOpen() override {
+    Begin("italic");
+    out_.Raw(",\"pieces\":");
+    out_.Open("[");
+  }
+  void ItalicClose() override { End(); }
+  void Code(const document::CodeExample& example) override {
+    Begin("code");
+    out_.Raw(",\"text\":");
+    out_.Bytes(topic_.ExactText(example));
+    out_.Raw(example.closed ? ",\"closed\":true" : ",\"closed\":false");
+    out_.Raw(",\"tokens\":");
+    out_.Open("[");
+    for (const document::Token& token : example.tokens) {
+      out_.Next();
+      out_.Raw("{\"class\":");
+      out_.Text(ClassName(token.tokenClass));
+      out_.Raw(",\"text\":");
+      out_.Bytes(topic_.TokenTextOf(example, token));
+      out_.Raw("}");
+    }
+    out_.Close("]}");
+  }
+  void Finish() { FlushText(); }
+
+ private:
+  void FlushText() {
+    if (text_.empty()) return;
+    out_.Next();
+    out_.Raw("{\"type\":\"text\",\"text\":");
+    out_.Text(text_);
+    out_.Raw("}");
+    text_.clear();
+  }
+  void Begin(std::string_view type) {
+    FlushText();
+    out_.Next();
+    out_.Raw("{\"type\":\"");
+    out_.Raw(type);
+    out_.Raw("\"");
+  }
+  void End() {
+    FlushText();
+    out_.Close("]}");
+  }
+
+  Writer& out_;
+  const document::Topic& topic_;
+  const CodePage& codePage_;
+  std::string text_;
+};
+
+void WriteHeader(Writer& out, const document::HelpFile& file) {
+  out.Open("{");
+  out.Next();
+  out.Key("version");
+  out.Number(SchemaVersion);
+  out.Next();
+  out.Key("title");
+  out.String(document::TitleText(file));
+  out.Next();
+  out.Key("source");
+  out.String(file.inputName);
+  out.Next();
+  out.Key("codePage");
+  out.String(file.codePage->Name());
+  out.Next();
+  out.Key("contextCount");
+  out.Number(file.ContextCount());
+  out.Next();
+  out.Key("tags");
+  out.Open("[");
+  for (const document::TagEntry& tag : file.tags) {
+    out.Next();
+    out.Raw("{\"topic\":");
+    out.Number(tag.topic);
+    out.Raw(",\"name\":");
+    out.Bytes(tag.name);
+    out.Raw("}");
+  }
+  out.Close("]");
+}
+
+void WriteIndex(Writer& out, const document::HelpFile& file, const document::Facts& facts) {
+  const document::Index& index = file.index;
+  out.Next();
+  out.Key("index");
+  out.Open("{");
+  out.Next();
+  out.Key("sections");
+  out.Open("[");
+  for (const document::IndexSection& section : index.sections) {
+    out.Next();
+    out.Raw("{\"letter\":");
+    out.String(section.letter != 0 ? std::string(1, section.letter) : std::string());
+    out.Raw(",\"anchor\":");
+    out.String(document::SectionAnchor(section));
+    out.Raw(",\"firstGroup\":");
+    out.Number(static_cast<std::uint32_t>(section.firstGroup));
+    out.Raw(",\"groupCount\":");
+    out.Number(static_cast<std::uint32_t>(section.groupCount));
+    out.Raw("}");
+  }
+  out.Close("]");
+  out.Next();
+  out.Key("entries");
+  out.Open("[");
+  for (const document::IndexEntry& entry : index.entries) {
+    out.Next();
+    out.Raw("{\"keyword\":");
+    out.Bytes(entry.keyword);
+    out.Raw(",\"topic\":");
+    out.Number(entry.topic);
+    out.Raw("}");
+  }
+  out.Close("]");
+  out.Next();
+  out.Key("groups");
+  out.Open("[");
+  for (const document::IndexGroup& group : index.groups) {
+    out.Next();
+    out.Raw("{\"keyword\":");
+    out.Bytes(index.entries[group.first].keyword);
+    out.Raw(",\"firstEntry\":");
+    out.Number(static_cast<std::uint32_t>(group.first));
+    out.Raw(",\"targets\":");
+    out.Open("[");
+    const std::vector<std::string> names = document::GroupNames(file, facts, group);
+    for (std::size_t m = 0; m < group.count; ++m) {
+      const std::uint16_t topic = index.entries[group.first + m].topic;
+      out.Next();
+      out.Raw("{\"topic\":");
+      out.Number(topic);
+      out.Raw(file.HasText(topic) ? ",\"hasText\":true" : ",\"hasText\":false");
+      out.Raw(",\"name\":");
+      out.String(names[m]);
+      out.Raw("}");
+    }
+    out.Close("]}");
+  }
+  out.Close("]");
+  out.Close("}");
+}
+
+// One text, for all the topics that share its TextBlock (`sharing`, ascending).
+void WriteText(Writer& out, const document::HelpFile& file, const document::Topic& topic,
+               std::span<const std::uint16_t> sharing) {
+  out.Next();
+  out.Raw("{\"topics\":");
+  out.Open("[");
+  for (const std::uint16_t shared : sharing) {
+    out.Next();
+    out.Number(shared);
+  }
+  out.Close("]");
+  out.Raw(",\"pieces\":");
+  out.Open("[");
+  PieceWriter pieces(out, topic, *file.codePage);
+  document::WalkTopic(file, topic, document::Heading{}, pieces);
+  pieces.Finish();
+  out.Close("]}");
+}
+
+// Who links to each topic, as the texts whose links lead there: a text that many topics share
+// is named once, so the list costs what the links cost, not topics times links.
+void WriteTopics(Writer& out, const document::HelpFile& file, const document::Facts& facts,
+                 const std::vector<std::uint32_t>& textOf, const std::vector<bool>& cut) {
+  const std::size_t count = file.ContextCount();
+  std::vector<std::uint32_t> start(count + 1, 0);
+  std::vector<std::uint16_t> firsts;
+  for (const std::uint16_t number : file.topics) {
+    const auto sharing = facts.SameBlock(number);
+    if (!sharing.empty() && sharing.front() != number) continue;
+    firsts.push_back(number);
+    for (const std::uint16_t target : facts.LinksOf(number))
+      ++start[target + 1];
+  }
+  for (std::size_t n = 0; n < count; ++n)
+    start[n + 1] += start[n];
+  std::vector<std::uint32_t> linking(start[count]);
+  std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
+  for (const std::uint16_t first : firsts) {
+    for (const std::uint16_t target : facts.LinksOf(first))
+      linking[filled[target]++] = textOf[first];
+  }
+
+  out.Next();
+  out.Key("topics");
+  out.Open("[");
+  for (const std::uint16_t number : file.topics) {
+    out.Next();
+    out.Raw("{\"number\":");
+    out.Number(number);
+    out.Raw(",\"heading\":");
+    out.String(facts.HeadingOf(number).text);
+    out.Raw(",\"name\":");
+    const std::string* tag = file.FindTagName(number);
+    if (tag != nullptr) {
+      out.Bytes(*tag);
+    } else {
+      out.Raw("null");
+    }
+    out.Raw(",\"text\":");
+    out.Number(textOf[number]);
+    out.Raw(cut[textOf[number]] ? ",\"cut\":true" : ",\"cut\":false");
+    out.Raw(",\"linkedFrom\":");
+    out.Open("[");
+    for (std::uint32_t k = start[number]; k < start[number + 1]; ++k) {
+      out.Next();
+      out.Number(linking[k]);
+    }
+    out.Close("]}");
+  }
+  out.Close("]");
+}
+
+// The texts come before the index: they are written as the facts that the index needs are
+// computed, so that every text is read once.
+void WriteDocument(Sink& sink, const document::HelpFile& file, document::TopicSource& topics) {
+  Writer out(sink, *file.codePage);
+  WriteHeader(out, file);
+  out.Next();
+  out.Key("texts");
+  out.Open("[");
+  const document::TopicsByBlock blocks(file);
+  constexpr std::uint32_t None = 0xFFFFFFFF;
+  std::vector<std::uint32_t> textOf(file.ContextCount(), None);
+  std::vector<bool> cut;
+  const auto writeText = [&](const document::Topic& topic) {
+    const auto sharing = blocks.Of(file.offsets[topic.number]);
+    if (sharing.empty() || textOf[sharing.front()] != None) return;
+    for (const std::uint16_t number : sharing)
+      textOf[number] = static_cast<std::uint32_t>(cut.size());
+    cut.push_back(topic.cut);
+    WriteText(out, file, topic, sharing);
+  };
+  document::TopicTap tap(topics, writeText);
+  const document::Facts facts = document::Facts::Compute(file, tap);
+  // The facts read every block; a text they left out is still written.
+  for (const std::uint16_t number : file.topics) {
+    if (textOf[number] == None) writeText(topics.ReadTopic(number));
+  }
+  topics.EndOfTopics();
+  out.Close("]");
+  WriteIndex(out, file, facts);
+  WriteTopics(out, file, facts, textOf, cut);
+  out.Close("}");
+  out.Finish();
+}
+
+}  // namespace
+
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics, FileLayer& files,
+               std::string_view path) {
+  FileSink sink(files, path);
+  WriteDocument(sink, file, topics);
+}
+
+void WriteJson(const document::HelpFile& file, document::TopicSource& topics, Console& console) {
+  ConsoleSink sink(console);
+  WriteDocument(sink, file, topics);
+}
+
+}  // namespace helpforge::json

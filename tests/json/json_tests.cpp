@@ -1,0 +1,269 @@
+// The JSON export: valid against the committed schema for a real validator (python3-jsonschema),
+// strict UTF-8 whatever bytes the help file holds, the same bytes on standard output as in a
+// file, and a document that says what the help file says: shared texts once, links and who
+// links where, code examples with their exact text and tokens.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "builder/hostile_helpfile.h"
+#include "codepage/codepage.h"
+#include "document/reading.h"
+#include "driver/driver.h"
+#include "fileio/memory_platform.h"
+#include "helpfile/opened_document.h"
+#include "testsupport/child_process.h"
+#include "testsupport/files.h"
+#include "testsupport/scratch_directory.h"
+
+namespace helpforge {
+namespace {
+
+using nlohmann::json;
+using tph::HelpFileBuilder;
+using tph::TopicAt;
+
+struct Export {
+  int code = 0;
+  std::string document;  // the file's bytes, or standard output's with "-o -"
+  std::string console;
+  std::string errors;
+};
+
+Export Convert(const tph::Bytes& bytes, const std::string& output = "out.json",
+               const std::vector<std::string>& more = {}) {
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", bytes);
+  std::vector<std::string> arguments = {"-f", "json", "-o", output};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  arguments.push_back("GUIDE.TPH");
+  Export run;
+  run.code = RunHelpForge(platform, arguments).exitCode;
+  run.console = platform.ConsoleText();
+  run.errors = platform.ErrorText();
+  run.document = output == "-" ? run.console : platform.FileText(output);
+  return run;
+}
+
+tph::Bytes Example() {
+  return tph::ToBytes(ReadFile(HELPFORGE_EXAMPLE));
+}
+
+// Two topics share one text block; the first links to the second, to a topic without text and
+// past its targets; a code example; a group in the index.
+tph::Bytes Sharing() {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1), TopicAt(0), -1});
+  file.Index({{"Alpha", 0}, {"Beta", 1}, {"Beta", 2}, {"Gone", 3}});
+  file.Tags({{0, "Sharing"}, {2, "Also"}});
+  file.AddTopic(
+      "Shared\r\n\x02One\x02 \x02none\x02 \x02past\x02 \x14it\x14\r\n\x05"
+      "begin x := 1 end;\x05\r\n",
+      {1, 3});
+  file.AddTopic("One\r\nSee \x02shared\x02.\r\n", {2});
+  return file.Build();
+}
+
+TEST(JsonExport, ExampleAndHostileFilesValidateAgainstTheSchema) {
+  ScratchDirectory scratch;
+  std::vector<std::string> arguments = {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA};
+  const std::vector<std::pair<std::string, tph::Bytes>> files = {
+      {"example.json", Example()},
+      {"hostile.json", tph::HostileHelpFile()},
+      {"sharing.json", Sharing()}};
+  for (const auto& [name, bytes] : files) {
+    const Export run = Convert(bytes);
+    ASSERT_EQ(run.code, 0) << name << run.errors;
+    scratch.Write(name, std::vector<std::uint8_t>(run.document.begin(), run.document.end()));
+    arguments.push_back((scratch.Path() / name).string());
+  }
+  const ChildRun validator = RunExecutable("/usr/bin/python3", scratch.Path(), arguments);
+  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+}
+
+// Every string, whatever bytes stood there, is strict UTF-8 (the library's parser throws on
+// anything else) and is the help file's text decoded through the code page.
+TEST(JsonExport, EveryByteBecomesUtf8) {
+  const Export run = Convert(tph::HostileHelpFile());
+  ASSERT_EQ(run.code, 0);
+  const json document = json::parse(run.document);
+  const json& every = document["texts"][1]["pieces"][0]["text"];
+  std::string bytes = "Every byte:\r\n";
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == 1 || byte == 2 || byte == 5 || byte == 20 || byte == '\r' || byte == '\n') continue;
+    bytes += static_cast<char>(byte);
+  }
+  bytes += "\r\nEscape \x1B[2J\x1B]0;title\x07 end.\r\n";
+  EXPECT_EQ(every.get<std::string>(), CodePage::Cp437().ToUtf8(bytes));
+  EXPECT_EQ(run.document.find('\x1B'), std::string::npos);
+  EXPECT_EQ(document["index"]["entries"][7]["keyword"], CodePage::Cp437().ToUtf8("`b` \x1B[31m"));
+  EXPECT_EQ(document["index"]["entries"][3]["keyword"], "__proto__");
+}
+
+TEST(JsonExport, ACodePageDecodesTheText) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0)});
+  file.AddTopic("\xE4\xF6\r\n");
+  const Export run = Convert(file.Build(), "out.json", {"--codepage", "ISO-8859-1"});
+  ASSERT_EQ(run.code, 0) << run.errors;
+  const json document = json::parse(run.document);
+  EXPECT_EQ(document["codePage"], "ISO-8859-1");
+  EXPECT_EQ(document["texts"][0]["pieces"][0]["text"], "\u00E4\u00F6\r\n");
+}
+
+TEST(JsonExport, StandardOutputGetsTheFileBytesAndNothingElse) {
+  for (const tph::Bytes& bytes : {Example(), tph::HostileHelpFile(), Sharing()}) {
+    const Export file = Convert(bytes);
+    const Export console = Convert(bytes, "-");
+    ASSERT_EQ(console.code, 0);
+    EXPECT_EQ(file.console, "");
+    EXPECT_EQ(console.document, file.document);
+    EXPECT_EQ(console.errors, "helpforge: wrote " +
+                                  std::to_string(json::parse(file.document)["topics"].size()) +
+                                  " topics as JSON to standard output\n");
+  }
+}
+
+// The real program's standard output, as a script would read it through a pipe or file.
+TEST(JsonExport, TheProgramWritesTheSameBytesToStandardOutput) {
+  ScratchDirectory scratch;
+  scratch.Write("GUIDE.TPH", Example());
+  const ChildRun toFile =
+      RunExecutable(HELPFORGE_EXECUTABLE, scratch.Path(), {"-q", "-f", "json", "GUIDE.TPH"});
+  ASSERT_EQ(toFile.code, 0) << toFile.errors;
+  const ChildRun toConsole = RunExecutable(HELPFORGE_EXECUTABLE, scratch.Path(),
+                                           {"-q", "-f", "json", "-o", "-", "GUIDE.TPH"});
+  ASSERT_EQ(toConsole.code, 0) << toConsole.errors;
+  EXPECT_EQ(toConsole.console, scratch.Read("HelpForge.json"));
+  EXPECT_EQ(toConsole.errors, "");
+}
+
+// The text of a list of pieces, links and italics opened, code examples as their exact text.
+std::string PiecesText(const json& pieces, int depth = 0) {
+  std::string text;
+  for (const json& piece : pieces) {
+    if (piece.contains("pieces")) {
+      EXPECT_LT(depth, 2) << "links never nest, italics never hold italics";
+      text += PiecesText(piece["pieces"], depth + 1);
+    } else {
+      text += piece["text"].get<std::string>();
+    }
+  }
+  return text;
+}
+
+// Texts drawn at random (a fixed seed) from signs, line ends, bytes beyond ASCII and the link,
+// italic and code markers: every document validates, and its pieces hold the whole text.
+TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
+  std::mt19937 random(7);
+  const std::string signs = "\"\\{}[]:,a0 \t\x02\x02\x14\x05\x1B\x7F\x82\xC4\xFF";
+  ScratchDirectory scratch;
+  std::vector<std::string> arguments = {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA};
+  for (int file = 0; file < 40; ++file) {
+    std::string text;
+    const std::size_t length = 10 + random() % 300;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t pick = random() % (signs.size() + 1);
+      text += pick < signs.size() ? std::string(1, signs[pick]) : "\r\n";
+    }
+    HelpFileBuilder builder;
+    builder.Compression();
+    builder.Context({TopicAt(0), -1});
+    builder.Index({{text.substr(0, 10), 0}});
+    builder.AddTopic(text, {0, 1});
+    const Export run = Convert(builder.Build());
+    ASSERT_EQ(run.code, 0) << file;
+    const json document = json::parse(run.document);
+
+    std::string expected;  // the text as the model walks it
+    {
+      OpenedDocument opened(builder.Build());
+      ASSERT_TRUE(opened.opened);
+      const document::HelpFile& help = opened.file;
+      const document::Topic& topic = opened.reader.ReadTopic(0);
+      struct Flat final : document::TopicVisitor {
+        Flat(const document::Topic& t, std::string& out) : topic(t), text(out) {}
+        void Text(std::string_view bytes) override { CodePage::Cp437().AppendUtf8(text, bytes); }
+        void LinkOpen(document::LinkKind, std::uint16_t) override {}
+        void LinkClose() override {}
+        void ItalicOpen() override {}
+        void ItalicClose() override {}
+        void Code(const document::CodeExample& example) override {
+          CodePage::Cp437().AppendUtf8(text, topic.ExactText(example));
+        }
+        const document::Topic& topic;
+        std::string& text;
+      } flat(topic, expected);
+      document::WalkTopic(help, topic, document::Heading{}, flat);
+    }
+    EXPECT_EQ(PiecesText(document["texts"][0]["pieces"]), expected) << file;
+    const std::string name = "random" + std::to_string(file) + ".json";
+    scratch.Write(name, std::vector<std::uint8_t>(run.document.begin(), run.document.end()));
+    arguments.push_back((scratch.Path() / name).string());
+  }
+  const ChildRun validator = RunExecutable("/usr/bin/python3", scratch.Path(), arguments);
+  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+}
+
+TEST(JsonExport, SharedTextsLinksAndCode) {
+  const Export run = Convert(Sharing());
+  ASSERT_EQ(run.code, 0) << run.errors;
+  const json document = json::parse(run.document);
+  EXPECT_EQ(document["version"], 1);
+  EXPECT_EQ(document["title"], "Sharing");
+  EXPECT_EQ(document["contextCount"], 4);
+  ASSERT_EQ(document["texts"].size(), 2u);
+  EXPECT_EQ(document["texts"][0]["topics"], json::parse("[0, 2]"));
+  EXPECT_EQ(document["texts"][1]["topics"], json::parse("[1]"));
+
+  const json expected = json::parse(R"([
+    {"type": "text", "text": "Shared\r\n"},
+    {"type": "link", "kind": "page", "target": 1, "pieces": [{"type": "text", "text": "One"}]},
+    {"type": "text", "text": " "},
+    {"type": "link", "kind": "none", "target": 3, "pieces": [{"type": "text", "text": "none"}]},
+    {"type": "text", "text": " "},
+    {"type": "link", "kind": "index", "pieces": [{"type": "text", "text": "past"}]},
+    {"type": "text", "text": " "},
+    {"type": "italic", "pieces": [{"type": "text", "text": "it"}]},
+    {"type": "text", "text": "\r\n"}
+  ])");
+  const json& pieces = document["texts"][0]["pieces"];
+  ASSERT_EQ(pieces.size(), expected.size() + 2);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(pieces[i], expected[i]) << i;
+  const json& code = pieces[expected.size()];
+  EXPECT_EQ(code["type"], "code");
+  EXPECT_EQ(code["text"], "begin x := 1 end;");
+  EXPECT_EQ(code["closed"], true);
+  std::string tokens;
+  for (const json& token : code["tokens"])
+    tokens += token["text"].get<std::string>();
+  EXPECT_EQ(tokens, "begin x := 1 end;");
+  EXPECT_EQ(code["tokens"][0], json::parse(R"({"class": "reserved", "text": "begin"})"));
+
+  const json& topics = document["topics"];
+  ASSERT_EQ(topics.size(), 3u);
+  EXPECT_EQ(topics[0]["text"], 0);
+  EXPECT_EQ(topics[2]["text"], 0);
+  EXPECT_EQ(topics[2]["name"], "Also");
+  EXPECT_EQ(topics[0]["name"], nullptr);
+  EXPECT_EQ(topics[0]["heading"], "Shared");
+  // Topic 1 is linked from text 0 (topics 0 and 2); topics 0 and 2 from text 1.
+  EXPECT_EQ(topics[1]["linkedFrom"], json::parse("[0]"));
+  EXPECT_EQ(topics[0]["linkedFrom"], json::parse("[]"));
+  EXPECT_EQ(topics[2]["linkedFrom"], json::parse("[1]"));
+
+  const json& groups = document["index"]["groups"];
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[1]["keyword"], "Beta");
+  EXPECT_EQ(groups[1]["targets"].size(), 2u);
+  EXPECT_EQ(groups[2]["targets"][0]["hasText"], false);
+}
+
+}  // namespace
+}  // namespace helpforge
