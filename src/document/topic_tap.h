@@ -14,22 +14,30 @@
 
 namespace helpforge::document {
 
-// A topic source that shows each topic it hands out to `seen` before its caller gets it.
+// A topic source that shows each topic it hands out to `seen` before its caller gets it. The
+// facts ask for outlines; a writer that shows no tokens (`withTokens` false) lets them be
+// outlines, one that does gets whole topics all the same.
 class TopicTap final : public TopicSource {
  public:
   using Seen = std::function<void(const Topic&)>;
-  TopicTap(TopicSource& source, Seen seen) : source_(source), seen_(std::move(seen)) {}
+  TopicTap(TopicSource& source, Seen seen, bool withTokens)
+      : source_(source), seen_(std::move(seen)), withTokens_(withTokens) {}
 
-  const Topic& ReadTopic(std::uint16_t number) override {
-    const Topic& topic = source_.ReadTopic(number);
-    seen_(topic);
-    return topic;
+  const Topic& ReadTopic(std::uint16_t number) override { return Shown(source_.ReadTopic(number)); }
+  const Topic& ReadTopicOutline(std::uint16_t number) override {
+    return Shown(withTokens_ ? source_.ReadTopic(number) : source_.ReadTopicOutline(number));
   }
   void EndOfTopics() override { source_.EndOfTopics(); }
 
  private:
+  const Topic& Shown(const Topic& topic) {
+    seen_(topic);
+    return topic;
+  }
+
   TopicSource& source_;
   Seen seen_;
+  bool withTokens_;
 };
 
 // The topics with text by their TextBlock, before the facts know them: every topic that shares

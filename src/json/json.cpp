@@ -409,7 +409,7 @@ void WriteDocument(Sink& sink, const document::HelpFile& file, document::TopicSo
     cut.push_back(topic.cut);
     WriteText(out, file, topic, sharing);
   };
-  document::TopicTap tap(topics, writeText);
+  document::TopicTap tap(topics, writeText, true);  // the tokens are part of the document
   const document::Facts facts = document::Facts::Compute(file, tap);
   // The facts read every block; a text they left out is still written.
   for (const std::uint16_t number : file.topics) {

@@ -657,11 +657,12 @@ std::size_t WriteMarkdown(const document::HelpFile& file, document::TopicSource&
       ++count;
     }
   };
-  document::TopicTap tap(topics, writeTopics);
+  // Code is shown as its exact text: nothing here needs the highlighter's tokens.
+  document::TopicTap tap(topics, writeTopics, false);
   const document::Facts facts = document::Facts::Compute(file, tap);
   // The facts read every block; a topic they left out is still written.
   for (const std::uint16_t number : file.topics) {
-    if (!written[number]) writeTopics(topics.ReadTopic(number));
+    if (!written[number]) writeTopics(topics.ReadTopicOutline(number));
   }
   topics.EndOfTopics();
   WriteIndex(file, facts, files, outputDir);
