@@ -30,8 +30,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter of TPH help files to today's fo
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "HelpForge reads one help file in the TPH format of the old DOS Pascal"
   "development environments and writes static HTML pages, exactly as the"
-  "original converter did, or shows one keyword's topic in the terminal, as"
-  "the old IDE did on a key press.")
+  "original converter did; or a modern site with search, contents and"
+  "backlinks; or Markdown, or one JSON document; or shows one keyword's topic"
+  "in the terminal, as the old IDE did on a key press.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
