@@ -76,23 +76,29 @@ bool Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTab
   // Carries out one code and yields its result. A chain of nested repeats stores its innermost
   // result once and then c + 1 more copies for each link: one running count serves the whole
   // chain, however deep the data nests it, without recursion.
+  const auto Character = [&](std::uint8_t code) -> std::uint8_t {
+    if (code != LiteralCode) return nibbleTable[code];
+    const std::uint8_t low = NextNibble();
+    return static_cast<std::uint8_t>(low | NextNibble() << 4);
+  };
   const auto DecodeCode = [&](std::uint8_t code) -> std::uint8_t {
+    // Most codes are one character: they take the short way.
+    if (code != RepeatCode) {
+      if (code == LineEndCode) return 0;
+      const std::uint8_t result = Character(code);
+      store(result, 1);
+      return result;
+    }
     std::size_t copies = 0;
     while (code == RepeatCode) {
       copies += static_cast<std::size_t>(NextNibble()) + 1;
       code = NextNibble();
     }
     if (code == LineEndCode) return 0;
-    std::uint8_t result = 0;
-    if (code == LiteralCode) {
-      const std::uint8_t low = NextNibble();
-      result = static_cast<std::uint8_t>(low | NextNibble() << 4);
-    } else {
-      result = nibbleTable[code];
-    }
+    const std::uint8_t result = Character(code);
     store(result, 1);
     // A repeated 0 stores nothing more: the 0 is the line-end signal, not a character.
-    if (result != 0 && copies != 0) store(result, copies);
+    if (result != 0) store(result, copies);
     return result;
   };
 
