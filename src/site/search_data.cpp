@@ -14,6 +14,20 @@ std::string Dump(const nlohmann::json& value) {
   return ScriptSafe(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// The search text is printable UTF-8 and single spaces (the code page's rule and the text's
+// flattening see to it). Where it holds no quote, backslash or control character, the
+// library would write it as it stands between its quotes; it is written so without the
+// library's walk over every byte, most of the file being such text.
+std::string DumpText(std::string&& text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+  });
+  if (!plain) return Dump(nlohmann::json(std::move(text)));
+  text.insert(text.begin(), '"');
+  text.push_back('"');
+  return ScriptSafe(std::move(text));
+}
+
 }  // namespace
 
 std::string ScriptSafe(std::string json) {
@@ -73,7 +87,7 @@ void SearchData::Add(std::uint16_t topic, std::string&& text) {
   // than copied, as it is most of the file.
   out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic),
             "\", \"h\": ", Dump(TopicName(site_, topic)), ", \"k\": ", Dump(keywords),
-            ", \"x\": ", Dump(nlohmann::json(std::move(text))), "}"});
+            ", \"x\": ", DumpText(std::move(text)), "}"});
   first_ = false;
 }
 

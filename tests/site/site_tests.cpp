@@ -360,6 +360,20 @@ TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
             "ber. ");
   // Both topics of the shared block have their page.
   EXPECT_NE(site.File("0002.html").find("<h1>Shared</h1>"), std::string::npos);
+
+  // Plain text is written as it stands, text with a quote or backslash by the library: both
+  // read back as the text, and neither can end the script.
+  HelpFileBuilder quoted;
+  quoted.Compression();
+  quoted.Context({TopicAt(0), TopicAt(1)});
+  quoted.AddTopic("Plain\r\nif a<b then </script>\r\n");
+  quoted.AddTopic("Quoted\r\nWrite(\"a\\b\", '</script>')\r\n");
+  const Site both(quoted);
+  ASSERT_EQ(both.code, 0);
+  const nlohmann::json texts = both.SearchData();
+  EXPECT_EQ(texts["docs"][0]["x"], "if a<b then </script> ");
+  EXPECT_EQ(texts["docs"][1]["x"], "Write(\"a\\b\", '</script>') ");
+  EXPECT_EQ(both.File("search-data.js").find("</script"), std::string::npos);
 }
 
 TEST(SiteSearchData, ScriptSafeEscapesWhatEndsAScriptOrALineAndNothingElse) {
