@@ -140,31 +140,21 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
   return heading;
 }
 
-Facts Facts::Compute(const HelpFile& file, TopicSource& topics) {
+Facts Facts::Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen,
+                     TopicReading reading) {
   Facts facts;
   facts.blockOf_.assign(file.offsets.size(), NoBlock);
+  // The blocks first, from the offsets alone: a watcher is told every topic of a text when it
+  // sees the text.
   std::unordered_map<std::int32_t, std::uint32_t> blockAt;
-  // Which block last counted a target: each block keeps a target once.
-  std::vector<std::uint32_t> seenBy(file.offsets.size(), NoBlock);
+  std::vector<std::uint16_t> firstOf;  // by block: the topic whose reading gives its facts
   for (const std::uint16_t number : file.topics) {
     const auto [found, isNew] =
-        blockAt.try_emplace(file.offsets[number], static_cast<std::uint32_t>(facts.blocks_.size()));
+        blockAt.try_emplace(file.offsets[number], static_cast<std::uint32_t>(firstOf.size()));
     facts.blockOf_[number] = found->second;
-    if (!isNew) continue;
-    const Topic& topic = topics.ReadTopicOutline(number);
-    Block& block = facts.blocks_.emplace_back();
-    block.heading = FindHeading(topic, *file.codePage);
-    block.firstLink = facts.links_.size();
-    for (const Piece& piece : topic.pieces) {
-      if (piece.kind != PieceKind::LinkStart || !file.HasText(piece.value)) continue;
-      if (seenBy[piece.value] == found->second) continue;
-      seenBy[piece.value] = found->second;
-      facts.links_.push_back(static_cast<std::uint16_t>(piece.value));
-    }
-    block.linkCount = facts.links_.size() - block.firstLink;
+    if (isNew) firstOf.push_back(number);
   }
-
-  // The topics of each block, ascending, by counting.
+  facts.blocks_.resize(firstOf.size());
   for (const std::uint16_t number : file.topics)
     ++facts.blocks_[facts.blockOf_[number]].topicCount;
   std::size_t start = 0;
@@ -177,6 +167,26 @@ Facts Facts::Compute(const HelpFile& file, TopicSource& topics) {
   for (const std::uint16_t number : file.topics) {
     Block& block = facts.blocks_[facts.blockOf_[number]];
     facts.blockTopics_[block.firstTopic + block.topicCount++] = number;
+  }
+
+  // Then each block read once, in topic order. Which block last counted a target: each block
+  // keeps a target once.
+  std::vector<std::uint32_t> seenBy(file.offsets.size(), NoBlock);
+  for (std::uint32_t b = 0; b < firstOf.size(); ++b) {
+    const std::uint16_t number = firstOf[b];
+    const Topic& topic = reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
+                                                           : topics.ReadTopic(number);
+    Block& block = facts.blocks_[b];
+    block.heading = FindHeading(topic, *file.codePage);
+    block.firstLink = facts.links_.size();
+    for (const Piece& piece : topic.pieces) {
+      if (piece.kind != PieceKind::LinkStart || !file.HasText(piece.value)) continue;
+      if (seenBy[piece.value] == b) continue;
+      seenBy[piece.value] = b;
+      facts.links_.push_back(static_cast<std::uint16_t>(piece.value));
+    }
+    block.linkCount = facts.links_.size() - block.firstLink;
+    if (seen) seen(TextSeen{topic, block.heading, facts.SameBlock(number)});
   }
 
   // The blocks that lead to each target, by counting.
@@ -231,6 +241,12 @@ std::vector<std::uint16_t> Facts::LinkedFrom(std::uint16_t topic, std::size_t mo
     if (++at != end) heap.emplace(at, end);
   }
   return linkers;
+}
+
+std::span<const std::uint32_t> Facts::TextsLinkingTo(std::uint16_t topic) const {
+  if (topic + std::size_t{1} >= backStart_.size()) return {};
+  return std::span<const std::uint32_t>(backBlocks_)
+      .subspan(backStart_[topic], backStart_[topic + 1] - backStart_[topic]);
 }
 
 std::size_t Facts::LinkedFromCount(std::uint16_t topic) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,10 +40,26 @@ bool IsFrameCharacter(char32_t c);
 // True for the letters and digits of the scripts the DOS code pages carry.
 bool IsLetterOrDigit(char32_t c);
 
+// A text as the facts are worked out from it, for a writer that writes each text's own output
+// in the same reading: its topic (the first that has it), its heading and every topic that
+// shares it, ascending.
+struct TextSeen {
+  const Topic& topic;
+  const Heading& heading;
+  std::span<const std::uint16_t> topics;
+};
+using TextWatcher = std::function<void(const TextSeen&)>;
+
+// Whether the pass reads topic outlines (headings and links need no tokens) or whole topics,
+// for a watcher that shows the tokens.
+enum class TopicReading : std::uint8_t { Outlines, WholeTopics };
+
 class Facts {
  public:
-  // Reads every topic with text once (topics that share a block once for all of them).
-  static Facts Compute(const HelpFile& file, TopicSource& topics);
+  // Reads every topic with text once (topics that share a block once for all of them), and
+  // shows each text to `seen` as soon as its own facts are known.
+  static Facts Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen = {},
+                       TopicReading reading = TopicReading::Outlines);
 
   bool Known(std::uint16_t topic) const {
     return topic < blockOf_.size() && blockOf_[topic] != NoBlock;
@@ -57,6 +74,12 @@ class Facts {
   std::size_t LinkedFromCount(std::uint16_t topic) const;
   // Every topic that shares the topic's TextBlock, itself included, ascending.
   std::span<const std::uint16_t> SameBlock(std::uint16_t topic) const;
+  // The texts by number, in the order the pass read them (topic order of their first topic):
+  // the text of a topic with text, and the texts whose links lead to `topic`, ascending.
+  std::uint32_t TextOf(std::uint16_t topic) const {
+    return Known(topic) ? blockOf_[topic] : NoBlock;
+  }
+  std::span<const std::uint32_t> TextsLinkingTo(std::uint16_t topic) const;
 
  private:
   static constexpr std::uint32_t NoBlock = 0xFFFFFFFF;

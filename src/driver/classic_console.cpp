@@ -21,6 +21,31 @@ void WriteProgress(Console& console, std::string_view label, std::uint8_t filled
 
 }  // namespace
 
+void ClassicConsole::Opening(const std::string& input) {
+  console_.Write({"Opening ", input, "... "});
+}
+
+void ClassicConsole::NoSignature(const std::string& /*input*/) {
+  console_.WriteLn({"signature not found !"});
+}
+
+void ClassicConsole::SignatureFound() {
+  console_.WriteLn({"ok"});
+}
+
+void ClassicConsole::WrongVersion(const std::string& /*input*/, std::uint8_t /*version*/) {
+  console_.WriteLn({"Wrong version number !"});
+}
+
+void ClassicConsole::VersionAccepted(std::uint8_t version) {
+  console_.WriteLn({"Format version ", std::to_string(version)});
+}
+
+void ClassicConsole::WritingInto(const std::string& outputDir) {
+  console_.WriteLn({"Creating directory ", outputDir});
+  console_.WriteLn({"Context pages generation"});
+}
+
 void ClassicConsole::ContextBlockFound(std::uint16_t count) {
   console_.WriteLn({"Context block: ", std::to_string(count), " pages found"});
 }

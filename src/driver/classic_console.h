@@ -1,15 +1,28 @@
-// The classic console's report of reading: the block readers' summary lines and progress bars
-// of the original program, byte for byte.
+// The classic console's transcript of a conversion: the help file's checks, the block
+// readers' summary lines and progress bars, and the output directory, byte for byte.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "driver/presenter.h"
 #include "fileio/console.h"
-#include "helpfile/readers.h"
 
 namespace helpforge {
 
-class ClassicConsole final : public ReadObserver {
+class ClassicConsole final : public Presenter {
  public:
   explicit ClassicConsole(Console& console) : console_(console) {}
+
+  void Opening(const std::string& input) override;
+  // A file that cannot be opened is told as one without a signature.
+  bool CannotOpen(const std::string& /*input*/, int /*systemError*/) override { return false; }
+  void NoSignature(const std::string& input) override;
+  void SignatureFound() override;
+  void WrongVersion(const std::string& input, std::uint8_t version) override;
+  void VersionAccepted(std::uint8_t version) override;
+  void WritingInto(const std::string& outputDir) override;
+  Console* ClassicProgress() override { return &console_; }
 
   void ContextBlockFound(std::uint16_t count) override;
   void IndexBlockFound(std::uint16_t count) override;

@@ -7,76 +7,29 @@
 
 #include "codepage/codepage.h"
 #include "driver/classic_console.h"
+#include "driver/conversion.h"
 #include "driver/directory.h"
+#include "driver/formats.h"
 #include "driver/option_mode.h"
 #include "fileio/console.h"
-#include "fileio/fileops.h"
-#include "fileio/textdevice.h"
-#include "helpfile/format.h"
-#include "helpfile/reader.h"
-#include "html/classic.h"
 #include "support/runstop.h"
-#include "support/text.h"
 
 namespace helpforge {
 namespace {
 
 constexpr std::string_view kBanner = "- Morvane's HelpForge -";
 constexpr std::string_view kUsage = " usage:  HELPFORGE <filename.tph>";
-constexpr int kRejected = 1;
 
-// The classic run: the original program's console and pages.
-class ClassicConversion {
- public:
-  ClassicConversion(Platform& platform, Console& console)
-      : files_(platform),
-        console_(console),
-        progress_(console),
-        reader_(files_, progress_),
-        page_(files_) {}
-
-  int Run(const std::string& inputName, RunReport& report) {
-    reader_.Open(inputName);
-    console_.Write({"Opening ", inputName, "... "});
-    if (!reader_.SignatureMatches()) {
-      console_.WriteLn({"signature not found !"});
-      return kRejected;
-    }
-    console_.WriteLn({"ok"});
-    const std::uint8_t version = reader_.ReadVersion();
-    if (version != FormatVersion) {
-      console_.WriteLn({"Wrong version number !"});
-      return kRejected;
-    }
-    console_.WriteLn({"Format version ", std::to_string(version)});
-    reader_.ReadTables();
-
-    const std::string outputDir = OutputDirectoryName(reader_.Title(), inputName) + "\\";
-    // An existing directory is fine; any other failure shows at the first open.
-    const DirectoryAttempt attempt = CreateOutputDirectory(files_, outputDir);
-    report.outputDirectory = outputDir;
-    console_.WriteLn({"Creating directory ", outputDir});
-    console_.WriteLn({"Context pages generation"});
-    const document::HelpFile file = reader_.MakeDocument(CodePage::Cp437());
-    const std::string firstFile =
-        outputDir +
-        (file.topics.empty() ? std::string("index.html") : HexWord(file.topics.front()) + ".html");
-    try {
-      report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, &console_);
-    } catch (const RunStop& stop) {
-      attempt.Explain(stop, firstFile);
-      throw;
-    }
-    return 0;
-  }
-
- private:
-  FileLayer files_;
-  Console& console_;
-  ClassicConsole progress_;
-  HelpFileReader reader_;
-  TextDevice page_;
-};
+// The classic run: its console and pages, the directory named after the help file's title.
+int Convert(Platform& platform, Console& console, const std::string& input, RunReport& report) {
+  ClassicConsole presenter(console);
+  Conversion conversion(platform, presenter);
+  if (!conversion.Open(input)) return RejectedCode;
+  report.outputDirectory = OutputDirectoryName(conversion.Title(), input) + "\\";
+  report.pagesWritten =
+      conversion.Write(ClassicFormat(), report.outputDirectory, CodePage::Cp437()).files;
+  return 0;
+}
 
 // Ends a run-time stop: every byte handed to an output file reaches it, and the message goes
 // to the console, or to standard error when the console is what failed. A failure while
@@ -113,8 +66,7 @@ int RunClassic(Platform& platform, std::span<const std::string> arguments, RunRe
         console.Flush();
         return 0;
       }
-      ClassicConversion conversion(platform, console);
-      const int code = conversion.Run(arguments.front(), report);
+      const int code = Convert(platform, console, arguments.front(), report);
       console.Flush();
       return code;
     } catch (const std::bad_alloc&) {

@@ -11,17 +11,6 @@
 namespace helpforge {
 namespace {
 
-struct FormatEntry {
-  std::string_view name;
-  OutputFormat format;
-};
-constexpr std::array<FormatEntry, 4> Formats = {{
-    {"classic", OutputFormat::Classic},
-    {"site", OutputFormat::Site},
-    {"markdown", OutputFormat::Markdown},
-    {"json", OutputFormat::Json},
-}};
-
 // The long options' own numbers, for those without a short form.
 enum : int { CodePageOption = 0x100, ShowOption, PickOption, TopicOption, ListOption };
 
@@ -116,13 +105,6 @@ bool IsOptionMode(std::span<const std::string> arguments) {
   return !arguments.empty() && arguments.front().size() > 1 && arguments.front()[0] == '-';
 }
 
-std::string_view FormatName(OutputFormat format) {
-  for (const FormatEntry& entry : Formats) {
-    if (entry.format == format) return entry.name;
-  }
-  return {};
-}
-
 CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   CommandLine line;
   // getopt_long moves the file names behind the options, so it gets copies it may reorder.
@@ -148,13 +130,8 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
       case 'f': {
         lookup.writes = true;
         const std::string_view name = optarg;
-        bool known = false;
-        for (const FormatEntry& entry : Formats) {
-          if (entry.name != name) continue;
-          options.format = entry.format;
-          known = true;
-        }
-        if (!known) {
+        options.format = FindFormat(name);
+        if (options.format == nullptr) {
           line.error = "unknown format '" + std::string(name) + "'";
           return line;
         }

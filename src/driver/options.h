@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/formats.h"
 #include "lookup/lookup.h"
 
 namespace helpforge {
@@ -16,10 +17,8 @@ namespace helpforge {
 // The exit code of a usage error: apart from every code a run can end with.
 inline constexpr int UsageErrorCode = 64;
 
-enum class OutputFormat : std::uint8_t { Classic, Site, Markdown, Json };
-
 struct Options {
-  OutputFormat format = OutputFormat::Classic;
+  const Format* format = &ClassicFormat();
   std::optional<std::string> output;
   std::string codePage = "CP437";
   bool quiet = false;
@@ -41,8 +40,5 @@ bool IsOptionMode(std::span<const std::string> arguments);
 CommandLine ParseCommandLine(std::span<const std::string> arguments);
 
 std::string UsageText();
-
-// The format's name on the command line, and its suffix for the default output directory.
-std::string_view FormatName(OutputFormat format);
 
 }  // namespace helpforge

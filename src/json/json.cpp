@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -10,44 +11,11 @@
 
 #include "codepage/codepage.h"
 #include "document/reading.h"
-#include "document/topic_tap.h"
-#include "fileio/textdevice.h"
 
 namespace helpforge::json {
 namespace {
 
 using document::LinkKind;
-
-// Where the document goes: a file through its text device, or the console.
-class Sink {
- public:
-  virtual ~Sink() = default;
-  virtual void Hand(std::string_view bytes) = 0;
-  virtual void Finish() = 0;
-};
-
-class FileSink final : public Sink {
- public:
-  FileSink(FileLayer& files, std::string_view path) : device_(files) {
-    AssignDevice(device_, path);
-    OpenForWriting(device_);
-  }
-  void Hand(std::string_view bytes) override { helpforge::Write(device_, {bytes}); }
-  void Finish() override { Close(device_); }
-
- private:
-  TextDevice device_;
-};
-
-class ConsoleSink final : public Sink {
- public:
-  explicit ConsoleSink(Console& console) : console_(console) {}
-  void Hand(std::string_view bytes) override { console_.Write({bytes}); }
-  void Finish() override { console_.Flush(); }
-
- private:
-  Console& console_;
-};
 
 constexpr std::array<std::string_view, 9> ClassNames = {
     "end", "other", "reserved", "identifier", "symbol", "number", "string", "comment", "asm"};
@@ -72,8 +40,9 @@ std::string_view KindName(LinkKind kind) {
 // sees large pieces, and nothing but the current piece is ever in memory.
 class Writer {
  public:
-  Writer(Sink& sink, const CodePage& codePage)
+  Writer(output::Sink& sink, const CodePage& codePage)
       : sink_(sink),
+        file_(sink.Create("")),
         codePage_(codePage),
         value_(std::string()),
         serializer_(nlohmann::detail::output_adapter<char>(out_), ' ',
@@ -133,17 +102,18 @@ class Writer {
   void Finish() {
     Raw("\n");
     Pass();
-    sink_.Finish();
+    sink_.Close(file_);
   }
 
  private:
   static constexpr std::size_t HoldLimit = 32768;
   void Pass() {
-    sink_.Hand(out_);
+    sink_.Append(file_, out_);
     out_.clear();
   }
 
-  Sink& sink_;
+  output::Sink& sink_;
+  output::FileId file_;
   const CodePage& codePage_;
   std::string out_;
   std::string decoded_;
@@ -337,28 +307,10 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Topi
 }
 
 // Who links to each topic, as the texts whose links lead there: a text that many topics share
-// is named once, so the list costs what the links cost, not topics times links.
+// is named once, so the list costs what the links cost, not topics times links. The texts are
+// numbered as the facts number them: both count them in the order of the one reading.
 void WriteTopics(Writer& out, const document::HelpFile& file, const document::Facts& facts,
-                 const std::vector<std::uint32_t>& textOf, const std::vector<bool>& cut) {
-  const std::size_t count = file.ContextCount();
-  std::vector<std::uint32_t> start(count + 1, 0);
-  std::vector<std::uint16_t> firsts;
-  for (const std::uint16_t number : file.topics) {
-    const auto sharing = facts.SameBlock(number);
-    if (!sharing.empty() && sharing.front() != number) continue;
-    firsts.push_back(number);
-    for (const std::uint16_t target : facts.LinksOf(number))
-      ++start[target + 1];
-  }
-  for (std::size_t n = 0; n < count; ++n)
-    start[n + 1] += start[n];
-  std::vector<std::uint32_t> linking(start[count]);
-  std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
-  for (const std::uint16_t first : firsts) {
-    for (const std::uint16_t target : facts.LinksOf(first))
-      linking[filled[target]++] = textOf[first];
-  }
-
+                 const std::vector<bool>& cut) {
   out.Next();
   out.Key("topics");
   out.Open("[");
@@ -375,14 +327,15 @@ void WriteTopics(Writer& out, const document::HelpFile& file, const document::Fa
     } else {
       out.Raw("null");
     }
+    const std::uint32_t text = facts.TextOf(number);
     out.Raw(",\"text\":");
-    out.Number(textOf[number]);
-    out.Raw(cut[textOf[number]] ? ",\"cut\":true" : ",\"cut\":false");
+    out.Number(text);
+    out.Raw(cut[text] ? ",\"cut\":true" : ",\"cut\":false");
     out.Raw(",\"linkedFrom\":");
     out.Open("[");
-    for (std::uint32_t k = start[number]; k < start[number + 1]; ++k) {
+    for (const std::uint32_t linking : facts.TextsLinkingTo(number)) {
       out.Next();
-      out.Number(linking[k]);
+      out.Number(linking);
     }
     out.Close("]}");
   }
@@ -391,49 +344,42 @@ void WriteTopics(Writer& out, const document::HelpFile& file, const document::Fa
 
 // The texts come before the index: they are written as the facts that the index needs are
 // computed, so that every text is read once.
-void WriteDocument(Sink& sink, const document::HelpFile& file, document::TopicSource& topics) {
-  Writer out(sink, *file.codePage);
-  WriteHeader(out, file);
-  out.Next();
-  out.Key("texts");
-  out.Open("[");
-  const document::TopicsByBlock blocks(file);
-  constexpr std::uint32_t None = 0xFFFFFFFF;
-  std::vector<std::uint32_t> textOf(file.ContextCount(), None);
-  std::vector<bool> cut;
-  const auto writeText = [&](const document::Topic& topic) {
-    const auto sharing = blocks.Of(file.offsets[topic.number]);
-    if (sharing.empty() || textOf[sharing.front()] != None) return;
-    for (const std::uint16_t number : sharing)
-      textOf[number] = static_cast<std::uint32_t>(cut.size());
-    cut.push_back(topic.cut);
-    WriteText(out, file, topic, sharing);
-  };
-  document::TopicTap tap(topics, writeText, true);  // the tokens are part of the document
-  const document::Facts facts = document::Facts::Compute(file, tap);
-  // The facts read every block; a text they left out is still written.
-  for (const std::uint16_t number : file.topics) {
-    if (textOf[number] == None) writeText(topics.ReadTopic(number));
+using Stream = Writer;
+
+class JsonWriter final : public writing::Writer {
+ public:
+  JsonWriter(const document::HelpFile& file, output::Sink& sink)
+      : file_(file), out_(sink, *file.codePage) {
+    WriteHeader(out_, file_);
+    out_.Next();
+    out_.Key("texts");
+    out_.Open("[");
   }
-  topics.EndOfTopics();
-  out.Close("]");
-  WriteIndex(out, file, facts);
-  WriteTopics(out, file, facts, textOf, cut);
-  out.Close("}");
-  out.Finish();
-}
+
+  void Text(const document::TextSeen& text) override {
+    cut_.push_back(text.topic.cut);
+    WriteText(out_, file_, text.topic, text.topics);
+  }
+
+  std::size_t Write(document::TopicSource& /*topics*/, const document::Facts* facts) override {
+    out_.Close("]");
+    WriteIndex(out_, file_, *facts);
+    WriteTopics(out_, file_, *facts, cut_);
+    out_.Close("}");
+    out_.Finish();
+    return 1;
+  }
+
+ private:
+  const document::HelpFile& file_;
+  Stream out_;
+  std::vector<bool> cut_;  // by text
+};
 
 }  // namespace
 
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics, FileLayer& files,
-               std::string_view path) {
-  FileSink sink(files, path);
-  WriteDocument(sink, file, topics);
-}
-
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics, Console& console) {
-  ConsoleSink sink(console);
-  WriteDocument(sink, file, topics);
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink) {
+  return std::make_unique<JsonWriter>(file, sink);
 }
 
 }  // namespace helpforge::json

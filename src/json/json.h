@@ -4,22 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "document/document.h"
-#include "fileio/console.h"
-#include "fileio/fileops.h"
+#include "output/sink.h"
+#include "writing/writer.h"
 
 namespace helpforge::json {
 
 // The version of the document's layout, as the schema and every document state it.
 inline constexpr int SchemaVersion = 1;
 
-// Writes the document into the file `path` (the program's own path). The whole file's facts
-// are computed on the way, in the one reading of the texts.
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics, FileLayer& files,
-               std::string_view path);
-// Writes the same bytes to standard output.
-void WriteJson(const document::HelpFile& file, document::TopicSource& topics, Console& console);
+// The writer of the document: one file, whatever name the sink gives it. It writes each text
+// as the facts pass reads it (whole topics: the tokens are part of the document), then the
+// index and the topics.
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
 
 }  // namespace helpforge::json

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "codepage/codepage.h"
 #include "document/reading.h"
-#include "document/topic_tap.h"
-#include "fileio/textdevice.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
 
@@ -541,33 +540,6 @@ std::string TopicBody(const document::HelpFile& file, const document::Heading& h
   return out;
 }
 
-// One output file, handed to the device in pieces of a few KiB, so that a long index costs no
-// more memory than a short one.
-class MarkdownFile {
- public:
-  MarkdownFile(FileLayer& files, std::string_view path) : device_(files) {
-    AssignDevice(device_, path);
-    OpenForWriting(device_);
-  }
-  std::string& Text() { return held_; }
-  void Pass() {
-    if (held_.size() >= 16384) Hand();
-  }
-  void Finish() {
-    Hand();
-    Close(device_);
-  }
-
- private:
-  void Hand() {
-    if (held_.empty()) return;
-    helpforge::Write(device_, {held_});
-    held_.clear();
-  }
-  TextDevice device_;
-  std::string held_;
-};
-
 void AppendLinkItem(std::string& out, std::string_view indent, std::string_view utf8, LinkKind kind,
                     std::uint16_t target) {
   Line line = TextLine(utf8);
@@ -579,10 +551,9 @@ void AppendLinkItem(std::string& out, std::string_view indent, std::string_view 
   out += '\n';
 }
 
-void WriteIndex(const document::HelpFile& file, const document::Facts& facts, FileLayer& files,
-                std::string_view outputDir) {
-  MarkdownFile index(files, std::string(outputDir) + "index.md");
-  std::string& out = index.Text();
+void WriteIndex(const document::HelpFile& file, const document::Facts& facts, output::File& index) {
+  index.Open("index.md");
+  std::string& out = index.Buffer();
   const CodePage& codePage = *file.codePage;
   AppendHeading(out, "#", document::TitleText(file));
   out += "\n[Contents](contents.md)\n";
@@ -611,13 +582,13 @@ void WriteIndex(const document::HelpFile& file, const document::Facts& facts, Fi
       index.Pass();
     }
   }
-  index.Finish();
+  index.Close();
 }
 
-void WriteContents(const document::HelpFile& file, const document::Facts& facts, FileLayer& files,
-                   std::string_view outputDir) {
-  MarkdownFile contents(files, std::string(outputDir) + "contents.md");
-  std::string& out = contents.Text();
+void WriteContents(const document::HelpFile& file, const document::Facts& facts,
+                   output::File& contents) {
+  contents.Open("contents.md");
+  std::string& out = contents.Buffer();
   AppendHeading(out, "#", document::TitleText(file));
   out += "\n[Index](index.md)\n\n";
   for (const std::uint16_t topic : file.topics) {
@@ -625,8 +596,35 @@ void WriteContents(const document::HelpFile& file, const document::Facts& facts,
                    topic);
     contents.Pass();
   }
-  contents.Finish();
+  contents.Close();
 }
+
+// Each text's files are written as the facts pass reads it; code is shown as its exact text, so
+// nothing here needs the highlighter's tokens.
+class MarkdownWriter final : public writing::Writer {
+ public:
+  MarkdownWriter(const document::HelpFile& file, output::Sink& sink) : file_(file), out_(sink) {}
+
+  void Text(const document::TextSeen& text) override {
+    const std::string body = TopicBody(file_, text.heading, text.topic);
+    for (const std::uint16_t number : text.topics) {
+      out_.Open(HexWord(number) + ".md");
+      AppendHeading(out_.Buffer(), "#", TopicName(file_, text.heading.text, number));
+      out_.Add(body);
+      out_.Close();
+    }
+  }
+
+  std::size_t Write(document::TopicSource& /*topics*/, const document::Facts* facts) override {
+    WriteIndex(file_, *facts, out_);
+    WriteContents(file_, *facts, out_);
+    return out_.FilesWritten();
+  }
+
+ private:
+  const document::HelpFile& file_;
+  output::File out_;
+};
 
 }  // namespace
 
@@ -638,36 +636,8 @@ std::string EscapedLine(std::u32string_view text) {
   return out;
 }
 
-std::size_t WriteMarkdown(const document::HelpFile& file, document::TopicSource& topics,
-                          FileLayer& files, std::string_view outputDir) {
-  const document::TopicsByBlock blocks(file);
-  std::vector<bool> written(file.ContextCount(), false);
-  std::size_t count = 0;
-  const auto writeTopics = [&](const document::Topic& topic) {
-    const auto sharing = blocks.Of(file.offsets[topic.number]);
-    if (sharing.empty() || written[sharing.front()]) return;
-    const document::Heading heading = document::FindHeading(topic, *file.codePage);
-    const std::string body = TopicBody(file, heading, topic);
-    for (const std::uint16_t number : sharing) {
-      MarkdownFile page(files, std::string(outputDir) + HexWord(number) + ".md");
-      AppendHeading(page.Text(), "#", TopicName(file, heading.text, number));
-      page.Text() += body;
-      page.Finish();
-      written[number] = true;
-      ++count;
-    }
-  };
-  // Code is shown as its exact text: nothing here needs the highlighter's tokens.
-  document::TopicTap tap(topics, writeTopics, false);
-  const document::Facts facts = document::Facts::Compute(file, tap);
-  // The facts read every block; a topic they left out is still written.
-  for (const std::uint16_t number : file.topics) {
-    if (!written[number]) writeTopics(topics.ReadTopicOutline(number));
-  }
-  topics.EndOfTopics();
-  WriteIndex(file, facts, files, outputDir);
-  WriteContents(file, facts, files, outputDir);
-  return count + 2;
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink) {
+  return std::make_unique<MarkdownWriter>(file, sink);
 }
 
 }  // namespace helpforge::markdown

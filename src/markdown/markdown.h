@@ -5,19 +5,19 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "document/document.h"
-#include "fileio/fileops.h"
+#include "output/sink.h"
+#include "writing/writer.h"
 
 namespace helpforge::markdown {
 
-// Writes `XXXX.md` for every topic with text, `index.md` and `contents.md` into `outputDir`
-// (the program's own path, its separator included); returns the number of files written. The
-// topic files are written as the whole file's facts are computed, in one reading of the texts.
-std::size_t WriteMarkdown(const document::HelpFile& file, document::TopicSource& topics,
-                          FileLayer& files, std::string_view outputDir);
+// The writer of `XXXX.md` for every topic with text, `index.md` and `contents.md`. The topic
+// files are written as the whole file's facts are worked out, in one reading of the texts.
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
 
 // A line of running text as CommonMark (UTF-8) that renders as exactly this text, its blanks at
 // both ends left out, wherever it stands: also where a heading, a list or a fence could start.

@@ -16,7 +16,7 @@ std::string SectionTitle(const document::IndexSection& section) {
 }
 
 // A keyword or a group's member: a link where the topic has a page, plain text where not.
-void AddEntry(OutputFile& out, const SiteContext& site, std::uint16_t topic,
+void AddEntry(output::File& out, const SiteContext& site, std::uint16_t topic,
               const std::string& textHtml) {
   if (site.file.HasText(topic)) {
     out.Add({"<a href=\"", PageName(topic), "\">", textHtml, "</a>"});
@@ -27,7 +27,7 @@ void AddEntry(OutputFile& out, const SiteContext& site, std::uint16_t topic,
 
 }  // namespace
 
-void WriteIndexPage(OutputFile& out, const SiteContext& site) {
+void WriteIndexPage(output::File& out, const SiteContext& site) {
   const document::Index& index = site.file.index;
   WritePageStart(out, site, "Index");
   out.Add({"<h1>", site.titleHtml, "</h1>\n"});

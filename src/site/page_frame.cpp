@@ -4,62 +4,9 @@
 
 #include "document/reading.h"
 #include "markup/html_escape.h"
-#include "support/runstop.h"
 #include "support/text.h"
 
 namespace helpforge::site {
-namespace {
-
-// What the old run-time library said of a write that took fewer bytes than it was given.
-constexpr std::uint16_t DiskWriteError = 101;
-
-}  // namespace
-
-OutputFile::OutputFile(FileLayer& files, std::string_view outputDir)
-    : files_(files), outputDir_(outputDir) {
-  buffer_.reserve(FlushSize + 4096);
-}
-
-OutputFile::~OutputFile() {
-  // Only on the way out of a stop: the file is left as far as it was written.
-  if (handle_ != NoHandle) files_.FileClose(handle_);
-}
-
-void OutputFile::Stop(std::string_view operation, std::uint16_t code, int systemError) const {
-  throw RunStop(code, std::string(operation) + " " + outputDir_ + name_, systemError);
-}
-
-void OutputFile::Open(std::string_view name) {
-  buffer_.clear();
-  name_ = name;
-  const Handle handle = files_.OpenWrite(outputDir_ + name_);
-  if (files_.FileError() != 0) Stop("open", files_.FileError(), files_.SystemError());
-  handle_ = handle;
-}
-
-void OutputFile::Flush() {
-  std::string_view rest(buffer_);
-  while (!rest.empty()) {
-    // The layer takes a 16-bit count; the buffer goes out in pieces of at most FlushSize plus
-    // what the last addition brought, so most flushes are one request.
-    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(rest.size(), 0xFFF0));
-    const std::uint16_t done = files_.FileWrite(handle_, rest.data(), count);
-    if (files_.FileError() != 0) Stop("write", files_.FileError(), files_.SystemError());
-    if (done != count) Stop("write", DiskWriteError, 0);
-    rest.remove_prefix(count);
-  }
-  buffer_.clear();
-}
-
-void OutputFile::Close() {
-  Flush();
-  const Handle handle = handle_;
-  handle_ = NoHandle;
-  files_.FileClose(handle);
-  if (files_.FileError() != 0) Stop("close", files_.FileError(), files_.SystemError());
-  ++written_;
-}
-
 SiteText::SiteText(const CodePage& codePage) {
   const auto fill = [](Text& text, std::string_view bytes) {
     text.length = static_cast<std::uint8_t>(std::min(bytes.size(), text.chars.size()));
@@ -164,7 +111,7 @@ std::string PageName(std::uint16_t topic) {
   return HexWord(topic) + ".html";
 }
 
-void WritePageStart(OutputFile& out, const SiteContext& site, std::string_view pageTitleHtml) {
+void WritePageStart(output::File& out, const SiteContext& site, std::string_view pageTitleHtml) {
   // The policy allows the site's own files and nothing else: no inline script or style, no
   // other origin, no plug-ins, and forms only to the site's own search page.
   out.Add(
@@ -203,7 +150,7 @@ void WritePageStart(OutputFile& out, const SiteContext& site, std::string_view p
        "<main id=\"main\">\n"});
 }
 
-void WritePageEnd(OutputFile& out) {
+void WritePageEnd(output::File& out) {
   out.Add(
       "</main>\n"
       "<footer class=\"site\"><p>Made with HelpForge. Search by MiniSearch "

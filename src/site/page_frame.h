@@ -1,6 +1,6 @@
-// What every file and page of the site shares: the output file that collects a page and hands
-// it to the file layer in large writes, the facts of the whole site worked out once, and the
-// frame of every page (head, header with the search box, footer).
+// What every file and page of the site shares: the text of help-file bytes as the site writes
+// it, the facts of the whole site worked out once, and the frame of every page (head, header
+// with the search box, footer).
 #pragma once
 
 #include <array>
@@ -13,51 +13,9 @@
 #include "codepage/codepage.h"
 #include "document/document.h"
 #include "document/facts.h"
-#include "fileio/fileops.h"
+#include "output/sink.h"
 
 namespace helpforge::site {
-
-// One output file at a time: open, add, close. What is added collects in a buffer that goes out
-// as one write whenever it passes `FlushSize`, so a page costs an open, a write or a few and a
-// close whatever its shape, and memory stays at one buffer. A failed request is a `RunStop`
-// with the layer's DOS number and the system's reason, naming the file.
-class OutputFile {
- public:
-  static constexpr std::size_t FlushSize = std::size_t{32} * 1024;
-
-  OutputFile(FileLayer& files, std::string_view outputDir);
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();
-
-  // `name` is fixed or made of a topic number: never text from the help file, so that no file
-  // lands outside the output directory.
-  void Open(std::string_view name);
-  void Add(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= FlushSize) Flush();
-  }
-  void Add(std::initializer_list<std::string_view> pieces) {
-    for (const std::string_view piece : pieces)
-      buffer_.append(piece);
-    if (buffer_.size() >= FlushSize) Flush();
-  }
-  // For writers that build text in place; `Add` flushes when the buffer is full.
-  std::string& Buffer() { return buffer_; }
-  void Flush();
-  void Close();
-  std::size_t FilesWritten() const { return written_; }
-
- private:
-  [[noreturn]] void Stop(std::string_view operation, std::uint16_t code, int systemError) const;
-
-  FileLayer& files_;
-  std::string outputDir_;
-  std::string name_;
-  Handle handle_ = NoHandle;
-  std::string buffer_;
-  std::size_t written_ = 0;
-};
 
 // Help-file bytes as the site writes them: each byte's character through the file's code page,
 // as HTML text (with '&', '<' and '>' as entities; CR gives nothing, the site's line ends being
@@ -113,9 +71,9 @@ std::string PageName(std::uint16_t topic);
 
 // From the doctype to the opening of <main>; `pageTitleHtml` is the first part of the <title>
 // (escaped already), before the help file's title.
-void WritePageStart(OutputFile& out, const SiteContext& site, std::string_view pageTitleHtml);
+void WritePageStart(output::File& out, const SiteContext& site, std::string_view pageTitleHtml);
 // From the end of <main> to the end of the document.
-void WritePageEnd(OutputFile& out);
+void WritePageEnd(output::File& out);
 
 // The site's own fixed names.
 inline constexpr std::string_view IndexPage = "index.html";
@@ -125,10 +83,10 @@ inline constexpr std::string_view SearchDataFile = "search-data.js";
 
 // A topic's page. Where `searchText` is given, the topic's text goes there too, as the search
 // data wants it, from the same walk.
-void WriteTopicPage(OutputFile& out, const SiteContext& site, const document::Topic& topic,
+void WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
                     std::string* searchText);
 
 // The start page: the keyword index in the file's order, with its letter bar.
-void WriteIndexPage(OutputFile& out, const SiteContext& site);
+void WriteIndexPage(output::File& out, const SiteContext& site);
 
 }  // namespace helpforge::site

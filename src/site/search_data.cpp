@@ -57,7 +57,7 @@ std::string ScriptSafe(std::string json) {
   return out;
 }
 
-SearchData::SearchData(const SiteContext& site, OutputFile& out) : site_(site), out_(out) {
+SearchData::SearchData(const SiteContext& site, output::File& out) : site_(site), out_(out) {
   const std::vector<document::IndexEntry>& entries = site.file.index.entries;
   keywords_.reserve(entries.size());
   for (std::size_t e = 0; e < entries.size(); ++e)

@@ -16,7 +16,7 @@ namespace helpforge::site {
 
 class SearchData {
  public:
-  SearchData(const SiteContext& site, OutputFile& out);
+  SearchData(const SiteContext& site, output::File& out);
 
   // The document of `topic`'s block; `text` is its text as `SiteText::AppendSearchText` makes
   // it, taken over.
@@ -29,7 +29,7 @@ class SearchData {
   void Begin();
 
   const SiteContext& site_;
-  OutputFile& out_;
+  output::File& out_;
   bool begun_ = false;
   // (topic, index entry) for every keyword, by topic: a block's keywords are a lookup away.
   std::vector<std::pair<std::uint16_t, std::uint32_t>> keywords_;

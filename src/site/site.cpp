@@ -1,5 +1,6 @@
 #include "site/site.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,7 +12,7 @@
 namespace helpforge::site {
 namespace {
 
-void WriteContentsPage(OutputFile& out, const SiteContext& site) {
+void WriteContentsPage(output::File& out, const SiteContext& site) {
   out.Open(ContentsPage);
   WritePageStart(out, site, "Contents");
   out.Add("<h1>Contents</h1>\n<ol class=\"contents\">\n");
@@ -25,7 +26,7 @@ void WriteContentsPage(OutputFile& out, const SiteContext& site) {
 }
 
 // The results are the script's work; without script the page says so.
-void WriteSearchPage(OutputFile& out, const SiteContext& site) {
+void WriteSearchPage(output::File& out, const SiteContext& site) {
   out.Open(SearchPage);
   WritePageStart(out, site, "Search");
   out.Add(
@@ -38,40 +39,53 @@ void WriteSearchPage(OutputFile& out, const SiteContext& site) {
   out.Close();
 }
 
+// The pages need the whole file's facts (who links to each) before the first of them.
+class SiteWriter final : public writing::Writer {
+ public:
+  SiteWriter(const document::HelpFile& file, output::Sink& sink) : file_(file), sink_(sink) {}
+
+  std::size_t Write(document::TopicSource& topics, const document::Facts* facts) override {
+    const SiteContext site(file_, *facts);
+    output::File page(sink_);
+    // The search data is written beside the pages, from the same reading of each topic.
+    output::File search(sink_);
+    SearchData data(site, search);
+    std::string text;
+    for (const std::uint16_t number : file_.topics) {
+      const document::Topic& topic = topics.ReadTopic(number);
+      const bool indexed =
+          facts->SameBlock(number).empty() || facts->SameBlock(number).front() == number;
+      text.clear();
+      page.Open(PageName(number));
+      WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
+      page.Close();
+      if (indexed) data.Add(number, std::move(text));
+    }
+    topics.EndOfTopics();
+
+    page.Open(IndexPage);
+    WriteIndexPage(page, site);
+    page.Close();
+    data.End();
+    WriteContentsPage(page, site);
+    WriteSearchPage(page, site);
+    for (const Asset& asset : Assets) {
+      page.Open(asset.name);
+      page.Add(asset.Bytes());
+      page.Close();
+    }
+    return page.FilesWritten() + search.FilesWritten();
+  }
+
+ private:
+  const document::HelpFile& file_;
+  output::Sink& sink_;
+};
+
 }  // namespace
 
-std::size_t WriteSite(const document::HelpFile& file, document::TopicSource& topics,
-                      const document::Facts& facts, FileLayer& files, std::string_view outputDir) {
-  const SiteContext site(file, facts);
-  OutputFile page(files, outputDir);
-  // The search data is written beside the pages, from the same reading of each topic.
-  OutputFile search(files, outputDir);
-  SearchData data(site, search);
-  std::string text;
-  for (const std::uint16_t number : file.topics) {
-    const document::Topic& topic = topics.ReadTopic(number);
-    const bool indexed =
-        facts.SameBlock(number).empty() || facts.SameBlock(number).front() == number;
-    text.clear();
-    page.Open(PageName(number));
-    WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
-    page.Close();
-    if (indexed) data.Add(number, std::move(text));
-  }
-  topics.EndOfTopics();
-
-  page.Open(IndexPage);
-  WriteIndexPage(page, site);
-  page.Close();
-  data.End();
-  WriteContentsPage(page, site);
-  WriteSearchPage(page, site);
-  for (const Asset& asset : Assets) {
-    page.Open(asset.name);
-    page.Add(asset.Bytes());
-    page.Close();
-  }
-  return page.FilesWritten() + search.FilesWritten();
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink) {
+  return std::make_unique<SiteWriter>(file, sink);
 }
 
 }  // namespace helpforge::site

@@ -1,23 +1,23 @@
 // The modern site: every topic as an HTML5 page with its heading, real characters, balanced
 // links and highlighted code, plus a start page with the keyword index, a contents page, a
 // search page with its client-side index, and the stylesheet and script all pages share.
-// It is written from the document alone, one topic at a time, through the file layer.
+// It is written from the document alone, one topic at a time, through the writers' sink.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "document/document.h"
 #include "document/facts.h"
-#include "fileio/fileops.h"
+#include "output/sink.h"
+#include "writing/writer.h"
 
 namespace helpforge::site {
 
-// Writes the whole site into `outputDir` (program path with its trailing backslash, e.g.
-// "GUIDE-site\\"), which the driver has already created. Returns the number of files written.
-// Topics are read once each, in topic order; a failed open, write or close is a `RunStop`.
-std::size_t WriteSite(const document::HelpFile& file, document::TopicSource& topics,
-                      const document::Facts& facts, FileLayer& files, std::string_view outputDir);
+// The writer of the whole site: every file it writes goes through `sink`. It takes the whole
+// file's facts first, then reads each topic once, in topic order.
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
 
 // The most pages a topic's "Linked from" list names; the rest are counted ("and 12 more").
 inline constexpr std::size_t LinkedFromShown = 50;

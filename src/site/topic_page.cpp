@@ -35,7 +35,7 @@ constexpr std::string_view TokenCssClass(TokenClass tokenClass) {
 
 class PageBody final : public document::TopicVisitor {
  public:
-  PageBody(OutputFile& out, const SiteContext& site, const document::Topic& topic,
+  PageBody(output::File& out, const SiteContext& site, const document::Topic& topic,
            std::string* searchText)
       : out_(out), site_(site), topic_(topic), searchText_(searchText) {}
 
@@ -116,7 +116,7 @@ class PageBody final : public document::TopicVisitor {
     out_.Add("");
   }
 
-  OutputFile& out_;
+  output::File& out_;
   const SiteContext& site_;
   const document::Topic& topic_;
   std::string* searchText_;
@@ -125,7 +125,7 @@ class PageBody final : public document::TopicVisitor {
   bool started_ = false;  // something of the body has been shown
 };
 
-void WriteLinkedFrom(OutputFile& out, const SiteContext& site, std::uint16_t topic) {
+void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t topic) {
   const std::size_t count = site.facts.LinkedFromCount(topic);
   if (count == 0) return;
   out.Add(
@@ -144,7 +144,7 @@ void WriteLinkedFrom(OutputFile& out, const SiteContext& site, std::uint16_t top
 
 }  // namespace
 
-void WriteTopicPage(OutputFile& out, const SiteContext& site, const document::Topic& topic,
+void WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
                     std::string* searchText) {
   const std::string nameHtml = markup::HtmlText(TopicName(site, topic.number));
   WritePageStart(out, site, nameHtml);

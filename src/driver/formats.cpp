@@ -1,0 +1,72 @@
+#include "driver/formats.h"
+
+#include <array>
+
+#include "fileio/textdevice.h"
+#include "html/classic.h"
+#include "json/json.h"
+#include "markdown/markdown.h"
+#include "site/site.h"
+
+namespace helpforge {
+namespace {
+
+using writing::TopicOrder;
+using Reading = document::TopicReading;
+
+// The classic pages through their own text device: the classic format's request pattern
+// belongs to that device, so they take no sink.
+class ClassicWriter final : public writing::Writer {
+ public:
+  explicit ClassicWriter(const WriterSetup& setup)
+      : file_(setup.file),
+        page_(setup.files),
+        outputDir_(setup.outputDir),
+        console_(setup.console) {}
+
+  std::size_t Write(document::TopicSource& topics, const document::Facts* /*facts*/) override {
+    return WriteClassicPages(file_, topics, outputDir_, page_, console_);
+  }
+
+ private:
+  const document::HelpFile& file_;
+  TextDevice page_;
+  std::string_view outputDir_;
+  Console* console_;
+};
+
+const std::array<Format, 4> Table = {{
+    {"classic", Format::Shape::Directory, "", "index.html", ".html", TopicOrder::Pages,
+     Reading::Outlines, false,
+     [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
+       return std::make_unique<ClassicWriter>(setup);
+     }},
+    {"site", Format::Shape::Directory, "-site", "index.html", ".html", TopicOrder::FactsFirst,
+     Reading::Outlines, true,
+     [](const WriterSetup& setup) { return site::MakeWriter(setup.file, setup.sink); }},
+    {"markdown", Format::Shape::Directory, "-md", "index.md", ".md", TopicOrder::OnePass,
+     Reading::Outlines, true,
+     [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
+    // The tokens are part of the document: its pass reads whole topics.
+    {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,
+     [](const WriterSetup& setup) { return json::MakeWriter(setup.file, setup.sink); }},
+}};
+
+}  // namespace
+
+std::span<const Format> Formats() {
+  return Table;
+}
+
+const Format& ClassicFormat() {
+  return Table.front();
+}
+
+const Format* FindFormat(std::string_view name) {
+  for (const Format& format : Table) {
+    if (format.name == name) return &format;
+  }
+  return nullptr;
+}
+
+}  // namespace helpforge

@@ -1,0 +1,50 @@
+// The formats HelpForge writes, one row each: its name, the shape and default name of its
+// output, how its writer takes the topics, and the writer itself. A new format is one row here
+// and one room beside the others.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "document/document.h"
+#include "document/facts.h"
+#include "fileio/console.h"
+#include "fileio/fileops.h"
+#include "output/sink.h"
+#include "writing/writer.h"
+
+namespace helpforge {
+
+// What a writer may be made with. The classic pages keep their own text device over the file
+// layer; every other writer sees only the sink.
+struct WriterSetup {
+  const document::HelpFile& file;
+  output::Sink& sink;
+  FileLayer& files;
+  std::string_view outputDir;  // the program's own path, its separator included
+  Console* console;            // the classic console, or none
+};
+
+struct Format {
+  enum class Shape : std::uint8_t { Directory, File };
+
+  std::string_view name;  // as the command line names it
+  Shape shape;
+  std::string_view defaultSuffix;   // after the classic directory name, for the default output
+  std::string_view entryFile;       // the file of a directory output a reader opens first
+  std::string_view topicExtension;  // of a topic's file in a directory output
+  writing::TopicOrder order;
+  document::TopicReading reading;  // of the facts pass, where the writer watches it
+  bool wholeBlocks;                // each TextBlock read with one request
+  std::unique_ptr<writing::Writer> (*make)(const WriterSetup& setup);
+};
+
+std::span<const Format> Formats();
+// The row of the classic pages, the default.
+const Format& ClassicFormat();
+// Null for a name that is no format's.
+const Format* FindFormat(std::string_view name);
+
+}  // namespace helpforge

@@ -1,0 +1,57 @@
+#include "driver/lookup_run.h"
+
+#include <optional>
+#include <string>
+
+#include "fileio/console.h"
+#include "support/runstop.h"
+
+namespace helpforge {
+namespace {
+
+// $PAGER as the shell runs it, else less; LESS=FRX unless LESS is set: quit when the page
+// fits on the screen, keep the colours, leave the page on the screen after.
+bool StartPager(Platform& platform) {
+  PagerCommand pager;
+  if (const std::optional<std::string> chosen = platform.Environment("PAGER")) {
+    if (chosen->empty() || *chosen == "cat") return false;
+    pager.command = *chosen;
+    pager.throughShell = true;
+  } else {
+    pager.command = "less";
+  }
+  if (!platform.Environment("LESS")) pager.less = "FRX";
+  return platform.StartPager(pager);
+}
+
+}  // namespace
+
+// Standard output on a terminal goes through the user's pager, as git and man do.
+int RunLookup(Messages& messages, HelpFileReader& reader, const CodePage& codePage,
+              const lookup::Request& request) {
+  Platform& platform = messages.GetPlatform();
+  const document::HelpFile file = reader.MakeDocument(codePage);
+  reader.ReadBlocksWhole();
+  const bool terminal = platform.IsTerminal(Platform::Channel::Output);
+  const std::optional<std::string> noColour = platform.Environment("NO_COLOR");
+  const bool colour = terminal && (!noColour || noColour->empty());
+  const lookup::Answer answer = lookup::Look(file, reader, codePage, request, colour);
+  reader.EndOfTopics();
+  if (!answer.found) {
+    messages.Error(answer.error);
+    return lookup::NotFoundCode;
+  }
+  const bool paging = terminal && StartPager(platform);
+  Console out(platform);
+  try {
+    out.Write({answer.text});
+    out.Flush();
+  } catch (const RunStop&) {
+    if (paging) platform.EndPager();
+    throw;
+  }
+  if (paging) platform.EndPager();
+  return 0;
+}
+
+}  // namespace helpforge

@@ -1,0 +1,16 @@
+// The lookup on the command line: the answer from the help file's reader, on standard output,
+// through the user's pager when that is a terminal.
+#pragma once
+
+#include "codepage/codepage.h"
+#include "driver/messages.h"
+#include "helpfile/reader.h"
+#include "lookup/lookup.h"
+
+namespace helpforge {
+
+// Reads the topics it shows and nothing more. Returns the exit code.
+int RunLookup(Messages& messages, HelpFileReader& reader, const CodePage& codePage,
+              const lookup::Request& request);
+
+}  // namespace helpforge

@@ -1,0 +1,100 @@
+// Option mode's messages on standard error: errors, warnings, the progress line and the
+// summary, and the presenter that tells a conversion through them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "driver/presenter.h"
+#include "fileio/platform.h"
+#include "support/runstop.h"
+
+namespace helpforge {
+
+// A name as it may be shown on a terminal: the bytes below the space and DEL as '?', so no file
+// name can send an escape sequence.
+std::string Shown(std::string_view name);
+
+// The program's own path as the user's system writes it.
+std::string SystemPath(std::string_view path);
+
+// Standard error, where option mode says everything but the output itself.
+class Messages {
+ public:
+  Messages(Platform& platform, bool quiet) : platform_(platform), quiet_(quiet) {}
+
+  void Error(std::string_view text) { Line(text); }
+  void Warning(std::string_view text) {
+    if (!quiet_) Line(text);
+  }
+  void Summary(std::string_view text) {
+    if (!quiet_) Line(text);
+  }
+  // One line, rewritten in place: only where someone watches a terminal.
+  void Progress(std::string_view text);
+  void EndProgress();
+  Platform& GetPlatform() { return platform_; }
+
+ private:
+  void Line(std::string_view text);
+
+  Platform& platform_;
+  bool quiet_;
+  bool progressShown_ = false;
+};
+
+// The message of a stop: the failed operation, the file and the system's reason.
+std::string StopMessage(Messages& messages, const RunStop& stop);
+
+// A conversion told as option mode tells it: the rejections as errors that name the file, the
+// reader's findings as warnings (each text's the first time it is read: topics that share a
+// block, and writers that read a topic twice, give one warning), and a progress line.
+class OptionPresenter final : public Presenter, private document::TopicSource {
+ public:
+  // `tableProgress` false for the lookup, which answers at once: a progress line would only
+  // flash on its page.
+  OptionPresenter(Messages& messages, std::string_view input, bool tableProgress)
+      : messages_(messages), input_(Shown(input)), tableProgress_(tableProgress) {}
+
+  bool CannotOpen(const std::string& input, int systemError) override;
+  void NoSignature(const std::string& input) override;
+  void WrongVersion(const std::string& input, std::uint8_t version) override;
+  void ReadingTables() override {
+    if (tableProgress_) messages_.Progress("reading the tables");
+  }
+  void UnknownBlock(std::uint8_t type) override;
+  document::TopicSource& Watch(document::TopicSource& topics, std::size_t total) override {
+    topics_ = &topics;
+    total_ = total;
+    return *this;
+  }
+
+ private:
+  const document::Topic& ReadTopic(std::uint16_t number) override {
+    return Told(topics_->ReadTopic(number), read_, "reading topic ");
+  }
+  // The pass over headings and links before the pages: told apart, so that a writer reading
+  // every topic twice never shows more topics read than there are.
+  const document::Topic& ReadTopicOutline(std::uint16_t number) override {
+    return Told(topics_->ReadTopicOutline(number), outlined_, "looking through topic ");
+  }
+  void EndOfTopics() override { topics_->EndOfTopics(); }
+
+  const document::Topic& Told(const document::Topic& topic, std::size_t& count,
+                              std::string_view doing);
+  void Diagnostics(const document::Topic& topic);
+
+  Messages& messages_;
+  std::string input_;
+  bool tableProgress_;
+  document::TopicSource* topics_ = nullptr;
+  std::size_t total_ = 0;
+  std::size_t read_ = 0;
+  std::size_t outlined_ = 0;
+  std::unordered_set<std::int32_t> reported_;
+};
+
+}  // namespace helpforge

@@ -1,0 +1,70 @@
+#include "output/outputs.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "support/runstop.h"
+
+namespace helpforge::output {
+namespace {
+
+// The number a write's stop carries when the system took fewer bytes than it was given
+// without saying why.
+constexpr std::uint16_t DiskWriteError = 101;
+
+}  // namespace
+
+FileLayerOutput::FileLayerOutput(FileLayer& files, std::string_view prefix, Shape shape)
+    : files_(files), prefix_(prefix), shape_(shape) {}
+
+FileLayerOutput::~FileLayerOutput() {
+  Abort();
+}
+
+void FileLayerOutput::Stop(std::string_view operation, const std::string& path, std::uint16_t code,
+                           int systemError) {
+  throw RunStop(code, std::string(operation) + " " + path, systemError);
+}
+
+FileId FileLayerOutput::Create(std::string_view name) {
+  std::string path = shape_ == Shape::Directory ? prefix_ + std::string(name) : prefix_;
+  const Handle handle = files_.OpenWrite(path);
+  if (files_.FileError() != 0) Stop("open", path, files_.FileError(), files_.SystemError());
+  const auto free = std::find_if(open_.begin(), open_.end(),
+                                 [](const OpenFile& file) { return file.handle == NoHandle; });
+  const auto id = static_cast<FileId>(free - open_.begin());
+  if (free == open_.end()) open_.emplace_back();
+  open_[id] = {std::move(path), handle};
+  return id;
+}
+
+void FileLayerOutput::Append(FileId file, std::string_view bytes) {
+  const OpenFile& open = open_[file];
+  while (!bytes.empty()) {
+    // The layer takes a 16-bit count: a writer's buffer of 32 KiB and a little goes out as one
+    // request, anything longer in pieces.
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFF0));
+    const std::uint16_t done = files_.FileWrite(open.handle, bytes.data(), count);
+    if (files_.FileError() != 0) Stop("write", open.path, files_.FileError(), files_.SystemError());
+    if (done != count) Stop("write", open.path, DiskWriteError, 0);
+    bytes.remove_prefix(count);
+  }
+}
+
+void FileLayerOutput::Close(FileId file) {
+  OpenFile& open = open_[file];
+  const Handle handle = open.handle;
+  open.handle = NoHandle;
+  files_.FileClose(handle);
+  if (files_.FileError() != 0) Stop("close", open.path, files_.FileError(), files_.SystemError());
+}
+
+void FileLayerOutput::Abort() noexcept {
+  // Each open file is left as far as it was written.
+  for (OpenFile& open : open_) {
+    if (open.handle != NoHandle) files_.FileClose(open.handle);
+    open.handle = NoHandle;
+  }
+}
+
+}  // namespace helpforge::output
