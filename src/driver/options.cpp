@@ -105,6 +105,68 @@ bool IsOptionMode(std::span<const std::string> arguments) {
   return !arguments.empty() && arguments.front().size() > 1 && arguments.front()[0] == '-';
 }
 
+namespace {
+
+// What one option says, into `options`, `files` or `lookup`; what is wrong with it, or nothing.
+std::string TakeOption(int value, std::string_view written, Options& options,
+                       std::vector<std::string>& files, LookupArguments& lookup) {
+  switch (value) {
+    case 'f':
+      lookup.writes = true;
+      options.format = FindFormat(optarg);
+      if (options.format == nullptr) return "unknown format '" + std::string(optarg) + "'";
+      break;
+    case 'o':
+      options.output = optarg;
+      lookup.writes = true;
+      break;
+    case 'i':
+      files.emplace_back(optarg);
+      break;
+    case CodePageOption:
+      options.codePage = optarg;
+      break;
+    case 'q':
+      options.quiet = true;
+      break;
+    case 'h':
+      options.help = true;
+      break;
+    case 'V':
+      options.version = true;
+      break;
+    case ShowOption:
+      lookup.show = optarg;
+      break;
+    case PickOption:
+      lookup.pick = optarg;
+      break;
+    case TopicOption:
+      lookup.topic = optarg;
+      break;
+    case ListOption:
+      lookup.list = true;
+      break;
+    case ':':
+      return "option '" + OptionName(optopt, written) + "' is missing an argument";
+    default:
+      return "option '" + OptionName(optopt, written) + "' does not exist";
+  }
+  return "";
+}
+
+// The help file and the output path, once every option is read.
+std::string TakeFiles(const std::vector<std::string>& files, Options& options) {
+  if (options.help || options.version) return "";
+  if (files.empty()) return "no help file named";
+  if (files.size() > 1) return "one help file at a time, not '" + files[1] + "' as well";
+  if (options.output && options.output->empty()) return "an empty output path";
+  options.input = files.front();
+  return "";
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   CommandLine line;
   // getopt_long moves the file names behind the options, so it gets copies it may reorder.
@@ -125,79 +187,14 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   for (;;) {
     const int value = getopt_long(argc, argv.data(), ShortOptions, LongOptions.data(), nullptr);
     if (value == -1) break;
-    const std::string_view written = argv[optind - 1];
-    switch (value) {
-      case 'f': {
-        lookup.writes = true;
-        const std::string_view name = optarg;
-        options.format = FindFormat(name);
-        if (options.format == nullptr) {
-          line.error = "unknown format '" + std::string(name) + "'";
-          return line;
-        }
-        break;
-      }
-      case 'o':
-        options.output = optarg;
-        lookup.writes = true;
-        break;
-      case 'i':
-        files.emplace_back(optarg);
-        break;
-      case CodePageOption:
-        options.codePage = optarg;
-        break;
-      case 'q':
-        options.quiet = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      case 'V':
-        options.version = true;
-        break;
-      case ShowOption:
-        lookup.show = optarg;
-        break;
-      case PickOption:
-        lookup.pick = optarg;
-        break;
-      case TopicOption:
-        lookup.topic = optarg;
-        break;
-      case ListOption:
-        lookup.list = true;
-        break;
-      case ':':
-        line.error = "option '" + OptionName(optopt, written) + "' is missing an argument";
-        return line;
-      default:
-        line.error = "option '" + OptionName(optopt, written) + "' does not exist";
-        return line;
-    }
+    line.error = TakeOption(value, argv[optind - 1], options, files, lookup);
+    if (!line.error.empty()) return line;
   }
   for (int at = optind; at < argc; ++at)
     files.emplace_back(argv[at]);
-  if (std::string wrong = ReadLookup(lookup, options); !wrong.empty()) {
-    line.error = std::move(wrong);
-    return line;
-  }
-  if (!options.help && !options.version) {
-    if (files.empty()) {
-      line.error = "no help file named";
-      return line;
-    }
-    if (files.size() > 1) {
-      line.error = "one help file at a time, not '" + files[1] + "' as well";
-      return line;
-    }
-    if (options.output && options.output->empty()) {
-      line.error = "an empty output path";
-      return line;
-    }
-    options.input = files.front();
-  }
-  line.options = std::move(options);
+  line.error = ReadLookup(lookup, options);
+  if (line.error.empty()) line.error = TakeFiles(files, options);
+  if (line.error.empty()) line.options = std::move(options);
   return line;
 }
 
