@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fileio/console.h"
-#include "helpfile/readers.h"
+#include "helpfile/block_readers.h"
 
 namespace helpforge {
 

@@ -13,7 +13,7 @@
 #include "fileio/fileops.h"
 #include "fileio/textdevice.h"
 #include "helpfile/format.h"
-#include "helpfile/reader.h"
+#include "helpfile/helpfile_reader.h"
 #include "html/classic.h"
 #include "json/json.h"
 #include "lookup/lookup.h"
