@@ -10,7 +10,7 @@
 #include "driver/formats.h"
 #include "driver/presenter.h"
 #include "fileio/fileops.h"
-#include "helpfile/reader.h"
+#include "helpfile/helpfile_reader.h"
 
 namespace helpforge {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "helpfile/reader.h"
+#include "helpfile/helpfile_reader.h"
 
 namespace helpforge {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "codepage/codepage.h"
 #include "driver/messages.h"
-#include "helpfile/reader.h"
+#include "helpfile/helpfile_reader.h"
 #include "lookup/lookup.h"
 
 namespace helpforge {

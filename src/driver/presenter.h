@@ -8,7 +8,7 @@
 
 #include "document/document.h"
 #include "fileio/console.h"
-#include "helpfile/readers.h"
+#include "helpfile/block_readers.h"
 
 namespace helpforge {
 

@@ -1,24 +1,8 @@
 #include "fileio/fileops.h"
 
-#include <cerrno>
-
 namespace helpforge {
 
 namespace {
-
-// The action codes of the extended open: open an existing file, empty an existing file, and
-// the bit that creates a missing one.
-constexpr std::uint16_t ActionOpen = 0x01;
-constexpr std::uint16_t ActionReplace = 0x02;
-constexpr std::uint16_t ActionCreate = 0x10;
-
-constexpr std::uint16_t AccessMask = 0x07;
-constexpr std::uint16_t AccessRead = 0;
-constexpr std::uint16_t AccessWrite = 1;
-
-// The old services' answer to a request they do not offer: "invalid function", which a POSIX
-// system calls an invalid argument.
-constexpr std::uint16_t InvalidFunction = 1;
 
 // Only the low byte of the service's code reaches `FileError`.
 std::uint16_t LowByte(std::uint16_t error) {
@@ -31,42 +15,10 @@ void FileLayer::Record(const Outcome& outcome) {
   Record(LowByte(outcome.error), outcome.systemError);
 }
 
-Handle FileLayer::OpenFile(std::string_view name, std::uint16_t /*attributes*/, std::uint16_t mode,
-                           std::uint16_t /*aliasHint*/) {
-  return Open(name, ActionOpen, mode);
-}
-
-Handle FileLayer::ReplaceFile(std::string_view name, std::uint16_t /*attributes*/,
-                              std::uint16_t mode, std::uint16_t /*aliasHint*/) {
-  return Open(name, ActionReplace, mode);
-}
-
-// The platform offers exactly the three opens the program makes; any other combination of
-// action and access is refused as the old services refuse a request they do not know.
-Handle FileLayer::Open(std::string_view name, std::uint16_t action, std::uint16_t mode) {
-  // The layer's own flag never reaches the service: it becomes the action's create bit.
-  if (mode & CreateIfMissing) {
-    mode = static_cast<std::uint16_t>(mode & ~CreateIfMissing);
-    action |= ActionCreate;
-  }
-  Record(0, 0);
-  const std::uint16_t access = mode & AccessMask;
-  Outcome outcome;
-  if (action == ActionOpen && access == AccessRead) {
-    outcome = platform_.OpenExistingForReading(name);
-  } else if (action == ActionOpen && access == AccessWrite) {
-    outcome = platform_.OpenExistingForWriting(name);
-  } else if (action == (ActionReplace | ActionCreate) && access == AccessWrite) {
-    outcome = platform_.OpenForReplacing(name);
-  } else {
-    outcome.error = InvalidFunction;
-    outcome.systemError = EINVAL;
-  }
-  if (outcome.error != 0) {
-    Record(outcome);
-    return NoHandle;
-  }
-  return static_cast<Handle>(outcome.value);
+// A successful outcome records 0 and 0, so `FileError` is reset as by every operation.
+Handle FileLayer::Opened(const Outcome& outcome) {
+  Record(outcome);
+  return outcome.error != 0 ? NoHandle : static_cast<Handle>(outcome.value);
 }
 
 void FileLayer::MakeDir(std::string_view name) {
@@ -74,16 +26,17 @@ void FileLayer::MakeDir(std::string_view name) {
   Record(platform_.CreateDirectory(name));
 }
 
+// The platform offers exactly the three opens the program makes, one request each.
 Handle FileLayer::OpenRead(std::string_view name) {
-  return OpenFile(name, 0, AccessRead, 0);
+  return Opened(platform_.OpenExistingForReading(name));
 }
 
 Handle FileLayer::OpenWrite(std::string_view name) {
-  return ReplaceFile(name, 0, CreateIfMissing | AccessWrite, 0);
+  return Opened(platform_.OpenForReplacing(name));
 }
 
 Handle FileLayer::OpenAppend(std::string_view name) {
-  const Handle handle = OpenFile(name, 0, AccessWrite, 0);
+  const Handle handle = Opened(platform_.OpenExistingForWriting(name));
   if (fileError_ == 0) FileSeek(handle, SeekMethod::FromEnd, 0);
   return handle;
 }

@@ -13,10 +13,6 @@
 
 namespace helpforge {
 
-// The open steps' mode word: access in bits 0 to 2, plus this flag of the layer's own, which the
-// platform never sees: create the file when it is missing.
-inline constexpr std::uint16_t CreateIfMissing = 0x800;
-
 class FileLayer {
  public:
   explicit FileLayer(Platform& platform) : platform_(platform) {}
@@ -47,12 +43,8 @@ class FileLayer {
   Platform& GetPlatform() { return platform_; }
 
  private:
-  // The two open steps under the three opens. `OpenFile` always passes attributes 0.
-  Handle OpenFile(std::string_view name, std::uint16_t attributes, std::uint16_t mode,
-                  std::uint16_t aliasHint);
-  Handle ReplaceFile(std::string_view name, std::uint16_t attributes, std::uint16_t mode,
-                     std::uint16_t aliasHint);
-  Handle Open(std::string_view name, std::uint16_t action, std::uint16_t mode);
+  // The handle of a successful open; after a failure `NoHandle`, with the failure recorded.
+  Handle Opened(const Outcome& outcome);
   void Record(std::uint16_t error, int systemError) {
     fileError_ = error;
     systemError_ = systemError;

@@ -1,4 +1,4 @@
-// The help file's tables in memory, as the block readers (readers.h) fill them: the topic
+// The help file's tables in memory, as the block readers (block_readers.h) fill them: the topic
 // offsets, the index keywords, the topic names (tags) and the nibble table of the text
 // compression. The current topic's cross references are apart (`CrossRefs`): they change with
 // every topic, the tables do not.

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "codepage/codepage.h"
 #include "document/reading.h"
+#include "json/escape.h"
 
 namespace helpforge::json {
 namespace {
@@ -41,26 +41,20 @@ std::string_view KindName(LinkKind kind) {
 class Writer {
  public:
   Writer(output::Sink& sink, const CodePage& codePage)
-      : sink_(sink),
-        file_(sink.Create("")),
-        codePage_(codePage),
-        value_(std::string()),
-        serializer_(nlohmann::detail::output_adapter<char>(out_), ' ',
-                    nlohmann::json::error_handler_t::replace) {}
+      : sink_(sink), file_(sink.Create("")), codePage_(codePage) {}
 
   void Raw(std::string_view text) {
     out_ += text;
     if (out_.size() >= HoldLimit) Pass();
   }
-  // A string value: UTF-8, escaped by the JSON library; bytes that are no UTF-8 (a file name
-  // from the command line) become U+FFFD.
+  // A string value: UTF-8, escaped in place; bytes that are no UTF-8 (a file name from the
+  // command line) become U+FFFD.
   void String(std::string_view utf8) {
-    value_.get_ref<std::string&>().assign(utf8);
-    serializer_.dump(value_, false, false, 0);
+    AppendQuoted(out_, utf8);
     if (out_.size() >= HoldLimit) Pass();
   }
   // A string that the code page made, so UTF-8 by construction: where nothing in it needs an
-  // escape (most help text) it is copied as it is, without the library's byte-by-byte check.
+  // escape (most help text) it is copied as it is, without the escaper's look at each byte.
   void Text(std::string_view utf8) {
     const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char ch) {
       return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\';
@@ -117,10 +111,6 @@ class Writer {
   const CodePage& codePage_;
   std::string out_;
   std::string decoded_;
-  // One string value and one serializer for the whole document: `json::dump` would make a
-  // serializer (and its indentation buffer) for every string.
-  nlohmann::json value_;
-  nlohmann::detail::serializer<nlohmann::json> serializer_;
   std::vector<bool> first_;
 };
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "builder/helpfile_builder.h"
-#include "helpfile/readers.h"
+#include "helpfile/block_readers.h"
 #include "helpfile/session.h"
 
 namespace helpforge {

@@ -10,7 +10,7 @@
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/format.h"
-#include "helpfile/reader.h"
+#include "helpfile/helpfile_reader.h"
 
 namespace helpforge {
 

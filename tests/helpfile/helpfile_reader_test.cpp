@@ -1,6 +1,6 @@
 // The reader as a writer uses it: validate, read the tables into the document, then ask for
 // topics one at a time.
-#include "helpfile/reader.h"
+#include "helpfile/helpfile_reader.h"
 
 #include <gtest/gtest.h>
 

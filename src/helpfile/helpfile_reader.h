@@ -10,8 +10,8 @@
 
 #include "document/document.h"
 #include "fileio/fileops.h"
+#include "helpfile/block_readers.h"
 #include "helpfile/decoder.h"
-#include "helpfile/readers.h"
 #include "helpfile/tables.h"
 
 namespace helpforge {

@@ -1,4 +1,4 @@
-#include "helpfile/readers.h"
+#include "helpfile/block_readers.h"
 
 #include <gtest/gtest.h>
 

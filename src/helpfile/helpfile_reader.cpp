@@ -1,4 +1,4 @@
-#include "helpfile/reader.h"
+#include "helpfile/helpfile_reader.h"
 
 #include <array>
 #include <span>
