@@ -8,23 +8,24 @@
 # BUILD_DIR is a Release build with the tests on (it holds helpforge and
 # bench/make_bench_helpfile). RUNS (default 11) is the number of paired timing runs.
 # LARGE_N (default 2000) and WORST_N (default 5461) are the sizes N; FORMATS (default
-# "classic site") the formats measured; the timed, traced and
+# "classic site markdown json") the formats measured; the timed, traced and
 # measured files are those of size 4N (8000 topics, and 21844: the most a body holds).
 # Needs strace, valgrind and GNU time (/usr/bin/time); the Debian packages of those names.
 #
-# 1. Wall time: helpforge against `cp -r --reflink=never` of the directory it wrote, each into a
+# Every format gets the same figures. An output file is a page, a Markdown file or the one
+# JSON document; bytes written count the console's too.
+# 1. Wall time: helpforge against `cp -r --reflink=never` of what it wrote, each into a
 #    fresh directory, removal and `sync` outside the timed part, standard output to a file;
-#    RUNS pairs, the order alternating within the pair; the medians and their ratio.
-# 2. System calls (strace -c -f) against 8 per output file + 1 per 32 KiB read or written +
-#    200.
-# 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB (the site on
-#    "worst": 32 MiB).
-# 4. Instructions (callgrind): per byte written, and the ratio of size 4N to size N, for the
-#    converter and for the generator, against 4.4.
+#    RUNS pairs, the order alternating within the pair; the medians and their ratio, against
+#    1.3 on "large".
+# 2. System calls (strace -c -f) per output file; for the classic pages and the site against
+#    8 per output file + 1 per 32 KiB read or written + 200.
+# 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB (on "worst",
+#    every format but the classic pages: 32 MiB).
+# 4. Instructions (callgrind): per byte written, and the ratio of size 4N to size N, for
+#    every format and for the generator, against 4.4.
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
 #    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
-# 6. The same for the Markdown and JSON exports (wall time, peak memory against 16 MiB on
-#    "large" and 32 MiB on "worst", instructions 4N/N).
 #
 # Exits 0 when everything ran (a missed target is reported, not an error); 1 when something
 # failed to run.
@@ -61,21 +62,33 @@ verdict() {  # verdict NAME VALUE LIMIT: "ok", or "MISSED" and NAME kept in the 
   fi
 }
 
-# The formats measured, each with the same method: the classic run (no options), then the site;
-# FORMATS="site" measures one alone.
-read -r -a formats <<<"${FORMATS:-classic site}"
+# The formats measured, each with the same method; FORMATS="site" measures one alone. An
+# export writes into the directory it runs in, as a conversion does.
+read -r -a formats <<<"${FORMATS:-classic site markdown json}"
 format_args() {  # format_args FORMAT: sets fmt_args to the converter's options for it
-  fmt_args=()
-  [ "$1" = site ] && fmt_args=(-q --format site)
-  return 0
+  case $1 in
+    classic) fmt_args=() ;;
+    site) fmt_args=(-q --format site) ;;
+    markdown) fmt_args=(-q -f markdown -o out) ;;
+    json) fmt_args=(-q -f json -o out.json) ;;
+    *) echo "unknown format '$1' (classic, site, markdown or json)" >&2; exit 1 ;;
+  esac
 }
+# A misspelt format fails here, not after the minutes spent on the ones before it.
+for format in "${formats[@]}"; do format_args "$format"; done
 fmt_args=()
 
 # Runs the converter on $1 in the empty directory $2, standard output to console.txt there.
 convert() { (cd "$2" && exec "$conv" "${fmt_args[@]}" "$1" >console.txt); }
 
-# The directory a conversion in $1 wrote (the only one there).
-output_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d -print -quit; }
+# What a conversion in $1 wrote: the JSON document, or else the only directory there.
+output_of() {
+  if [ -f "$1/out.json" ]; then
+    echo "$1/out.json"
+  else
+    find "$1" -mindepth 1 -maxdepth 1 -type d -print -quit
+  fi
+}
 
 # paired COMMAND...: RUNS paired timings of COMMAND... (given a fresh directory, $work/run, as
 # its last argument) against `cp -r --reflink=never "$out"`, each into a fresh directory,
@@ -133,11 +146,11 @@ for kind in large worst; do
   ref=$work/ref-$format-$kind
   mkdir "$ref"
   convert "$input" "$ref"
-  out=$(output_dir "$ref")
+  out=$(output_of "$ref")
   pages=$(find "$out" -type f | wc -l)
   written=$(($(bytes_of "$out") + $(stat -c %s "$ref/console.txt")))
   inbytes=$(stat -c %s "$input")
-  printf 'output: %d files, %d bytes written (pages and console), %d bytes read\n' \
+  printf 'output: %d files, %d bytes written (output and console), %d bytes read\n' \
     "$pages" "$written" "$inbytes"
 
   # 1. Wall time, paired.
@@ -153,21 +166,26 @@ for kind in large worst; do
   mkdir "$run"
   (cd "$run" && exec strace -c -f -o "$work/strace.txt" "$conv" "${fmt_args[@]}" "$input" >console.txt)
   calls=$(awk '$NF == "total" {print $4 + 0}' "$work/strace.txt")
-  budget=$((8 * pages + (inbytes + written + 32767) / 32768 + 200))
   rm -rf "$run"
-  printf 'system calls: %d, %.2f per output file; budget %d (target: %s)\n' "$calls" \
-    "$(awk -v c="$calls" -v p="$pages" 'BEGIN {print c / p}')" "$budget" \
-    "$(verdict "$format $kind system calls" "$calls" "$budget")"
+  per_file=$(awk -v c="$calls" -v p="$pages" 'BEGIN {printf "%.2f", c / p}')
+  case $format in
+    classic | site)
+      budget=$((8 * pages + (inbytes + written + 32767) / 32768 + 200))
+      printf 'system calls: %d, %s per output file; budget %d (target: %s)\n' "$calls" \
+        "$per_file" "$budget" "$(verdict "$format $kind system calls" "$calls" "$budget")"
+      ;;
+    *) printf 'system calls: %d, %s per output file (no target)\n' "$calls" "$per_file" ;;
+  esac
 
   # 3. Peak memory.
   mkdir "$run"
   (cd "$run" && exec /usr/bin/time -v -o "$work/time.txt" "$conv" "${fmt_args[@]}" "$input" >console.txt)
   rss=$(awk -F: '/Maximum resident set size/ {print $2 + 0}' "$work/time.txt")
   rm -rf "$run"
-  # The site's "worst" holds the most topics a body allows, each named in the contents page
-  # and the search data: it may take twice the memory.
+  # Outside the classic run "worst" holds the most topics a body allows, each named in the
+  # contents, the tables or the search data: it may take twice the memory.
   limit=16384
-  [ "$format" = site ] && [ "$kind" = worst ] && limit=32768
+  [ "$format" != classic ] && [ "$kind" = worst ] && limit=32768
   printf 'peak memory: %d KiB (target <= %d KiB: %s)\n' "$rss" "$limit" "$(verdict "$format $kind peak memory" "$rss" "$limit")"
 done
 done
@@ -182,29 +200,39 @@ instructions() {
     >stdout.txt
   awk '/Collected :/ {print $NF}' "$work/cg.log"
 }
+# The generator does not depend on the format: measured once for each kind.
+for kind in large worst; do
+  n=$large_n
+  [ "$kind" = worst ] && n=$worst_n
+  declare -A gir=()
+  for size in "$n" $((4 * n)); do
+    run=$work/run
+    mkdir "$run"
+    gir[$size]=$(cd "$run" && instructions "$gen" "$kind" "$size" "$run/scratch.tph")
+    rm -rf "$run"
+    printf 'generator %s %6s: %13d instructions\n' "$kind" "$size" "${gir[$size]}"
+  done
+  g=$(awk -v a="${gir[$((4 * n))]}" -v b="${gir[$n]}" 'BEGIN {printf "%.3f", a / b}')
+  echo "generator $kind 4N/N: $g (target <= 4.4: $(verdict "$kind generator growth" "$g" 4.4))"
+done
 for format in "${formats[@]}"; do
 format_args "$format"
 for kind in large worst; do
   n=$large_n
   [ "$kind" = worst ] && n=$worst_n
-  declare -A ir=() gir=()
+  declare -A ir=()
   for size in "$n" $((4 * n)); do
     run=$work/run
     mkdir "$run"
     ir[$size]=$(cd "$run" && instructions "$conv" "${fmt_args[@]}" "${file[$kind-$size]}")
-    out=$(output_dir "$run")
+    out=$(output_of "$run")
     written=$(($(bytes_of "$out") + $(stat -c %s "$run/stdout.txt")))
     rm -rf "$run"
-    mkdir "$run"
-    gir[$size]=$(cd "$run" && instructions "$gen" "$kind" "$size" "$run/scratch.tph")
-    rm -rf "$run"
-    printf '%s %s %6s: helpforge %13d instructions, %.1f per byte written; generator %13d\n' \
-      "$format" "$kind" "$size" "${ir[$size]}" "$(awk -v i="${ir[$size]}" -v w="$written" 'BEGIN {print i / w}')" \
-      "${gir[$size]}"
+    printf '%s %s %6s: helpforge %13d instructions, %.1f per byte written\n' \
+      "$format" "$kind" "$size" "${ir[$size]}" "$(awk -v i="${ir[$size]}" -v w="$written" 'BEGIN {print i / w}')"
   done
   r=$(awk -v a="${ir[$((4 * n))]}" -v b="${ir[$n]}" 'BEGIN {printf "%.3f", a / b}')
-  g=$(awk -v a="${gir[$((4 * n))]}" -v b="${gir[$n]}" 'BEGIN {printf "%.3f", a / b}')
-  echo "$format $kind 4N/N: helpforge $r ($(verdict "$format $kind helpforge growth" "$r" 4.4)), generator $g ($(verdict "$kind generator growth" "$g" 4.4)) (target <= 4.4)"
+  echo "$format $kind 4N/N: helpforge $r (target <= 4.4: $(verdict "$format $kind helpforge growth" "$r" 4.4))"
 done
 done
 
@@ -234,61 +262,6 @@ t_show=$(median <"$work/t-show")
 t_cat=$(median <"$work/t-cat")
 ratio=$(awk -v a="$t_show" -v b="$t_cat" 'BEGIN {printf "%.3f", a / b}')
 echo "wall time: --show $t_show s, cat $t_cat s (medians of $runs): ratio $ratio (target <= 5: $(verdict "lookup wall time" "$ratio" 5))"
-
-# 6. The Markdown and JSON exports, each on "large" and "worst" of size 4N: wall time against
-#    `cp -r --reflink=never` of the export (paired as in 1; target on "large" <= 1.3), peak
-#    memory (targets 16 MiB on "large", 32 MiB on "worst"), and instructions 4N over N (<= 4.4).
-echo
-echo "== the exports"
-# export_to FORMAT INPUT DIR: the export of INPUT written into DIR (a directory "out" for
-# Markdown, a file "out.json" for JSON); prints the export's path.
-export_to() {
-  local target=$3/out
-  [ "$1" = json ] && target=$3/out.json
-  (cd "$3" && exec "$conv" -q -f "$1" -o "$target" "$2" >console.txt)
-  echo "$target"
-}
-for format in markdown json; do
-  for kind in large worst; do
-    n=$large_n
-    [ "$kind" = worst ] && n=$worst_n
-    input=${file[$kind-$((4 * n))]}
-    ref=$work/export-ref
-    rm -rf "$ref"
-    mkdir "$ref"
-    out=$(export_to "$format" "$input" "$ref")
-    printf '%s %s: %d bytes written from %d bytes read\n' "$format" "$kind" "$(bytes_of "$out")" \
-      "$(stat -c %s "$input")"
-
-    run=$work/run
-    paired export_to "$format" "$input"
-    if [ "$kind" = large ]; then
-      verdict_text="target <= 1.3: $(verdict "$format $kind wall time" "$ratio" 1.3)"
-    else
-      verdict_text="no target"
-    fi
-    echo "  wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio ($verdict_text)"
-
-    limit=16384
-    [ "$kind" = worst ] && limit=32768
-    mkdir "$run"
-    (cd "$run" && exec /usr/bin/time -v -o "$work/time.txt" "$conv" -q -f "$format" -o "$run/out" \
-      "$input" >console.txt)
-    rss=$(awk -F: '/Maximum resident set size/ {print $2 + 0}' "$work/time.txt")
-    rm -rf "$run"
-    printf '  peak memory: %d KiB (target <= %d KiB: %s)\n' "$rss" "$limit" \
-      "$(verdict "$format $kind peak memory" "$rss" "$limit")"
-
-    declare -A eir=()
-    for size in "$n" $((4 * n)); do
-      mkdir "$run"
-      eir[$size]=$(cd "$run" && instructions "$conv" -q -f "$format" -o "$run/out" "${file[$kind-$size]}")
-      rm -rf "$run"
-    done
-    r=$(awk -v a="${eir[$((4 * n))]}" -v b="${eir[$n]}" 'BEGIN {printf "%.3f", a / b}')
-    echo "  instructions: ${eir[$n]} at N, ${eir[$((4 * n))]} at 4N: 4N/N $r (target <= 4.4: $(verdict "$format $kind growth" "$r" 4.4))"
-  done
-done
 
 echo
 if [ -s "$work/missed" ]; then

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Compares the wall time of two builds' helpforge on the same "large" help file, for each
+# format. On a machine others load too, timings taken minutes apart differ by more than the
+# change being measured; here the two binaries run interleaved in one loop (old, new, old,
+# new...), so both see the same load.
+#
+#   bench/compare.sh OLD_BUILD NEW_BUILD [RUNS]
+#
+# OLD_BUILD and NEW_BUILD are Release builds (each holds helpforge; the generator,
+# bench/make_bench_helpfile, is taken from NEW_BUILD, or OLD_BUILD when NEW_BUILD has none).
+# RUNS (default 11) is the number of timed runs of each. LARGE_N (default 2000) sets the size
+# as in run.sh (the file timed has 4N topics); FORMATS (default "classic site markdown json")
+# the formats compared.
+#
+# Each run goes into a fresh directory, removal and `sync` outside the timed part, standard
+# output to a file. Prints, per format, the median of each build, the ratio new / old, and
+# whether the two wrote the same output.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 OLD_BUILD NEW_BUILD [RUNS]" >&2
+  exit 1
+fi
+old_build=$(cd "$1" && pwd)
+new_build=$(cd "$2" && pwd)
+runs=${3:-11}
+large_n=${LARGE_N:-2000}
+declare -A conv=([old]=$old_build/helpforge [new]=$new_build/helpforge)
+for which in old new; do
+  [ -x "${conv[$which]}" ] || { echo "missing ${conv[$which]}" >&2; exit 1; }
+done
+gen=$new_build/bench/make_bench_helpfile
+[ -x "$gen" ] || gen=$old_build/bench/make_bench_helpfile
+[ -x "$gen" ] || { echo "missing bench/make_bench_helpfile in $new_build and $old_build" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/helpforge-compare.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+read -r -a formats <<<"${FORMATS:-classic site markdown json}"
+format_args() {  # format_args FORMAT: sets fmt_args to the converter's options for it
+  case $1 in
+    classic) fmt_args=() ;;
+    site) fmt_args=(-q --format site) ;;
+    markdown) fmt_args=(-q -f markdown -o out) ;;
+    json) fmt_args=(-q -f json -o out.json) ;;
+    *) echo "unknown format '$1' (classic, site, markdown or json)" >&2; exit 1 ;;
+  esac
+}
+for format in "${formats[@]}"; do format_args "$format"; done
+fmt_args=()
+
+# convert WHICH INPUT DIR: the build WHICH's helpforge on INPUT in the empty directory DIR,
+# standard output to console.txt there.
+convert() { (cd "$3" && exec "${conv[$1]}" "${fmt_args[@]}" "$2" >console.txt); }
+
+size=$((4 * large_n))
+input=$work/large-$size.tph
+"$gen" large "$size" "$input"
+echo "== large, size $size: $(stat -c %s "$input") bytes; old $old_build, new $new_build"
+
+for format in "${formats[@]}"; do
+  format_args "$format"
+  # One run of each untimed: it warms the cache and gives the outputs to compare.
+  for which in old new; do
+    rm -rf "$work/ref-$which"
+    mkdir "$work/ref-$which"
+    convert "$which" "$input" "$work/ref-$which" ||
+      { echo "$format: the $which build's helpforge failed" >&2; exit 1; }
+  done
+  same="same output"
+  diff -rq "$work/ref-old" "$work/ref-new" >/dev/null || same="outputs differ"
+  rm -rf "$work/ref-old" "$work/ref-new"
+
+  : >"$work/t-old"
+  : >"$work/t-new"
+  for ((i = 0; i < runs; i++)); do
+    for which in old new; do
+      rm -rf "$work/run"
+      mkdir "$work/run"
+      sync
+      start=$EPOCHREALTIME
+      convert "$which" "$input" "$work/run"
+      end=$EPOCHREALTIME
+      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+    done
+  done
+  rm -rf "$work/run"
+  t_old=$(median <"$work/t-old")
+  t_new=$(median <"$work/t-new")
+  ratio=$(awk -v a="$t_new" -v b="$t_old" 'BEGIN {printf "%.3f", a / b}')
+  printf '%-8s old %s s, new %s s (medians of %d): new / old %s (%s)\n' "$format" "$t_old" \
+    "$t_new" "$runs" "$ratio" "$same"
+done
