@@ -48,11 +48,11 @@ void Console::WriteLn(std::initializer_list<std::string_view> pieces) {
 
 void Console::Flush() {
   if (held_.empty() || failed_) return;
-  const std::uint16_t error = platform_.WriteConsole(held_);
+  const Outcome outcome = platform_.WriteConsole(held_);
   held_.clear();
-  if (error != 0) {
+  if (outcome.error != 0) {
     failed_ = true;
-    throw RunStop(error, "console");
+    throw RunStop(outcome.error, "console", outcome.systemError);
   }
 }
 

@@ -38,13 +38,22 @@ enum class RequestKind : std::uint8_t {
   Seek,
   Close,
   WriteConsole,
+  Inspect,
+  InspectOpen,
+  CreateNewFile,
+  Rename,
+  Exchange,
+  Remove,
+  List,
+  SetModeAndGroup,
+  Resolve,
 };
-inline constexpr std::size_t RequestKindCount =
-    static_cast<std::size_t>(RequestKind::WriteConsole) + 1;
+inline constexpr std::size_t RequestKindCount = static_cast<std::size_t>(RequestKind::Resolve) + 1;
 
 struct Request {
   RequestKind kind;
-  std::string path;          // the opens and CreateDirectory, as given (backslashes kept)
+  std::string path;          // the requests that name a path, as given (backslashes kept)
+  std::string target;        // Rename and Exchange: the second path
   Handle handle = NoHandle;  // Read, Write, Seek, Close
   std::uint32_t count = 0;   // Read and Write: bytes asked; WriteConsole: bytes handed over
   SeekMethod method = SeekMethod::FromStart;
@@ -123,7 +132,7 @@ class MemoryPlatform final : public Platform {
   Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
   Outcome Close(Handle handle) override;
-  std::uint16_t WriteConsole(std::string_view bytes) override;
+  Outcome WriteConsole(std::string_view bytes) override;
   std::uint16_t ConsoleState() override;
   void WriteErrorChannel(std::string_view bytes) override;
   void FlushAll() override {}
@@ -134,6 +143,43 @@ class MemoryPlatform final : public Platform {
   std::optional<std::string> Environment(std::string_view name) override;
   bool StartPager(const PagerCommand& pager) override;
   void EndPager() override { paging_ = false; }
+  // A file's identity here is its path: device 1, and the same inode for the same path.
+  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status) override;
+  Outcome InspectOpen(Handle handle, EntryStatus& status) override;
+  Outcome CreateNewFile(std::string_view path) override;
+  Outcome Rename(std::string_view from, std::string_view to) override;
+  Outcome Exchange(std::string_view first, std::string_view second) override;
+  Outcome Remove(std::string_view path) override;
+  Outcome List(std::string_view path, std::vector<std::string>& names) override;
+  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
+  Outcome Resolve(std::string_view path, std::string& resolved) override;
+  std::uint32_t ProcessId() override { return ProcessNumber; }
+  bool ProcessRuns(std::uint32_t id) override {
+    return id == ProcessNumber || running_.contains(id);
+  }
+  void WatchInterrupts(bool watch) override { watching_ = watch; }
+  int Interruption() override {
+    return watching_ && interruptAfter_ && requestCount_ >= *interruptAfter_ ? interruptSignal_ : 0;
+  }
+  void EndByInterruption(int signal) override { endedBy_ = signal; }
+
+  // The process number this platform's program runs as, and others that run beside it.
+  static constexpr std::uint32_t ProcessNumber = 4242;
+  void SetProcessRuns(std::uint32_t id) { running_.insert(id); }
+  // From the `requests`-th request on, a watched interruption by `signal` is noted.
+  void InterruptAfter(std::size_t requests, int signal) {
+    interruptAfter_ = requests;
+    interruptSignal_ = signal;
+  }
+  // The signal the program ended itself by; 0 when it returned.
+  int EndedBy() const { return endedBy_; }
+  // Where standard output goes: a file of the platform, for the check that the input is not
+  // overwritten by the output.
+  void SetConsoleFile(std::string_view path) { consoleFile_ = path; }
+  // The mode and group a directory was given, by `SetModeAndGroup`.
+  const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>, std::less<>>& Modes() const {
+    return modes_;
+  }
   void SetEnvironment(std::string_view name, std::string_view value) {
     environment_.insert_or_assign(std::string(name), std::string(value));
   }
@@ -210,6 +256,13 @@ class MemoryPlatform final : public Platform {
   std::string pagerText_;
   bool paging_ = false;
   bool pagerMissing_ = false;
+  std::set<std::uint32_t> running_;
+  bool watching_ = false;
+  std::optional<std::size_t> interruptAfter_;
+  int interruptSignal_ = 0;
+  int endedBy_ = 0;
+  std::string consoleFile_;
+  std::map<std::string, std::pair<std::uint32_t, std::uint32_t>, std::less<>> modes_;
 };
 
 }  // namespace helpforge

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace helpforge {
 
@@ -41,6 +42,22 @@ struct PagerCommand {
   std::string less;
 };
 
+// What a path names, as `Platform::Inspect` finds it. Two statuses of the same device and inode
+// are the same file, whatever names lead to it.
+struct EntryStatus {
+  enum class Kind : std::uint8_t { Missing, File, Directory, Link, Other };
+  Kind kind = Kind::Missing;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint32_t mode = 0;  // the permission bits
+  std::uint32_t group = 0;
+
+  bool SameFileAs(const EntryStatus& other) const {
+    return kind != Kind::Missing && other.kind != Kind::Missing && device == other.device &&
+           inode == other.inode;
+  }
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -62,8 +79,8 @@ class Platform {
   virtual Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) = 0;
   virtual Outcome Close(Handle handle) = 0;
 
-  // Standard output. 0, or the error number of the failed write.
-  virtual std::uint16_t WriteConsole(std::string_view bytes) = 0;
+  // Standard output: every byte written, or the failure.
+  virtual Outcome WriteConsole(std::string_view bytes) = 0;
   // 0 when standard output can be written to at all (it is open), else the error number.
   virtual std::uint16_t ConsoleState() = 0;
   // Standard error: where a stop's message goes when the console itself failed.
@@ -89,6 +106,38 @@ class Platform {
   virtual bool StartPager(const PagerCommand& pager) = 0;
   // Ends the pager's input and waits until the user leaves it.
   virtual void EndPager() = 0;
+
+  // The operations that let an output be built beside its place and put there in one step.
+  // What is at `path`; a missing entry is no failure but `Kind::Missing`. `follow` looks through
+  // a final symbolic link.
+  virtual Outcome Inspect(std::string_view path, bool follow, EntryStatus& status) = 0;
+  // The file behind an open handle; with `NoHandle`, what standard output is.
+  virtual Outcome InspectOpen(Handle handle, EntryStatus& status) = 0;
+  // A new file, write only. It fails where anything is at `path` already, a symbolic link
+  // included, so nothing is ever written through a link that someone else planted.
+  virtual Outcome CreateNewFile(std::string_view path) = 0;
+  // Moves an entry; a file, or an empty directory, at `to` is replaced.
+  virtual Outcome Rename(std::string_view from, std::string_view to) = 0;
+  // Swaps two existing entries in one step.
+  virtual Outcome Exchange(std::string_view first, std::string_view second) = 0;
+  // Removes a file, a link (never what it points to), or a directory with all that is in it,
+  // following no link on the way. A missing entry is no failure.
+  virtual Outcome Remove(std::string_view path) = 0;
+  // The names in a directory, without "." and "..", in no particular order.
+  virtual Outcome List(std::string_view path, std::vector<std::string>& names) = 0;
+  virtual Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode,
+                                  std::uint32_t group) = 0;
+  // The path with every symbolic link on the way resolved, as an absolute path.
+  virtual Outcome Resolve(std::string_view path, std::string& resolved) = 0;
+  virtual std::uint32_t ProcessId() = 0;
+  // Whether the process `id` still runs (a temporary it left behind is still in use).
+  virtual bool ProcessRuns(std::uint32_t id) = 0;
+  // While watched, an interrupt or a termination request only is noted, so that the run can
+  // take its temporary files away; `Interruption` is the signal's number, 0 for none.
+  virtual void WatchInterrupts(bool watch) = 0;
+  virtual int Interruption() = 0;
+  // Ends the process as the noted signal would have ended it.
+  virtual void EndByInterruption(int signal) = 0;
 };
 
 }  // namespace helpforge

@@ -1,16 +1,20 @@
 // The only file of the program that includes system headers.
 #include "fileio/posix_platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -94,6 +98,52 @@ Outcome WriteStream(int fd, std::string_view bytes) {
   return Outcome{};
 }
 
+// Retries a call that a signal interrupted; the result of the call, errno set where it failed.
+template <class Call>
+int Retried(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+Outcome Done(int result) {
+  return result == 0 ? Outcome{} : SystemFailure(errno);
+}
+
+EntryStatus StatusOf(const struct stat& status) {
+  EntryStatus entry;
+  if (S_ISREG(status.st_mode)) {
+    entry.kind = EntryStatus::Kind::File;
+  } else if (S_ISDIR(status.st_mode)) {
+    entry.kind = EntryStatus::Kind::Directory;
+  } else if (S_ISLNK(status.st_mode)) {
+    entry.kind = EntryStatus::Kind::Link;
+  } else {
+    entry.kind = EntryStatus::Kind::Other;
+  }
+  entry.device = static_cast<std::uint64_t>(status.st_dev);
+  entry.inode = static_cast<std::uint64_t>(status.st_ino);
+  entry.mode = static_cast<std::uint32_t>(status.st_mode & 07777);
+  entry.group = static_cast<std::uint32_t>(status.st_gid);
+  return entry;
+}
+
+// For the tree walk below, which takes a plain function.
+int RemoveEntry(const char* path, const struct stat* /*status*/, int type, struct FTW* /*walk*/) {
+  const int result = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+  return result == 0 || errno == ENOENT ? 0 : -1;
+}
+
+// The signal noted while interrupts are watched; the handler does nothing else, so that the
+// run can take its temporary files away itself.
+volatile sig_atomic_t noted = 0;
+
+extern "C" void NoteSignal(int signal) {
+  noted = signal;
+}
+
 }  // namespace
 
 struct PosixPlatform::Impl {
@@ -130,6 +180,12 @@ struct PosixPlatform::Impl {
   pid_t pager = -1;
   bool pagerGone = false;  // it stopped reading
   struct sigaction interruptBefore {};
+  // What SIGINT and SIGTERM did before the run watched them.
+  struct sigaction watchedInterrupt {};
+  struct sigaction watchedTermination {};
+  bool watching = false;
+  // Standard output was closed when the program started (it now reads /dev/null).
+  bool outputClosed = false;
 
   ~Impl() {
     EndPager();
@@ -323,7 +379,19 @@ struct PosixPlatform::Impl {
   }
 };
 
-PosixPlatform::PosixPlatform() : impl_(std::make_unique<Impl>()) {}
+// A descriptor of 0, 1 or 2 that is closed at the start would be handed to the first file
+// opened, and messages or the console would then land in it: each gets /dev/null instead.
+PosixPlatform::PosixPlatform() : impl_(std::make_unique<Impl>()) {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (Retried([fd] { return ::fcntl(fd, F_GETFD); }) >= 0 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) impl_->outputClosed = true;
+    const int opened = Retried([] { return ::open("/dev/null", O_RDWR); });
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 PosixPlatform::~PosixPlatform() = default;
 
@@ -404,20 +472,18 @@ Outcome PosixPlatform::Close(Handle handle) {
   return impl_->Close(handle);
 }
 
-std::uint16_t PosixPlatform::WriteConsole(std::string_view bytes) {
-  if (impl_->pager < 0) return WriteStream(STDOUT_FILENO, bytes).error;
-  if (impl_->pagerGone) return 0;
+Outcome PosixPlatform::WriteConsole(std::string_view bytes) {
+  if (impl_->pager < 0) return WriteStream(STDOUT_FILENO, bytes);
+  if (impl_->pagerGone) return Outcome{};
   const Outcome outcome = WriteStream(impl_->pagerInput, bytes);
   // Someone who quits the pager has seen what they wanted: the rest is not a failure.
   if (outcome.systemError == EPIPE) impl_->pagerGone = true;
-  return impl_->pagerGone ? 0 : outcome.error;
+  return impl_->pagerGone ? Outcome{} : outcome;
 }
 
 std::uint16_t PosixPlatform::ConsoleState() {
-  int result;
-  do {
-    result = ::fcntl(STDOUT_FILENO, F_GETFD);
-  } while (result < 0 && errno == EINTR);
+  if (impl_->outputClosed) return DosError(EBADF);
+  const int result = Retried([] { return ::fcntl(STDOUT_FILENO, F_GETFD); });
   return result < 0 ? DosError(EBADF) : 0;
 }
 
@@ -508,6 +574,151 @@ void IgnoreWriteSignals() {
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGPIPE, &action, nullptr);
   ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+}  // namespace helpforge
+
+namespace helpforge {
+
+Outcome PosixPlatform::Inspect(std::string_view path, bool follow, EntryStatus& status) {
+  const std::string mapped = SystemPath(path);
+  struct stat found {};
+  const int result = Retried(
+      [&] { return follow ? ::stat(mapped.c_str(), &found) : ::lstat(mapped.c_str(), &found); });
+  status = EntryStatus{};
+  if (result != 0) return errno == ENOENT || errno == ENOTDIR ? Outcome{} : SystemFailure(errno);
+  status = StatusOf(found);
+  return Outcome{};
+}
+
+Outcome PosixPlatform::InspectOpen(Handle handle, EntryStatus& status) {
+  int fd = STDOUT_FILENO;
+  if (handle != NoHandle) {
+    const Impl::File* file = impl_->Find(handle);
+    if (file == nullptr) return SystemFailure(EBADF);
+    fd = file->fd;
+  }
+  struct stat found {};
+  status = EntryStatus{};
+  if (handle == NoHandle && impl_->outputClosed) return Outcome{};
+  if (Retried([&] { return ::fstat(fd, &found); }) != 0) return SystemFailure(errno);
+  status = StatusOf(found);
+  return Outcome{};
+}
+
+Outcome PosixPlatform::CreateNewFile(std::string_view path) {
+  return impl_->Open(SystemPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+Outcome PosixPlatform::Rename(std::string_view from, std::string_view to) {
+  const std::string source = SystemPath(from);
+  const std::string target = SystemPath(to);
+  return Done(Retried([&] { return ::rename(source.c_str(), target.c_str()); }));
+}
+
+Outcome PosixPlatform::Exchange(std::string_view first, std::string_view second) {
+  const std::string one = SystemPath(first);
+  const std::string other = SystemPath(second);
+  // Through the system call itself: not every C library has renameat2.
+  constexpr unsigned ExchangeFlag = 2;  // RENAME_EXCHANGE
+#ifdef SYS_renameat2
+  return Done(Retried([&] {
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), ExchangeFlag));
+  }));
+#else
+  (void)ExchangeFlag;
+  return SystemFailure(ENOSYS);
+#endif
+}
+
+Outcome PosixPlatform::Remove(std::string_view path) {
+  const std::string mapped = SystemPath(path);
+  struct stat found {};
+  if (Retried([&] { return ::lstat(mapped.c_str(), &found); }) != 0) {
+    return errno == ENOENT ? Outcome{} : SystemFailure(errno);
+  }
+  if (!S_ISDIR(found.st_mode)) {
+    const int result = Retried([&] { return ::unlink(mapped.c_str()); });
+    return result == 0 || errno == ENOENT ? Outcome{} : SystemFailure(errno);
+  }
+  // Depth first, never through a link, never onto another file system.
+  return Done(::nftw(mapped.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT));
+}
+
+Outcome PosixPlatform::List(std::string_view path, std::vector<std::string>& names) {
+  names.clear();
+  const std::string mapped = SystemPath(path);
+  DIR* directory = ::opendir(mapped.c_str());
+  if (directory == nullptr) return SystemFailure(errno);
+  errno = 0;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  ::closedir(directory);
+  return error == 0 ? Outcome{} : SystemFailure(error);
+}
+
+Outcome PosixPlatform::SetModeAndGroup(std::string_view path, std::uint32_t mode,
+                                       std::uint32_t group) {
+  const std::string mapped = SystemPath(path);
+  // The group first: a change of group may clear the set-group-ID bit that the mode sets.
+  if (Retried([&] {
+        return ::lchown(mapped.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(group));
+      }) != 0 &&
+      errno != EPERM) {
+    return SystemFailure(errno);
+  }
+  return Done(Retried([&] { return ::chmod(mapped.c_str(), static_cast<mode_t>(mode)); }));
+}
+
+Outcome PosixPlatform::Resolve(std::string_view path, std::string& resolved) {
+  const std::string mapped = SystemPath(path);
+  std::unique_ptr<char, decltype(&std::free)> full(::realpath(mapped.c_str(), nullptr), &std::free);
+  if (!full) return SystemFailure(errno);
+  resolved = full.get();
+  return Outcome{};
+}
+
+std::uint32_t PosixPlatform::ProcessId() {
+  return static_cast<std::uint32_t>(::getpid());
+}
+
+bool PosixPlatform::ProcessRuns(std::uint32_t id) {
+  if (id == 0 || id > static_cast<std::uint32_t>(INT_MAX)) return false;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+void PosixPlatform::WatchInterrupts(bool watch) {
+  if (watch == impl_->watching) return;
+  impl_->watching = watch;
+  if (watch) {
+    noted = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &impl_->watchedInterrupt);
+    ::sigaction(SIGTERM, &action, &impl_->watchedTermination);
+    return;
+  }
+  ::sigaction(SIGINT, &impl_->watchedInterrupt, nullptr);
+  ::sigaction(SIGTERM, &impl_->watchedTermination, nullptr);
+}
+
+int PosixPlatform::Interruption() {
+  return noted;
+}
+
+void PosixPlatform::EndByInterruption(int signal) {
+  WatchInterrupts(false);
+  FlushAll();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  ::raise(signal);
 }
 
 }  // namespace helpforge

@@ -28,7 +28,7 @@ class PosixPlatform final : public Platform {
   Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
   Outcome Close(Handle handle) override;
-  std::uint16_t WriteConsole(std::string_view bytes) override;
+  Outcome WriteConsole(std::string_view bytes) override;
   std::uint16_t ConsoleState() override;
   void WriteErrorChannel(std::string_view bytes) override;
   void FlushAll() override;
@@ -39,6 +39,20 @@ class PosixPlatform final : public Platform {
   // keeps the program's standard output and error.
   bool StartPager(const PagerCommand& pager) override;
   void EndPager() override;
+  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status) override;
+  Outcome InspectOpen(Handle handle, EntryStatus& status) override;
+  Outcome CreateNewFile(std::string_view path) override;
+  Outcome Rename(std::string_view from, std::string_view to) override;
+  Outcome Exchange(std::string_view first, std::string_view second) override;
+  Outcome Remove(std::string_view path) override;
+  Outcome List(std::string_view path, std::vector<std::string>& names) override;
+  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
+  Outcome Resolve(std::string_view path, std::string& resolved) override;
+  std::uint32_t ProcessId() override;
+  bool ProcessRuns(std::uint32_t id) override;
+  void WatchInterrupts(bool watch) override;
+  int Interruption() override;
+  void EndByInterruption(int signal) override;
 
  private:
   struct Impl;

@@ -66,7 +66,7 @@ TEST(MemoryPlatform, ItsOwnRefusalsAreRecordedWithTheirSystemErrors) {
   platform.OpenExistingForReading("none\\x.tph");
   platform.Close(NoHandle);
   platform.SetConsoleClosed(true);
-  EXPECT_EQ(platform.WriteConsole("x"), 6);
+  EXPECT_EQ(platform.WriteConsole("x").error, 6);
   const struct {
     std::uint16_t dos;
     int systemError;
