@@ -1,13 +1,15 @@
-// The classic console's report of reading: the block readers' summary lines and progress bars
-// of the original program, byte for byte.
+// The classic console: the block readers' summary lines and progress bars while the help file
+// is read, and the writing bars and reports while the pages are written, in HelpForge's classic
+// format, byte for byte.
 #pragma once
 
 #include "fileio/console.h"
 #include "helpfile/readers.h"
+#include "html/classic.h"
 
 namespace helpforge {
 
-class ClassicConsole final : public ReadObserver {
+class ClassicConsole final : public ReadObserver, public ClassicWriteObserver {
  public:
   explicit ClassicConsole(Console& console) : console_(console) {}
 
@@ -19,6 +21,14 @@ class ClassicConsole final : public ReadObserver {
   void TableDone() override;
   void UnknownBlock(std::uint8_t type) override;
   void TextCut(std::uint16_t topic) override;
+
+  // The console is flushed before each page opens, so that a terminal shows each bar while
+  // its page is written.
+  void PageStarting(std::uint16_t topic, std::uint16_t contextCount) override;
+  void NulByte(std::uint32_t position) override;
+  void TopicPagesDone() override;
+  void IndexStarting() override;
+  void Done() override;
 
  private:
   Console& console_;

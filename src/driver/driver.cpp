@@ -62,7 +62,7 @@ class ClassicConversion {
         outputDir +
         (file.topics.empty() ? std::string("index.html") : HexWord(file.topics.front()) + ".html");
     try {
-      report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, &console_);
+      report.pagesWritten = WriteClassicPages(file, reader_, outputDir, page_, progress_);
     } catch (const RunStop& stop) {
       attempt.Explain(stop, firstFile);
       throw;

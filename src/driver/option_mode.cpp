@@ -327,7 +327,8 @@ class OptionRun {
     switch (options_.format) {
       case OutputFormat::Classic: {
         TextDevice page(files_);
-        return WriteClassicPages(file, topics, outputDir, page, nullptr);
+        ClassicWriteObserver silent;
+        return WriteClassicPages(file, topics, outputDir, page, silent);
       }
       case OutputFormat::Site: {
         const document::Facts facts = document::Facts::Compute(file, topics);
