@@ -25,7 +25,7 @@ constexpr std::string_view kBanner = "- Morvane's HelpForge -";
 constexpr std::string_view kUsage = " usage:  HELPFORGE <filename.tph>";
 constexpr int kRejected = 1;
 
-// The classic run: the original program's console and pages.
+// The classic run: the console and pages of HelpForge's classic format.
 class ClassicConversion {
  public:
   ClassicConversion(Platform& platform, Console& console)
@@ -133,7 +133,7 @@ RunReport RunHelpForge(Platform& platform, std::span<const std::string> argument
     report.exitCode = RunOptionMode(platform, arguments, report);
     return report;
   }
-  // The classic run takes its one argument and ignores the rest, as it always did; an option
+  // The classic run takes its one argument and ignores the rest; an option
   // there was surely meant for option mode.
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i].size() > 1 && arguments[i][0] == '-') {

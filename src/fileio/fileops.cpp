@@ -16,8 +16,8 @@ constexpr std::uint16_t AccessMask = 0x07;
 constexpr std::uint16_t AccessRead = 0;
 constexpr std::uint16_t AccessWrite = 1;
 
-// The old services' answer to a request they do not offer: "invalid function", which a POSIX
-// system calls an invalid argument.
+// The answer to a request the layer does not offer: "invalid function", which a POSIX system
+// calls an invalid argument.
 constexpr std::uint16_t InvalidFunction = 1;
 
 // Only the low byte of the service's code reaches `FileError`.
@@ -42,7 +42,7 @@ Handle FileLayer::ReplaceFile(std::string_view name, std::uint16_t /*attributes*
 }
 
 // The platform offers exactly the three opens the program makes; any other combination of
-// action and access is refused as the old services refuse a request they do not know.
+// action and access is refused as a request the layer does not know.
 Handle FileLayer::Open(std::string_view name, std::uint16_t action, std::uint16_t mode) {
   // The layer's own flag never reaches the service: it becomes the action's create bit.
   if (mode & CreateIfMissing) {

@@ -10,7 +10,7 @@
 namespace helpforge::site {
 namespace {
 
-// What the old run-time library said of a write that took fewer bytes than it was given.
+// HelpForge's number for a write that took fewer bytes than it was given.
 constexpr std::uint16_t DiskWriteError = 101;
 
 }  // namespace
