@@ -11,9 +11,9 @@
 
 namespace helpforge {
 
-// What the page writer tells as it goes, for a console to show; each event comes before the
-// page open it concerns, so a console flushed there shows the line while the page is written.
-// Every event does nothing unless overridden: the plain observer writes the pages silently.
+// What the page writer tells as it goes, for a console to show. The two starting events come
+// just before their page is opened, so a console flushed there shows its line while the page
+// is written. Every event does nothing unless overridden: the plain observer stays silent.
 class ClassicWriteObserver {
  public:
   virtual ~ClassicWriteObserver() = default;
