@@ -28,11 +28,11 @@ set(CPACK_PACKAGE_CONTACT "HelpForge developers <maintainers@helpforge.example.o
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter of TPH help files to today's formats")
 # Lines of at most 80 characters, as the control file's extended description wants them.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "HelpForge reads one help file in the TPH format of the old DOS Pascal"
-  "development environments and writes static HTML pages, exactly as the"
-  "original converter did; or a modern site with search, contents and"
-  "backlinks; or Markdown, or one JSON document; or shows one keyword's topic"
-  "in the terminal, as the old IDE did on a key press.")
+  "HelpForge reads one help file in the TPH format of the DOS Pascal"
+  "development environments and writes static HTML pages in its classic"
+  "format; or a modern site with search, contents and backlinks; or"
+  "Markdown, or one JSON document; or shows one keyword's topic in the"
+  "terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,72 +2,76 @@
 
 #include <string>
 
+#include "html/classic_text.h"
 #include "support/text.h"
 
 namespace helpforge {
 namespace {
 
+namespace ct = classic_text;
+
 // Every bar but the counting pass of the IndexTagsBlock is this wide.
 constexpr std::uint8_t BarWidth = 49;
 constexpr std::uint8_t CountingBarWidth = 9;
-// The size of one table entry in the original's memory, which its summary lines report.
+// The size of one table entry as the summary lines count it: a fixed figure of the classic
+// format, not what this program holds in memory.
 constexpr std::uint32_t EntryBytes = 39;
 
 void WriteProgress(Console& console, std::string_view label, std::uint8_t filled,
                    std::uint8_t width) {
   console.Write({label, FillString(filled, '.'),
-                 FillString(static_cast<std::uint8_t>(width - filled), ' '), "]\r"});
+                 FillString(static_cast<std::uint8_t>(width - filled), ' '), ct::kReadingBarClose});
 }
 
 }  // namespace
 
 void ClassicConsole::Opening(const std::string& input) {
-  console_.Write({"Opening ", input, "... "});
+  console_.Write({ct::kOpening, input, ct::kOpeningEnd});
 }
 
 void ClassicConsole::NoSignature(const std::string& /*input*/) {
-  console_.WriteLn({"signature not found !"});
+  console_.WriteLn({ct::kSignatureNotFound});
 }
 
 void ClassicConsole::SignatureFound() {
-  console_.WriteLn({"ok"});
+  console_.WriteLn({ct::kSignatureFound});
 }
 
 void ClassicConsole::WrongVersion(const std::string& /*input*/, std::uint8_t /*version*/) {
-  console_.WriteLn({"Wrong version number !"});
+  console_.WriteLn({ct::kWrongVersion});
 }
 
 void ClassicConsole::VersionAccepted(std::uint8_t version) {
-  console_.WriteLn({"Format version ", std::to_string(version)});
+  console_.WriteLn({ct::kFormatVersion, std::to_string(version)});
 }
 
 void ClassicConsole::WritingInto(const std::string& outputDir) {
-  console_.WriteLn({"Creating directory ", outputDir});
-  console_.WriteLn({"Context pages generation"});
+  console_.WriteLn({ct::kCreatingDirectory, outputDir});
+  console_.WriteLn({ct::kContextPagesGeneration});
 }
 
 void ClassicConsole::ContextBlockFound(std::uint16_t count) {
-  console_.WriteLn({"Context block: ", std::to_string(count), " pages found"});
+  console_.WriteLn({ct::kContextBlock, std::to_string(count), ct::kPagesFound});
 }
 
 void ClassicConsole::IndexBlockFound(std::uint16_t count) {
-  console_.WriteLn({"Index block: ", RightAligned(count, 6), " items ",
-                    RightAligned(count * EntryBytes, 7), " bytes needed"});
+  console_.WriteLn({ct::kIndexBlock, RightAligned(count, 6), ct::kItems,
+                    RightAligned(count * EntryBytes, 7), ct::kBytesNeeded});
 }
 
 void ClassicConsole::TagsCounting(std::uint32_t done, std::uint32_t length) {
-  WriteProgress(console_, "IndexTags block [", BarFill(done, length, CountingBarWidth + 1),
+  WriteProgress(console_, ct::kTagsBarOpen, BarFill(done, length, CountingBarWidth + 1),
                 CountingBarWidth);
 }
 
 void ClassicConsole::TagsFound(std::size_t count) {
-  console_.WriteLn({"IndexTags block [..........] ", std::to_string(count), " tags found ",
+  console_.WriteLn({ct::kTagsBarFull, std::to_string(count), ct::kTagsFound,
                     RightAligned(static_cast<std::uint32_t>(count) * EntryBytes, 7),
-                    " bytes needed"});
+                    ct::kBytesNeeded});
 }
 
 void ClassicConsole::TableProgress(std::size_t done, std::size_t total) {
-  WriteProgress(console_, " reading [",
+  WriteProgress(console_, ct::kReadingBarOpen,
                 BarFill(static_cast<double>(done), static_cast<double>(total), BarWidth + 1),
                 BarWidth);
 }
@@ -77,11 +81,36 @@ void ClassicConsole::TableDone() {
 }
 
 void ClassicConsole::UnknownBlock(std::uint8_t type) {
-  console_.WriteLn({" - unknown block type: ", std::to_string(type)});
+  console_.WriteLn({ct::kUnknownBlockType, std::to_string(type)});
 }
 
 void ClassicConsole::TextCut(std::uint16_t /*topic*/) {
-  console_.WriteLn({"\r\n", "topic text cut to 32767 bytes"});
+  console_.WriteLn({ct::kLineBreak, ct::kTextCut});
+}
+
+void ClassicConsole::PageStarting(std::uint16_t topic, std::uint16_t contextCount) {
+  const std::uint8_t dots = BarFill(topic, contextCount, BarWidth + 1);
+  console_.Write({ct::kWritingBarOpen, FillString(dots, '.'),
+                  FillString(static_cast<std::uint8_t>(BarWidth - dots), ' '), ct::kWritingBarClose,
+                  HexWord(topic), ct::kBarReturn});
+  console_.Flush();
+}
+
+void ClassicConsole::NulByte(std::uint32_t position) {
+  console_.WriteLn({ct::kLineBreak, ct::kNulFoundAt, std::to_string(position)});
+}
+
+void ClassicConsole::TopicPagesDone() {
+  console_.WriteLn();
+}
+
+void ClassicConsole::IndexStarting() {
+  console_.Write({ct::kIndexGeneration});
+  console_.Flush();
+}
+
+void ClassicConsole::Done() {
+  console_.WriteLn({ct::kDone});
 }
 
 }  // namespace helpforge

@@ -1,5 +1,6 @@
-// The classic console's transcript of a conversion: the help file's checks, the block
-// readers' summary lines and progress bars, and the output directory, byte for byte.
+// The classic console: the help file's checks, the block readers' summary lines and progress
+// bars while the help file is read, the output directory, and the writing bars and reports while
+// the pages are written, in HelpForge's classic format, byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,11 @@
 
 #include "driver/presenter.h"
 #include "fileio/console.h"
+#include "html/classic.h"
 
 namespace helpforge {
 
-class ClassicConsole final : public Presenter {
+class ClassicConsole final : public Presenter, public ClassicWriteObserver {
  public:
   explicit ClassicConsole(Console& console) : console_(console) {}
 
@@ -22,7 +24,7 @@ class ClassicConsole final : public Presenter {
   void WrongVersion(const std::string& input, std::uint8_t version) override;
   void VersionAccepted(std::uint8_t version) override;
   void WritingInto(const std::string& outputDir) override;
-  Console* ClassicProgress() override { return &console_; }
+  ClassicWriteObserver* ClassicEvents() override { return this; }
 
   void ContextBlockFound(std::uint16_t count) override;
   void IndexBlockFound(std::uint16_t count) override;
@@ -32,6 +34,14 @@ class ClassicConsole final : public Presenter {
   void TableDone() override;
   void UnknownBlock(std::uint8_t type) override;
   void TextCut(std::uint16_t topic) override;
+
+  // The console is flushed before each page opens, so that a terminal shows each bar while
+  // its page is written.
+  void PageStarting(std::uint16_t topic, std::uint16_t contextCount) override;
+  void NulByte(std::uint32_t position) override;
+  void TopicPagesDone() override;
+  void IndexStarting() override;
+  void Done() override;
 
  private:
   Console& console_;

@@ -82,7 +82,7 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   document::TopicSource& topics = presenter_.Watch(reader_, file.topics.size());
   const std::unique_ptr<output::Output> out = MakeOutput(platform_, files_, format, target);
   const std::unique_ptr<writing::Writer> writer =
-      format.make({file, *out, files_, target, presenter_.ClassicProgress()});
+      format.make({file, *out, files_, target, presenter_.ClassicEvents()});
   try {
     const std::size_t written = Drive(format, *writer, file, topics);
     out->Commit();

@@ -12,13 +12,12 @@
 #include "driver/formats.h"
 #include "driver/option_mode.h"
 #include "fileio/console.h"
+#include "html/classic_text.h"
 #include "support/runstop.h"
 
 namespace helpforge {
 namespace {
 
-constexpr std::string_view kBanner = "- Morvane's HelpForge -";
-constexpr std::string_view kUsage = " usage:  HELPFORGE <filename.tph>";
 
 // The classic run: its console and pages, the directory named after the help file's title.
 int Convert(Platform& platform, Console& console, const std::string& input, RunReport& report) {
@@ -60,9 +59,9 @@ int RunClassic(Platform& platform, std::span<const std::string> arguments, RunRe
       return stop.Code();
     }
     try {
-      console.WriteLn({kBanner});
+      console.WriteLn({classic_text::kBanner});
       if (arguments.empty()) {
-        console.WriteLn({kUsage});
+        console.WriteLn({classic_text::kUsage});
         console.Flush();
         return 0;
       }
@@ -85,7 +84,7 @@ RunReport RunHelpForge(Platform& platform, std::span<const std::string> argument
     report.exitCode = RunOptionMode(platform, arguments, report);
     return report;
   }
-  // The classic run takes its one argument and ignores the rest, as it always did; an option
+  // The classic run takes its one argument and ignores the rest; an option
   // there was surely meant for option mode.
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i].size() > 1 && arguments[i][0] == '-') {

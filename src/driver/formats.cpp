@@ -22,17 +22,18 @@ class ClassicWriter final : public writing::Writer {
       : file_(setup.file),
         page_(setup.files),
         outputDir_(setup.outputDir),
-        console_(setup.console) {}
+        events_(setup.classicEvents != nullptr ? *setup.classicEvents : silent_) {}
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* /*facts*/) override {
-    return WriteClassicPages(file_, topics, outputDir_, page_, console_);
+    return WriteClassicPages(file_, topics, outputDir_, page_, events_);
   }
 
  private:
   const document::HelpFile& file_;
   TextDevice page_;
   std::string_view outputDir_;
-  Console* console_;
+  ClassicWriteObserver silent_;  // option mode's pages are written without a word
+  ClassicWriteObserver& events_;
 };
 
 const std::array<Format, 4> Table = {{

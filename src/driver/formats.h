@@ -10,7 +10,7 @@
 
 #include "document/document.h"
 #include "document/facts.h"
-#include "fileio/console.h"
+#include "html/classic.h"
 #include "fileio/fileops.h"
 #include "output/sink.h"
 #include "writing/writer.h"
@@ -24,7 +24,7 @@ struct WriterSetup {
   output::Sink& sink;
   FileLayer& files;
   std::string_view outputDir;  // the program's own path, its separator included
-  Console* console;            // the classic console, or none
+  ClassicWriteObserver* classicEvents;  // the classic console, or none
 };
 
 struct Format {

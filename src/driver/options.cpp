@@ -202,7 +202,7 @@ std::string UsageText() {
   return "Usage: helpforge FILE.TPH\n"
          "       helpforge [OPTION]... FILE.TPH\n"
          "Convert a TPH help file. Without options, write the classic pages into a directory\n"
-         "named after the help file's title, exactly as the original program did.\n"
+         "named after the help file's title, in HelpForge's classic format.\n"
          "\n"
          "  -f, --format FORMAT   classic (the default), site, markdown or json\n"
          "  -o, --output PATH     where to write (default: the title's directory name, with\n"
@@ -221,8 +221,8 @@ std::string UsageText() {
          "      --                end the options\n"
          "\n"
          "Exit codes: 0 done, 1 not a help file or unreadable, 16 nothing to show (lookup),\n"
-         "64 a usage error, 203 out of memory, and the DOS error number of an output failure\n"
-         "(see helpforge(1)).\n";
+         "64 a usage error, 203 out of memory, and the error number of an output failure\n"
+         "from HelpForge's own table (see helpforge(1)).\n";
 }
 
 }  // namespace helpforge

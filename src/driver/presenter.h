@@ -7,8 +7,8 @@
 #include <string>
 
 #include "document/document.h"
-#include "fileio/console.h"
 #include "helpfile/block_readers.h"
+#include "html/classic.h"
 
 namespace helpforge {
 
@@ -31,7 +31,7 @@ class Presenter : public ReadObserver {
     return topics;
   }
   // Where the classic pages tell their progress; none in option mode.
-  virtual Console* ClassicProgress() { return nullptr; }
+  virtual ClassicWriteObserver* ClassicEvents() { return nullptr; }
 };
 
 }  // namespace helpforge

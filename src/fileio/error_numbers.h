@@ -1,6 +1,6 @@
 // The error numbers of the file access room: how a system error (an errno value) is reported
-// in the numbering of the old DOS services, so that an exit code still means what it meant
-// there. Both platforms take their numbers from the one table behind `DosError`, and the
+// in HelpForge's own table of error numbers, so that an exit code means the same on every
+// system. Both platforms take their numbers from the one table behind `DosError`, and the
 // in-memory platform goes the other way with `SystemErrorFor`.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace helpforge {
 
-// The DOS numbers the platforms give, by the names the old services had for them.
+// The numbers the platforms give, by the kind of failure each stands for.
 namespace dos {
 inline constexpr std::uint16_t FileNotFound = 2;
 inline constexpr std::uint16_t PathNotFound = 3;  // also: a directory on the way is missing
@@ -23,15 +23,14 @@ inline constexpr std::uint16_t ReadFault = 30;
 inline constexpr std::uint16_t GeneralFailure = 31;  // whatever has no number of its own
 inline constexpr std::uint16_t DiskFull = 39;        // also: quota, file size limit
 inline constexpr std::uint16_t BrokenPipe = 109;
-// A move before the start of the file, or beyond what a position can hold. The old services
-// accepted such a move silently; the platforms refuse it before it reaches the system, with
-// the number that later systems of that family gave a negative seek.
+// A move before the start of the file, or beyond what a position can hold: the platforms
+// refuse it before it reaches the system, which might accept it silently.
 inline constexpr std::uint16_t NegativeSeek = 131;
 }  // namespace dos
 
-// What, beside the system's error, decides the DOS number: the old services numbered an I/O
-// error by the direction of the request, and told a missing file from a missing directory on
-// the way to it, which the system reports alike.
+// What, beside the system's error, decides the number: the table numbers an I/O error by the
+// direction of the request, and tells a missing file from a missing directory on the way to
+// it, which the system reports alike.
 enum class ErrorContext : std::uint8_t {
   Any,          // opens, directories, seeks
   Reading,      // a read of a file

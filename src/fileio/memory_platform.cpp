@@ -101,8 +101,8 @@ MemoryPlatform::OpenFile* MemoryPlatform::Find(Handle handle) {
   return found == open_.end() ? nullptr : &found->second;
 }
 
-// Handles are the lowest free numbers from 5 on, as the old system handed them out after its
-// five standard handles.
+// Handles are the lowest free numbers from 5 on, after five numbers kept for the standard
+// handles, so that a test sees the numbers a run would see.
 Outcome MemoryPlatform::OpenHandle(std::string path, bool writable) {
   Handle handle = nextHandle_;
   while (open_.contains(handle))
@@ -167,8 +167,8 @@ Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
   return Refuse(ENOENT);
 }
 
-// A handle used against its access: the old services' "access denied", given with the system's
-// "bad handle", as the POSIX platform gives it.
+// A handle used against its access: "access denied" in the program's numbers, given with the
+// system's "bad handle", as the POSIX platform gives it.
 Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
   Request request = HandleRequest(RequestKind::Read, handle);
   request.count = count;
@@ -191,8 +191,8 @@ Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::ui
   OpenFile* file = Find(handle);
   if (file == nullptr) return Refuse(EBADF);
   if (!file->writable) return Fail(Failure(dos::AccessDenied, EBADF));
-  // A write of 0 bytes changes nothing (the old services cut the file there; nothing the
-  // program does depends on that, and the device makes such writes at the end of its file).
+  // A write of 0 bytes changes nothing (nothing the program does asks it to cut the file,
+  // and the device makes such writes at the end of its file).
   const std::uint64_t end = file->position + count;
   if (countOnly_) {
     std::uint64_t& size = countedSizes_[file->path];

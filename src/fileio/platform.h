@@ -19,7 +19,7 @@ enum class SeekMethod : std::uint8_t { FromStart = 0, FromCurrent = 1, FromEnd =
 
 // The outcome of one request: on success `error` and `systemError` are 0 and `value` is the
 // request's result (a handle, a byte count, a position); on failure `error` is the nonzero error
-// number, in the numbering of the old DOS services where one fits (2 file not found, 3 path not
+// number, from HelpForge's own table where one fits (2 file not found, 3 path not
 // found, 5 access denied, 6 invalid handle, 39 disk full, ...; see error_numbers.h), `value` is
 // 0, and `systemError` is the system's own reason (an errno value), which the DOS number alone
 // cannot tell: 5 stands for EACCES, EEXIST, EISDIR and EROFS alike.

@@ -46,7 +46,7 @@ std::string SystemPath(std::string_view path) {
   return mapped;
 }
 
-// ENOENT means a missing file or a missing directory on the way; the old services told the
+// ENOENT means a missing file or a missing directory on the way; the program's numbers tell the
 // two apart (2 and 3), so look at the directory that should hold the entry.
 ErrorContext MissingEntryContext(const std::string& path) {
   std::string_view entry = path;
@@ -409,7 +409,7 @@ Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
   const std::string name(path);
   Outcome outcome = impl_->Open(name, O_RDONLY);
   if (outcome.error != 0) return outcome;
-  // A directory opens for reading here; the old services refused it, and so does this.
+  // A directory would open for reading here; as a help file it is refused, as access denied.
   struct stat status {};
   if (::fstat(static_cast<int>(outcome.value), &status) == 0 && S_ISDIR(status.st_mode)) {
     Close(static_cast<Handle>(outcome.value));

@@ -9,7 +9,7 @@ namespace helpforge {
 
 namespace {
 
-// The stream's own refusals, numbered as the old run-time library numbers them.
+// The stream's own refusals, by their numbers in HelpForge's table of exit codes.
 constexpr std::uint16_t FileNotAssigned = 102;
 constexpr std::uint16_t FileNotOpen = 103;
 constexpr std::uint16_t FileNotOpenForOutput = 105;

@@ -73,8 +73,8 @@ void Close(TextDevice& device);
 
 // The same statements without the test: they leave a failure in `pendingError` and return.
 // The stream calls above are these followed by `CheckDevice`. While an error is pending every
-// statement does nothing, and the first error is the one kept. The stream's own refusals use the
-// old run-time library's numbers: 102 a device never bound, 103 writing to or closing a closed
+// statement does nothing, and the first error is the one kept. The stream's own refusals have
+// numbers of HelpForge's own table: 102 a device never bound, 103 writing to or closing a closed
 // stream, 105 writing to a stream open for reading.
 namespace unchecked {
 void OpenForWriting(TextDevice& device);

@@ -28,7 +28,7 @@ class HelpFileReader final : public document::TopicSource {
   HelpFileReader(FileLayer& files, ReadObserver& observer);
 
   // Obtains the text buffer, then opens the file. Whether the open worked is not examined: a
-  // file that cannot be opened fails the signature, as it always did.
+  // file that cannot be opened fails the signature, which is all the classic console tells.
   void Open(std::string_view inputName);
   // Passes over the stamp and compares the signature; all 13 bytes must be in the file.
   bool SignatureMatches();

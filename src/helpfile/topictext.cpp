@@ -90,7 +90,7 @@ void ParseTopicText(const std::uint8_t* text, std::size_t length,
   topic.code.clear();
   if (length == 0) return;
   const auto at = [](std::size_t position) { return static_cast<std::uint32_t>(position); };
-  // Markers are not paired in advance: each flips its own state, as the original walk did, and
+  // Markers are not paired in advance: each flips its own state, as the classic walk has it, and
   // one still open at the end stays open.
   bool linkOpen = false;
   bool codeOpen = false;

@@ -1,6 +1,6 @@
-// A topic's decoded text as document pieces: its markers read as the page walk of the original
-// program read them, toggle by toggle, and each code example with its exact text and the tokens
-// the highlighter reads from it.
+// A topic's decoded text as document pieces: its markers read as the classic page walk reads
+// them, toggle by toggle, and each code example with its exact text and the tokens the
+// highlighter reads from it.
 #pragma once
 
 #include <cstdint>

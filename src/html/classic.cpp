@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "html/classic_text.h"
 #include "html/indexpage.h"
 #include "html/topicpage.h"
 #include "support/text.h"
@@ -9,10 +10,9 @@
 namespace helpforge {
 namespace {
 
-// Flushing the console first lets a terminal show each progress line as its page is written.
-void OpenPage(TextDevice& page, Console* console, std::string_view outputDir,
-              std::string_view fileName) {
-  if (console != nullptr) console->Flush();
+namespace ct = classic_text;
+
+void OpenPage(TextDevice& page, std::string_view outputDir, std::string_view fileName) {
   AssignDevice(page, std::string(outputDir) + std::string(fileName));
   OpenForWriting(page);
 }
@@ -20,28 +20,25 @@ void OpenPage(TextDevice& page, Console* console, std::string_view outputDir,
 }  // namespace
 
 std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSource& topics,
-                              std::string_view outputDir, TextDevice& page, Console* console) {
+                              std::string_view outputDir, TextDevice& page,
+                              ClassicWriteObserver& observer) {
   const PageCharacters characters(*file.codePage);
   std::size_t pages = 0;
   const std::uint16_t count = file.ContextCount();
   for (const std::uint16_t topic : file.topics) {
-    if (console != nullptr) {
-      const std::uint8_t dots = BarFill(topic, count, 50);
-      console->Write({" writing [", FillString(dots, '.'), FillString(49 - dots, ' '), "] ",
-                      HexWord(topic), "\r"});
-    }
-    OpenPage(page, console, outputDir, HexWord(topic) + ".html");
-    WriteTopicPage(page, file, characters, topics.ReadTopic(topic), console);
+    observer.PageStarting(topic, count);
+    OpenPage(page, outputDir, HexWord(topic) + std::string(ct::kPageExtension));
+    WriteTopicPage(page, file, characters, topics.ReadTopic(topic), observer);
     Close(page);
     ++pages;
   }
-  if (console != nullptr) console->WriteLn();
+  observer.TopicPagesDone();
   topics.EndOfTopics();
-  if (console != nullptr) console->Write({"Index generation..."});
-  OpenPage(page, console, outputDir, "index.html");
+  observer.IndexStarting();
+  OpenPage(page, outputDir, ct::kIndexFileName);
   WriteIndexPage(page, file, characters);
   Close(page);
-  if (console != nullptr) console->WriteLn({" done."});
+  observer.Done();
   return pages + 1;
 }
 

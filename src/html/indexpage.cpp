@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "html/classic_text.h"
 #include "html/coderenderer.h"
 #include "html/pagetext.h"
 #include "support/text.h"
@@ -11,27 +12,25 @@
 namespace helpforge {
 namespace {
 
+namespace ct = classic_text;
+
 void WriteSectionTable(TextDevice& out, char letter) {
   const std::string_view name(&letter, 1);
-  Write(out, {"\r\n\r\n",
-              // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one literal, split for width
-              "<table width=\"100%\" border=\"0\"><tr><td width=\"10%\"><font size=\"+2\" "
-              "color=\"#000000\"><b>",
-              "<a name=\"", name, "\"><code>- ", name,
-              " -</code></a></b></font></td><td width=\"85%\"></td>",
-              "<td><a href=\"index.html\">Top</a></td></tr></table>"});
+  Write(out, {ct::kSectionGap, ct::kSectionTableOpen, ct::kSectionAnchorOpen, name,
+              ct::kSectionAnchorMiddle, name, ct::kSectionTableClose});
 }
 
 void WriteGroupHeading(TextDevice& out, std::string_view keyword) {
-  Write(out, {"<font color=\"#", ColourTable[15], "\"><b>", keyword, "</b></font><ul>"});
+  Write(out, {ct::kGroupHeadingOpen, ColourTable[15], ct::kGroupHeadingMiddle, keyword,
+              ct::kGroupHeadingClose});
 }
 
 void WriteEntryLine(TextDevice& out, std::uint16_t topic, std::string_view linkText) {
-  WriteLn(out, {"<a href=\"", HexWord(topic), ".html\">", linkText, "</a>"});
+  WriteLn(out, {ct::kLinkOpen, HexWord(topic), ct::kPageLinkTargetClose, linkText, ct::kLinkClose});
 }
 
 void WriteGroupEnd(TextDevice& out) {
-  Write(out, {"</ul>"});
+  Write(out, {ct::kGroupClose});
 }
 
 // The entry walk, in table order: the index is not sorted, so a letter that comes back starts
@@ -65,17 +64,17 @@ void WriteEntries(TextDevice& out, const document::HelpFile& file,
 
 void WriteIndexPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters) {
-  WriteLn(out, {"<html>"});
-  WriteLn(out, {"<head><title>", TitleText(file, characters), " - Index</title>"});
+  WriteLn(out, {ct::kHtmlOpen});
+  WriteLn(out, {ct::kTitleOpen, TitleText(file, characters), ct::kIndexTitleClose});
   WriteGeneratorHead(out);
-  WriteLn(out, {"</head>"});
+  WriteLn(out, {ct::kHeadClose});
   WriteBodyTag(out);
   WriteHeaderTable(out, IndexMarker, file, characters);
-  Write(out, {"<pre>"});
-  WriteLn(out, {"<font size=\"+2\"><b>Turbo Help Index</b></font>", "\r\n"});
+  Write(out, {ct::kPreOpen});
+  WriteLn(out, {ct::kIndexHeading, ct::kLineBreak});
   WriteEntries(out, file, characters);
-  WriteLn(out, {"</pre></body>"});
-  WriteLn(out, {"</html>"});
+  WriteLn(out, {ct::kPreAndBodyClose});
+  WriteLn(out, {ct::kHtmlClose});
 }
 
 }  // namespace helpforge

@@ -4,11 +4,14 @@
 #include <array>
 #include <limits>
 
+#include "html/classic_text.h"
 #include "html/pagetext.h"
 #include "support/text.h"
 
 namespace helpforge {
 namespace {
+
+namespace ct = classic_text;
 
 constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
 
@@ -26,50 +29,46 @@ std::string HeaderFileName(std::string_view inputName) {
 }
 
 void WriteGeneratorHead(TextDevice& out) {
-  WriteLn(out, {"<meta name=\"GENERATOR\" content=\"Morvane's Helpforge Converter\">"});
-  Write(out, {"<style type=\"text/css\"><!--"});
-  Write(out, {"a:hover {background-color: #000090; color: #ffff00; text-decoration: none}"});
-  Write(out, {"--></style>"});
+  WriteLn(out, {ct::kGeneratorMeta});
+  Write(out, {ct::kStyleOpen});
+  Write(out, {ct::kHoverRule});
+  Write(out, {ct::kStyleClose});
 }
 
 void WriteBodyTag(TextDevice& out) {
-  WriteLn(out, {"<body bgcolor=\"#009999\" text=\"#000000\" link=\"#ffff00\" alink=\"#ffff70\" "
-                "vlink=\"#d0ff00\">"});
+  WriteLn(out, {ct::kBodyTag});
 }
 
 void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::HelpFile& file,
                       const PageCharacters& characters) {
   const bool index = number == IndexMarker;
   const bool topic = !index;
-  if (index) WriteLn(out, {"<a name=\"@\"></a>"});
-  Write(out, {"<table width=\"100%\" border=\"1\"><tr>"});
-  if (index) WriteLn(out, {"<td><table width=\"100%\" border=\"0\"><tr>"});
-  if (index) Write(out, {"<td>"});
-  Write(out, {"<td width=\"33%\"><center><b>"});
+  if (index) WriteLn(out, {ct::kIndexTopAnchor});
+  Write(out, {ct::kHeaderTableOpen});
+  if (index) WriteLn(out, {ct::kInnerTableOpen});
+  if (index) Write(out, {ct::kCellOpen});
+  Write(out, {ct::kTitleCellOpen});
   Write(out, {TitleText(file, characters)});
-  Write(out, {" ("});
+  Write(out, {ct::kFileNameOpen});
   Write(out, {HeaderFileName(file.inputName)});
-  Write(out, {")"});
-  WriteLn(out, {"</b></center></td>"});
-  if (index) {
-    Write(out, {"</td><td align=\"right\">&nbsp;generated with Morvane's Helpforge "
-                "Converter&nbsp;</td></tr></table>"});
-  }
-  if (topic) WriteLn(out, {"<td width=\"60%\">&nbsp;<a href=\"index.html\">Index</a></td>"});
-  if (topic) Write(out, {"<td><center><i>"});
+  Write(out, {ct::kFileNameClose});
+  WriteLn(out, {ct::kTitleCellClose});
+  if (index) Write(out, {ct::kGeneratedWithCell});
+  if (topic) WriteLn(out, {ct::kIndexLinkCell});
+  if (topic) Write(out, {ct::kTopicNumberOpen});
   if (topic) Write(out, {HexWord(number)});
-  if (topic) WriteLn(out, {"</i></center></td>"});
-  Write(out, {"</tr>"});
-  if (index) WriteLn(out, {"<tr>"});
-  if (index) WriteLn(out, {"<td><table width=\"100%\" border=\"0\"><tr>"});
+  if (topic) WriteLn(out, {ct::kTopicNumberClose});
+  Write(out, {ct::kRowClose});
+  if (index) WriteLn(out, {ct::kRowOpen});
+  if (index) WriteLn(out, {ct::kInnerTableOpen});
   if (index) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       const std::string_view name(&letter, 1);
-      WriteLn(out, {"<td><a href=\"#", name, "\"><code>&nbsp;<b>", name, "</b>&nbsp;</code></td>"});
+      WriteLn(out, {ct::kLetterCellOpen, name, ct::kLetterCellMiddle, name, ct::kLetterCellClose});
     }
   }
-  if (index) Write(out, {"</tr></table></td></tr>"});
-  WriteLn(out, {"</table>"});
+  if (index) Write(out, {ct::kInnerTableClose});
+  WriteLn(out, {ct::kTableClose});
 }
 
 }  // namespace helpforge

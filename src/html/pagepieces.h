@@ -1,4 +1,4 @@
-// The classic pages: the exact pages of the original program, written from the document. This
+// The classic pages, HelpForge's classic format written from the document byte for byte. This
 // header holds the pieces every page shares (the generator head, the body tag, the header table
 // in its topic and index variants) and the character mapping of topic text.
 #pragma once

@@ -8,9 +8,9 @@
 namespace helpforge {
 namespace {
 
-// The original's ASCII stand-ins in topic text, by the character they stand for: the box
-// drawing and block characters it drew frames with, the bullet and the square. A code page
-// that puts a letter where code page 437 has a frame keeps its letter.
+// The classic format's ASCII stand-ins in topic text, by the character they stand for: the box
+// drawing and block characters that help files draw frames with, the bullet and the square. A code
+// page that puts a letter where code page 437 has a frame keeps its letter.
 struct StandIn {
   char32_t character;
   std::string_view text;

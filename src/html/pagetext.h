@@ -1,8 +1,8 @@
 // Text as it goes into a classic page. The pages declare no character set and stay pure
 // ASCII: markup characters become entities, so a help file cannot put markup of its own into a
 // page, and every character outside printable ASCII becomes the numeric reference of the
-// character its code page gives the byte. Topic text has the original's ASCII stand-ins for
-// the line and block characters it draws frames with.
+// character its code page gives the byte. Topic text has the classic format's ASCII stand-ins
+// for the line and block characters that help files draw frames with.
 #pragma once
 
 #include <array>
@@ -42,7 +42,7 @@ class PageCharacters {
   void Append(std::string& out, std::string_view bytes) const;
   std::string Of(std::string_view bytes) const;
 
-  // Topic text outside code: the original's replacements, then as `Text`. Byte 1, the end
+  // Topic text outside code: the classic stand-ins, then as `Text`. Byte 1, the end
   // mark, is "- eof -".
   const PaddedText& TopicText(std::uint8_t byte) const { return topic_[byte]; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "html/classic_text.h"
 #include "html/coderenderer.h"
 #include "html/pagetext.h"
 #include "support/text.h"
@@ -14,6 +15,7 @@
 namespace helpforge {
 namespace {
 
+namespace ct = classic_text;
 using document::Piece;
 using document::PieceKind;
 
@@ -33,8 +35,8 @@ constexpr std::array<bool, 256> RunBytes = MakeRunBytes();
 class TextWalk {
  public:
   TextWalk(TextDevice& out, const document::Topic& topic, const PageCharacters& characters,
-           Console* console)
-      : out_(out), topic_(topic), characters_(characters), console_(console) {}
+           ClassicWriteObserver& observer)
+      : out_(out), topic_(topic), characters_(characters), observer_(observer) {}
 
   void Run() {
     for (const Piece& piece : topic_.pieces) {
@@ -47,38 +49,35 @@ class TextWalk {
           break;
         case PieceKind::Nul:
           WritePlain();
-          if (console_ != nullptr)
-            console_->WriteLn({"\r\n", "found #0 at ", std::to_string(piece.begin)});
+          observer_.NulByte(piece.begin);
           break;
         case PieceKind::LinkStart:
           WritePlain();
           // A topic with more link markers than targets: the extra links lead to the index.
           if (piece.value == document::BeyondTargets) {
-            Write(out_, {"<a href=\"", "index.html", "\">"});
+            Write(out_, {ct::kLinkOpen, ct::kIndexFileName, ct::kLinkTargetClose});
           } else {
-            Write(out_,
-                  {"<a href=\"", HexWord(static_cast<std::uint16_t>(piece.value)), ".html\">"});
+            Write(out_, {ct::kLinkOpen, HexWord(static_cast<std::uint16_t>(piece.value)),
+                         ct::kPageLinkTargetClose});
           }
           break;
         case PieceKind::LinkEnd:
           WritePlain();
-          Write(out_, {"</a>"});
+          Write(out_, {ct::kLinkClose});
           break;
         case PieceKind::Italic:
           WritePlain();
           italicOpen_ = !italicOpen_;
-          Write(out_, {italicOpen_ ? "<i>" : "</i>"});
+          Write(out_, {italicOpen_ ? ct::kItalicOpen : ct::kItalicClose});
           break;
         case PieceKind::CodeStart:
           WritePlain();
-          WriteLn(out_, {"\r\n",
-                         "<table width=\"100%\" bgcolor=\"#00007f\" ><tr><td><font "
-                         "color=\"#ffff00\"><pre>"});
+          WriteLn(out_, {ct::kLineBreak, ct::kCodeTableOpen});
           RenderCodeBlock(out_, topic_.code[piece.value], characters_);
           break;
         case PieceKind::CodeEnd:
           WritePlain();
-          Write(out_, {"</font></td></tr></table>"});
+          Write(out_, {ct::kCodeTableClose});
           break;
       }
     }
@@ -130,7 +129,7 @@ class TextWalk {
   TextDevice& out_;
   const document::Topic& topic_;
   const PageCharacters& characters_;
-  Console* console_;
+  ClassicWriteObserver& observer_;
   std::string plain_;
   std::size_t plainLength_ = 0;
   bool italicOpen_ = false;
@@ -140,18 +139,18 @@ class TextWalk {
 
 void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters, const document::Topic& topic,
-                    Console* console) {
-  WriteLn(out, {"<html>"});
-  WriteLn(out,
-          {"<head><title>", TitleText(file, characters), " - ", HexWord(topic.number), "</title>"});
+                    ClassicWriteObserver& observer) {
+  WriteLn(out, {ct::kHtmlOpen});
+  WriteLn(out, {ct::kTitleOpen, TitleText(file, characters), ct::kTitleSeparator,
+                HexWord(topic.number), ct::kTitleClose});
   WriteGeneratorHead(out);
-  WriteLn(out, {"</head>"});
+  WriteLn(out, {ct::kHeadClose});
   WriteBodyTag(out);
   WriteHeaderTable(out, topic.number, file, characters);
-  WriteLn(out, {"<pre>"});
-  TextWalk(out, topic, characters, console).Run();
-  WriteLn(out, {"</pre></body>"});
-  WriteLn(out, {"</html>"});
+  WriteLn(out, {ct::kPreOpen});
+  TextWalk(out, topic, characters, observer).Run();
+  WriteLn(out, {ct::kPreAndBodyClose});
+  WriteLn(out, {ct::kHtmlClose});
 }
 
 }  // namespace helpforge

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "document/document.h"
-#include "fileio/console.h"
+#include "html/classic.h"
 #include "html/pagepieces.h"
 
 namespace helpforge {
 
-// A byte 0 in the text is reported on `console`, where the walk meets it (when there is one).
+// A byte 0 in the text is told to `observer` where the walk meets it, between the page's writes.
 void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters, const document::Topic& topic,
-                    Console* console);
+                    ClassicWriteObserver& observer);
 
 }  // namespace helpforge

@@ -31,7 +31,7 @@ std::string CutText(std::string_view s, std::size_t max);
 std::string RightAligned(std::uint32_t value, std::size_t width);
 
 // The progress-bar fill: the integer part of done / total * scale, computed in double in this
-// order so the bar matches the original arithmetic bit for bit.
+// order: the classic format's bars are this arithmetic, bit for bit.
 std::uint8_t BarFill(double done, double total, double scale);
 
 }  // namespace helpforge

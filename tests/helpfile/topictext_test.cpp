@@ -1,4 +1,4 @@
-// A topic's decoded text as pieces: the markers as toggles, as the original walk read them.
+// A topic's decoded text as pieces: the markers as toggles, as the classic walk reads them.
 #include "helpfile/topictext.h"
 
 #include <gtest/gtest.h>
@@ -185,8 +185,8 @@ TEST(TopicText, EveryMarkerEndsItsRunWhereverItStands) {
 }
 
 // A marker inside a comment does not end the example's tokens, so the text after it is shown
-// twice, as it always was. An example that starts inside such a run keeps to its own text:
-// nested comments full of markers must not show the rest of the topic once per marker.
+// twice, as the classic format has it. An example that starts inside such a run keeps to its own
+// text: nested comments full of markers must not show the rest of the topic once per marker.
 TEST(TopicText, AnExampleInsideAnEarlierTokenRunKeepsToItsOwnText) {
   const document::Topic once = Parse("\x05{ a \x05 b } c\x05 d");
   // The third marker opens a second example after the first run's end: it reads as ever.

@@ -11,12 +11,12 @@
 
 #include "codepage/codepage.h"
 #include "document/document.h"
-#include "fileio/console.h"
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "fileio/textdevice.h"
 #include "helpfile/tables.h"
 #include "helpfile/topictext.h"
+#include "html/classic.h"
 #include "html/indexpage.h"
 #include "html/pagepieces.h"
 #include "html/topicpage.h"
@@ -40,6 +40,13 @@ std::string TopicPage(std::string_view body) {
 std::string IndexPage(std::string_view body) {
   return classic::IndexPage("Guide", "GUIDE.TPH", body);
 }
+
+// Keeps the positions of the byte-0 reports, which the classic console shows.
+class NulRecorder : public ClassicWriteObserver {
+ public:
+  void NulByte(std::uint32_t position) override { positions.push_back(position); }
+  std::vector<std::uint32_t> positions;
+};
 
 class PageTest : public ::testing::Test {
  public:
@@ -70,7 +77,7 @@ class PageTest : public ::testing::Test {
                    std::span<const std::uint16_t>(links.data(), linkCount), topic);
   }
 
-  void WriteTopic(TextDevice& out) { WriteTopicPage(out, file, characters, topic, &console); }
+  void WriteTopic(TextDevice& out) { WriteTopicPage(out, file, characters, topic, observer); }
   void WriteIndex(TextDevice& out) { WriteIndexPage(out, file, characters); }
 
   std::string WritePage(void (PageTest::*writer)(TextDevice&)) {
@@ -94,7 +101,7 @@ class PageTest : public ::testing::Test {
 
   MemoryPlatform platform;
   FileLayer files{platform};
-  Console console{platform};
+  NulRecorder observer;
   TextDevice page{files};
   document::HelpFile file;
   PageCharacters characters{CodePage::Cp437()};
@@ -172,10 +179,10 @@ TEST(HtmlCharTest, MapsEveryListedByteAndReferencesTheRest) {
   }
 }
 
-TEST_F(PageTest, ByteZeroIsReportedOnTheConsoleOnly) {
+TEST_F(PageTest, ByteZeroIsReportedToTheObserverOnly) {
   EXPECT_EQ(Topic("0123456789abcdefg\0h\0"s), TopicPage("0123456789abcdefgh"));
-  console.Flush();
-  EXPECT_EQ(platform.ConsoleText(), "\r\nfound #0 at 17\r\n\r\nfound #0 at 19\r\n");
+  EXPECT_EQ(observer.positions, (std::vector<std::uint32_t>{17, 19}));
+  EXPECT_EQ(platform.ConsoleText(), "");
 }
 
 TEST_F(PageTest, CodeBlocksGoToTheRendererAndTheWalkGoesOnAtTheClosingMarker) {
