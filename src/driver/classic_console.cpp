@@ -20,58 +20,58 @@ constexpr std::uint32_t EntryBytes = 39;
 void WriteProgress(Console& console, std::string_view label, std::uint8_t filled,
                    std::uint8_t width) {
   console.Write({label, FillString(filled, '.'),
-                 FillString(static_cast<std::uint8_t>(width - filled), ' '), ct::kReadingBarClose});
+                 FillString(static_cast<std::uint8_t>(width - filled), ' '), ct::ReadingBarClose});
 }
 
 }  // namespace
 
 void ClassicConsole::Opening(const std::string& input) {
-  console_.Write({ct::kOpening, input, ct::kOpeningEnd});
+  console_.Write({ct::Opening, input, ct::OpeningEnd});
 }
 
 void ClassicConsole::NoSignature(const std::string& /*input*/) {
-  console_.WriteLn({ct::kSignatureNotFound});
+  console_.WriteLn({ct::SignatureNotFound});
 }
 
 void ClassicConsole::SignatureFound() {
-  console_.WriteLn({ct::kSignatureFound});
+  console_.WriteLn({ct::SignatureFound});
 }
 
 void ClassicConsole::WrongVersion(const std::string& /*input*/, std::uint8_t /*version*/) {
-  console_.WriteLn({ct::kWrongVersion});
+  console_.WriteLn({ct::WrongVersion});
 }
 
 void ClassicConsole::VersionAccepted(std::uint8_t version) {
-  console_.WriteLn({ct::kFormatVersion, std::to_string(version)});
+  console_.WriteLn({ct::FormatVersion, std::to_string(version)});
 }
 
 void ClassicConsole::WritingInto(const std::string& outputDir) {
-  console_.WriteLn({ct::kCreatingDirectory, outputDir});
-  console_.WriteLn({ct::kContextPagesGeneration});
+  console_.WriteLn({ct::CreatingDirectory, outputDir});
+  console_.WriteLn({ct::ContextPagesGeneration});
 }
 
 void ClassicConsole::ContextBlockFound(std::uint16_t count) {
-  console_.WriteLn({ct::kContextBlock, std::to_string(count), ct::kPagesFound});
+  console_.WriteLn({ct::ContextBlock, std::to_string(count), ct::PagesFound});
 }
 
 void ClassicConsole::IndexBlockFound(std::uint16_t count) {
-  console_.WriteLn({ct::kIndexBlock, RightAligned(count, 6), ct::kItems,
-                    RightAligned(count * EntryBytes, 7), ct::kBytesNeeded});
+  console_.WriteLn({ct::IndexBlock, RightAligned(count, 6), ct::Items,
+                    RightAligned(count * EntryBytes, 7), ct::BytesNeeded});
 }
 
 void ClassicConsole::TagsCounting(std::uint32_t done, std::uint32_t length) {
-  WriteProgress(console_, ct::kTagsBarOpen, BarFill(done, length, CountingBarWidth + 1),
+  WriteProgress(console_, ct::TagsBarOpen, BarFill(done, length, CountingBarWidth + 1),
                 CountingBarWidth);
 }
 
 void ClassicConsole::TagsFound(std::size_t count) {
-  console_.WriteLn({ct::kTagsBarFull, std::to_string(count), ct::kTagsFound,
+  console_.WriteLn({ct::TagsBarFull, std::to_string(count), ct::TagsFound,
                     RightAligned(static_cast<std::uint32_t>(count) * EntryBytes, 7),
-                    ct::kBytesNeeded});
+                    ct::BytesNeeded});
 }
 
 void ClassicConsole::TableProgress(std::size_t done, std::size_t total) {
-  WriteProgress(console_, ct::kReadingBarOpen,
+  WriteProgress(console_, ct::ReadingBarOpen,
                 BarFill(static_cast<double>(done), static_cast<double>(total), BarWidth + 1),
                 BarWidth);
 }
@@ -81,23 +81,23 @@ void ClassicConsole::TableDone() {
 }
 
 void ClassicConsole::UnknownBlock(std::uint8_t type) {
-  console_.WriteLn({ct::kUnknownBlockType, std::to_string(type)});
+  console_.WriteLn({ct::UnknownBlockType, std::to_string(type)});
 }
 
 void ClassicConsole::TextCut(std::uint16_t /*topic*/) {
-  console_.WriteLn({ct::kLineBreak, ct::kTextCut});
+  console_.WriteLn({ct::LineBreak, ct::TextCut});
 }
 
 void ClassicConsole::PageStarting(std::uint16_t topic, std::uint16_t contextCount) {
   const std::uint8_t dots = BarFill(topic, contextCount, BarWidth + 1);
-  console_.Write({ct::kWritingBarOpen, FillString(dots, '.'),
-                  FillString(static_cast<std::uint8_t>(BarWidth - dots), ' '), ct::kWritingBarClose,
-                  HexWord(topic), ct::kBarReturn});
+  console_.Write({ct::WritingBarOpen, FillString(dots, '.'),
+                  FillString(static_cast<std::uint8_t>(BarWidth - dots), ' '), ct::WritingBarClose,
+                  HexWord(topic), ct::BarReturn});
   console_.Flush();
 }
 
 void ClassicConsole::NulByte(std::uint32_t position) {
-  console_.WriteLn({ct::kLineBreak, ct::kNulFoundAt, std::to_string(position)});
+  console_.WriteLn({ct::LineBreak, ct::NulFoundAt, std::to_string(position)});
 }
 
 void ClassicConsole::TopicPagesDone() {
@@ -105,12 +105,12 @@ void ClassicConsole::TopicPagesDone() {
 }
 
 void ClassicConsole::IndexStarting() {
-  console_.Write({ct::kIndexGeneration});
+  console_.Write({ct::IndexGeneration});
   console_.Flush();
 }
 
 void ClassicConsole::Done() {
-  console_.WriteLn({ct::kDone});
+  console_.WriteLn({ct::Done});
 }
 
 }  // namespace helpforge

@@ -18,7 +18,6 @@
 namespace helpforge {
 namespace {
 
-
 // The classic run: its console and pages, the directory named after the help file's title.
 int Convert(Platform& platform, Console& console, const std::string& input, RunReport& report) {
   ClassicConsole presenter(console);
@@ -59,9 +58,9 @@ int RunClassic(Platform& platform, std::span<const std::string> arguments, RunRe
       return stop.Code();
     }
     try {
-      console.WriteLn({classic_text::kBanner});
+      console.WriteLn({classic_text::Banner});
       if (arguments.empty()) {
-        console.WriteLn({classic_text::kUsage});
+        console.WriteLn({classic_text::Usage});
         console.Flush();
         return 0;
       }

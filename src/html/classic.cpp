@@ -27,7 +27,7 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
   const std::uint16_t count = file.ContextCount();
   for (const std::uint16_t topic : file.topics) {
     observer.PageStarting(topic, count);
-    OpenPage(page, outputDir, HexWord(topic) + std::string(ct::kPageExtension));
+    OpenPage(page, outputDir, HexWord(topic) + std::string(ct::PageExtension));
     WriteTopicPage(page, file, characters, topics.ReadTopic(topic), observer);
     Close(page);
     ++pages;
@@ -35,7 +35,7 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
   observer.TopicPagesDone();
   topics.EndOfTopics();
   observer.IndexStarting();
-  OpenPage(page, outputDir, ct::kIndexFileName);
+  OpenPage(page, outputDir, ct::IndexFileName);
   WriteIndexPage(page, file, characters);
   Close(page);
   observer.Done();

@@ -16,21 +16,21 @@ namespace ct = classic_text;
 
 void WriteSectionTable(TextDevice& out, char letter) {
   const std::string_view name(&letter, 1);
-  Write(out, {ct::kSectionGap, ct::kSectionTableOpen, ct::kSectionAnchorOpen, name,
-              ct::kSectionAnchorMiddle, name, ct::kSectionTableClose});
+  Write(out, {ct::SectionGap, ct::SectionTableOpen, ct::SectionAnchorOpen, name,
+              ct::SectionAnchorMiddle, name, ct::SectionTableClose});
 }
 
 void WriteGroupHeading(TextDevice& out, std::string_view keyword) {
-  Write(out, {ct::kGroupHeadingOpen, ColourTable[15], ct::kGroupHeadingMiddle, keyword,
-              ct::kGroupHeadingClose});
+  Write(out, {ct::GroupHeadingOpen, ColourTable[15], ct::GroupHeadingMiddle, keyword,
+              ct::GroupHeadingClose});
 }
 
 void WriteEntryLine(TextDevice& out, std::uint16_t topic, std::string_view linkText) {
-  WriteLn(out, {ct::kLinkOpen, HexWord(topic), ct::kPageLinkTargetClose, linkText, ct::kLinkClose});
+  WriteLn(out, {ct::LinkOpen, HexWord(topic), ct::PageLinkTargetClose, linkText, ct::LinkClose});
 }
 
 void WriteGroupEnd(TextDevice& out) {
-  Write(out, {ct::kGroupClose});
+  Write(out, {ct::GroupClose});
 }
 
 // The entry walk, in table order: the index is not sorted, so a letter that comes back starts
@@ -64,17 +64,17 @@ void WriteEntries(TextDevice& out, const document::HelpFile& file,
 
 void WriteIndexPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters) {
-  WriteLn(out, {ct::kHtmlOpen});
-  WriteLn(out, {ct::kTitleOpen, TitleText(file, characters), ct::kIndexTitleClose});
+  WriteLn(out, {ct::HtmlOpen});
+  WriteLn(out, {ct::TitleOpen, TitleText(file, characters), ct::IndexTitleClose});
   WriteGeneratorHead(out);
-  WriteLn(out, {ct::kHeadClose});
+  WriteLn(out, {ct::HeadClose});
   WriteBodyTag(out);
   WriteHeaderTable(out, IndexMarker, file, characters);
-  Write(out, {ct::kPreOpen});
-  WriteLn(out, {ct::kIndexHeading, ct::kLineBreak});
+  Write(out, {ct::PreOpen});
+  WriteLn(out, {ct::IndexHeading, ct::LineBreak});
   WriteEntries(out, file, characters);
-  WriteLn(out, {ct::kPreAndBodyClose});
-  WriteLn(out, {ct::kHtmlClose});
+  WriteLn(out, {ct::PreAndBodyClose});
+  WriteLn(out, {ct::HtmlClose});
 }
 
 }  // namespace helpforge

@@ -29,46 +29,46 @@ std::string HeaderFileName(std::string_view inputName) {
 }
 
 void WriteGeneratorHead(TextDevice& out) {
-  WriteLn(out, {ct::kGeneratorMeta});
-  Write(out, {ct::kStyleOpen});
-  Write(out, {ct::kHoverRule});
-  Write(out, {ct::kStyleClose});
+  WriteLn(out, {ct::GeneratorMeta});
+  Write(out, {ct::StyleOpen});
+  Write(out, {ct::HoverRule});
+  Write(out, {ct::StyleClose});
 }
 
 void WriteBodyTag(TextDevice& out) {
-  WriteLn(out, {ct::kBodyTag});
+  WriteLn(out, {ct::BodyTag});
 }
 
 void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::HelpFile& file,
                       const PageCharacters& characters) {
   const bool index = number == IndexMarker;
   const bool topic = !index;
-  if (index) WriteLn(out, {ct::kIndexTopAnchor});
-  Write(out, {ct::kHeaderTableOpen});
-  if (index) WriteLn(out, {ct::kInnerTableOpen});
-  if (index) Write(out, {ct::kCellOpen});
-  Write(out, {ct::kTitleCellOpen});
+  if (index) WriteLn(out, {ct::IndexTopAnchor});
+  Write(out, {ct::HeaderTableOpen});
+  if (index) WriteLn(out, {ct::InnerTableOpen});
+  if (index) Write(out, {ct::CellOpen});
+  Write(out, {ct::TitleCellOpen});
   Write(out, {TitleText(file, characters)});
-  Write(out, {ct::kFileNameOpen});
+  Write(out, {ct::FileNameOpen});
   Write(out, {HeaderFileName(file.inputName)});
-  Write(out, {ct::kFileNameClose});
-  WriteLn(out, {ct::kTitleCellClose});
-  if (index) Write(out, {ct::kGeneratedWithCell});
-  if (topic) WriteLn(out, {ct::kIndexLinkCell});
-  if (topic) Write(out, {ct::kTopicNumberOpen});
+  Write(out, {ct::FileNameClose});
+  WriteLn(out, {ct::TitleCellClose});
+  if (index) Write(out, {ct::GeneratedWithCell});
+  if (topic) WriteLn(out, {ct::IndexLinkCell});
+  if (topic) Write(out, {ct::TopicNumberOpen});
   if (topic) Write(out, {HexWord(number)});
-  if (topic) WriteLn(out, {ct::kTopicNumberClose});
-  Write(out, {ct::kRowClose});
-  if (index) WriteLn(out, {ct::kRowOpen});
-  if (index) WriteLn(out, {ct::kInnerTableOpen});
+  if (topic) WriteLn(out, {ct::TopicNumberClose});
+  Write(out, {ct::RowClose});
+  if (index) WriteLn(out, {ct::RowOpen});
+  if (index) WriteLn(out, {ct::InnerTableOpen});
   if (index) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       const std::string_view name(&letter, 1);
-      WriteLn(out, {ct::kLetterCellOpen, name, ct::kLetterCellMiddle, name, ct::kLetterCellClose});
+      WriteLn(out, {ct::LetterCellOpen, name, ct::LetterCellMiddle, name, ct::LetterCellClose});
     }
   }
-  if (index) Write(out, {ct::kInnerTableClose});
-  WriteLn(out, {ct::kTableClose});
+  if (index) Write(out, {ct::InnerTableClose});
+  WriteLn(out, {ct::TableClose});
 }
 
 }  // namespace helpforge

@@ -55,29 +55,29 @@ class TextWalk {
           WritePlain();
           // A topic with more link markers than targets: the extra links lead to the index.
           if (piece.value == document::BeyondTargets) {
-            Write(out_, {ct::kLinkOpen, ct::kIndexFileName, ct::kLinkTargetClose});
+            Write(out_, {ct::LinkOpen, ct::IndexFileName, ct::LinkTargetClose});
           } else {
-            Write(out_, {ct::kLinkOpen, HexWord(static_cast<std::uint16_t>(piece.value)),
-                         ct::kPageLinkTargetClose});
+            Write(out_, {ct::LinkOpen, HexWord(static_cast<std::uint16_t>(piece.value)),
+                         ct::PageLinkTargetClose});
           }
           break;
         case PieceKind::LinkEnd:
           WritePlain();
-          Write(out_, {ct::kLinkClose});
+          Write(out_, {ct::LinkClose});
           break;
         case PieceKind::Italic:
           WritePlain();
           italicOpen_ = !italicOpen_;
-          Write(out_, {italicOpen_ ? ct::kItalicOpen : ct::kItalicClose});
+          Write(out_, {italicOpen_ ? ct::ItalicOpen : ct::ItalicClose});
           break;
         case PieceKind::CodeStart:
           WritePlain();
-          WriteLn(out_, {ct::kLineBreak, ct::kCodeTableOpen});
+          WriteLn(out_, {ct::LineBreak, ct::CodeTableOpen});
           RenderCodeBlock(out_, topic_.code[piece.value], characters_);
           break;
         case PieceKind::CodeEnd:
           WritePlain();
-          Write(out_, {ct::kCodeTableClose});
+          Write(out_, {ct::CodeTableClose});
           break;
       }
     }
@@ -140,17 +140,17 @@ class TextWalk {
 void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters, const document::Topic& topic,
                     ClassicWriteObserver& observer) {
-  WriteLn(out, {ct::kHtmlOpen});
-  WriteLn(out, {ct::kTitleOpen, TitleText(file, characters), ct::kTitleSeparator,
-                HexWord(topic.number), ct::kTitleClose});
+  WriteLn(out, {ct::HtmlOpen});
+  WriteLn(out, {ct::TitleOpen, TitleText(file, characters), ct::TitleSeparator,
+                HexWord(topic.number), ct::TitleClose});
   WriteGeneratorHead(out);
-  WriteLn(out, {ct::kHeadClose});
+  WriteLn(out, {ct::HeadClose});
   WriteBodyTag(out);
   WriteHeaderTable(out, topic.number, file, characters);
-  WriteLn(out, {ct::kPreOpen});
+  WriteLn(out, {ct::PreOpen});
   TextWalk(out, topic, characters, observer).Run();
-  WriteLn(out, {ct::kPreAndBodyClose});
-  WriteLn(out, {ct::kHtmlClose});
+  WriteLn(out, {ct::PreAndBodyClose});
+  WriteLn(out, {ct::HtmlClose});
 }
 
 }  // namespace helpforge

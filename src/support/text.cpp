@@ -9,10 +9,10 @@ std::string FillString(std::uint8_t count, char ch) {
 }
 
 std::string HexWord(std::uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  static constexpr char Digits[] = "0123456789ABCDEF";
   std::string result(4, '0');
   for (int i = 3; i >= 0; --i) {
-    result[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    result[static_cast<std::size_t>(i)] = Digits[value & 0xF];
     value = static_cast<std::uint16_t>(value >> 4);
   }
   return result;
