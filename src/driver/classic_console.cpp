@@ -8,7 +8,7 @@
 namespace helpforge {
 namespace {
 
-namespace ct = classic_text;
+namespace ct = html::classic_text;
 
 // Every bar but the counting pass of the IndexTagsBlock is this wide.
 constexpr std::uint8_t BarWidth = 49;

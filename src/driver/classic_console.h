@@ -12,7 +12,7 @@
 
 namespace helpforge {
 
-class ClassicConsole final : public Presenter, public ClassicWriteObserver {
+class ClassicConsole final : public Presenter, public html::ClassicWriteObserver {
  public:
   explicit ClassicConsole(Console& console) : console_(console) {}
 
@@ -24,7 +24,7 @@ class ClassicConsole final : public Presenter, public ClassicWriteObserver {
   void WrongVersion(const std::string& input, std::uint8_t version) override;
   void VersionAccepted(std::uint8_t version) override;
   void WritingInto(const std::string& outputDir) override;
-  ClassicWriteObserver* ClassicEvents() override { return this; }
+  html::ClassicWriteObserver* ClassicEvents() override { return this; }
 
   void ContextBlockFound(std::uint16_t count) override;
   void IndexBlockFound(std::uint16_t count) override;

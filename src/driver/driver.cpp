@@ -58,9 +58,9 @@ int RunClassic(Platform& platform, std::span<const std::string> arguments, RunRe
       return stop.Code();
     }
     try {
-      console.WriteLn({classic_text::Banner});
+      console.WriteLn({html::classic_text::Banner});
       if (arguments.empty()) {
-        console.WriteLn({classic_text::Usage});
+        console.WriteLn({html::classic_text::Usage});
         console.Flush();
         return 0;
       }

@@ -25,15 +25,15 @@ class ClassicWriter final : public writing::Writer {
         events_(setup.classicEvents != nullptr ? *setup.classicEvents : silent_) {}
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* /*facts*/) override {
-    return WriteClassicPages(file_, topics, outputDir_, page_, events_);
+    return html::WriteClassicPages(file_, topics, outputDir_, page_, events_);
   }
 
  private:
   const document::HelpFile& file_;
   TextDevice page_;
   std::string_view outputDir_;
-  ClassicWriteObserver silent_;  // option mode's pages are written without a word
-  ClassicWriteObserver& events_;
+  html::ClassicWriteObserver silent_;  // option mode's pages are written without a word
+  html::ClassicWriteObserver& events_;
 };
 
 const std::array<Format, 4> Table = {{

@@ -10,8 +10,8 @@
 
 #include "document/document.h"
 #include "document/facts.h"
-#include "html/classic.h"
 #include "fileio/fileops.h"
+#include "html/classic.h"
 #include "output/sink.h"
 #include "writing/writer.h"
 
@@ -23,8 +23,8 @@ struct WriterSetup {
   const document::HelpFile& file;
   output::Sink& sink;
   FileLayer& files;
-  std::string_view outputDir;  // the program's own path, its separator included
-  ClassicWriteObserver* classicEvents;  // the classic console, or none
+  std::string_view outputDir;                 // the program's own path, its separator included
+  html::ClassicWriteObserver* classicEvents;  // the classic console, or none
 };
 
 struct Format {

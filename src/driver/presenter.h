@@ -31,7 +31,7 @@ class Presenter : public ReadObserver {
     return topics;
   }
   // Where the classic pages tell their progress; none in option mode.
-  virtual ClassicWriteObserver* ClassicEvents() { return nullptr; }
+  virtual html::ClassicWriteObserver* ClassicEvents() { return nullptr; }
 };
 
 }  // namespace helpforge

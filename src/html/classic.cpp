@@ -7,7 +7,7 @@
 #include "html/topicpage.h"
 #include "support/text.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 namespace ct = classic_text;
@@ -42,4 +42,4 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
   return pages + 1;
 }
 
-}  // namespace helpforge
+}  // namespace helpforge::html

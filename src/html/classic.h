@@ -9,7 +9,7 @@
 #include "document/document.h"
 #include "fileio/textdevice.h"
 
-namespace helpforge {
+namespace helpforge::html {
 
 // What the page writer tells as it goes, for a console to show. The two starting events come
 // just before their page is opened, so a console flushed there shows its line while the page
@@ -36,4 +36,4 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
                               std::string_view outputDir, TextDevice& page,
                               ClassicWriteObserver& observer);
 
-}  // namespace helpforge
+}  // namespace helpforge::html

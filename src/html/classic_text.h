@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace helpforge::classic_text {
+namespace helpforge::html::classic_text {
 
 // The line break of pages and console alike, also written on its own: before a code block, after
 // the index heading, and before a report given in the middle of a bar's line.
@@ -130,4 +130,4 @@ inline constexpr std::string_view NulFoundAt = "found #0 at ";
 inline constexpr std::string_view IndexGeneration = "Index generation...";
 inline constexpr std::string_view Done = " done.";
 
-}  // namespace helpforge::classic_text
+}  // namespace helpforge::html::classic_text

@@ -5,7 +5,7 @@
 
 #include "html/pagetext.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 // The colour and weight in force while one block is written; every block starts from class 1.
@@ -72,4 +72,4 @@ void RenderCodeBlock(TextDevice& out, const document::CodeExample& example,
   style.Close();
 }
 
-}  // namespace helpforge
+}  // namespace helpforge::html

@@ -11,7 +11,7 @@
 #include "highlight/tokenizer.h"
 #include "html/pagetext.h"
 
-namespace helpforge {
+namespace helpforge::html {
 
 // The 16 colours of the PC text screen, half intensity written as 7f.
 inline constexpr std::array<std::string_view, 16> ColourTable = {
@@ -43,4 +43,4 @@ inline constexpr std::string_view DefaultColour = ColourTable[StyleTable[ClassOt
 void RenderCodeBlock(TextDevice& out, const document::CodeExample& example,
                      const PageCharacters& characters);
 
-}  // namespace helpforge
+}  // namespace helpforge::html

@@ -9,7 +9,7 @@
 #include "html/pagetext.h"
 #include "support/text.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 namespace ct = classic_text;
@@ -77,4 +77,4 @@ void WriteIndexPage(TextDevice& out, const document::HelpFile& file,
   WriteLn(out, {ct::HtmlClose});
 }
 
-}  // namespace helpforge
+}  // namespace helpforge::html

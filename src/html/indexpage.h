@@ -5,9 +5,9 @@
 #include "html/pagepieces.h"
 #include "html/pagetext.h"
 
-namespace helpforge {
+namespace helpforge::html {
 
 void WriteIndexPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters);
 
-}  // namespace helpforge
+}  // namespace helpforge::html

@@ -8,7 +8,7 @@
 #include "html/pagetext.h"
 #include "support/text.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 namespace ct = classic_text;
@@ -71,4 +71,4 @@ void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::Hel
   WriteLn(out, {ct::TableClose});
 }
 
-}  // namespace helpforge
+}  // namespace helpforge::html

@@ -11,7 +11,7 @@
 #include "fileio/textdevice.h"
 #include "html/pagetext.h"
 
-namespace helpforge {
+namespace helpforge::html {
 
 // Stands for the index page where a topic number is expected.
 inline constexpr std::uint16_t IndexMarker = 0xFFFF;
@@ -30,4 +30,4 @@ std::string TitleText(const document::HelpFile& file, const PageCharacters& char
 // The file name of the header table: `InputName` after its last '/' or '\', as page text.
 std::string HeaderFileName(std::string_view inputName);
 
-}  // namespace helpforge
+}  // namespace helpforge::html

@@ -5,7 +5,7 @@
 
 #include "codepage/codepage.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 // The classic format's ASCII stand-ins in topic text, by the character they stand for: the box
@@ -170,4 +170,4 @@ std::string PageTextFromUtf8(std::string_view utf8, std::size_t maxCharacters) {
   return out;
 }
 
-}  // namespace helpforge
+}  // namespace helpforge::html

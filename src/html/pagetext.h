@@ -12,8 +12,10 @@
 #include <string_view>
 
 namespace helpforge {
-
 class CodePage;
+}
+
+namespace helpforge::html {
 
 // "&#" + the code point in decimal + ";".
 std::string NumericReference(char32_t codePoint);
@@ -57,4 +59,4 @@ class PageCharacters {
 // byte that is not valid UTF-8 "&#65533;".
 std::string PageTextFromUtf8(std::string_view utf8, std::size_t maxCharacters);
 
-}  // namespace helpforge
+}  // namespace helpforge::html

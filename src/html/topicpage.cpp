@@ -12,7 +12,7 @@
 #include "html/pagetext.h"
 #include "support/text.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 namespace ct = classic_text;
@@ -153,4 +153,4 @@ void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
   WriteLn(out, {ct::HtmlClose});
 }
 
-}  // namespace helpforge
+}  // namespace helpforge::html

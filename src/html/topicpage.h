@@ -6,11 +6,11 @@
 #include "html/classic.h"
 #include "html/pagepieces.h"
 
-namespace helpforge {
+namespace helpforge::html {
 
 // A byte 0 in the text is told to `observer` where the walk meets it, between the page's writes.
 void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters, const document::Topic& topic,
                     ClassicWriteObserver& observer);
 
-}  // namespace helpforge
+}  // namespace helpforge::html

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       size == 0 ? 0 : std::char_traits<char>::length(reinterpret_cast<const char*>(text.data()));
   std::vector<std::uint8_t> block;
   helpforge::document::Topic topic;
-  const helpforge::PageCharacters characters(helpforge::CodePage::Cp437());
+  const helpforge::html::PageCharacters characters(helpforge::CodePage::Cp437());
   std::size_t at = 0;
   while (at < length) {
     // The rest of the text after an opening marker, as a topic's text.
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     helpforge::ParseTopicText(block.data(), block.size() - 1, {}, topic);
     if (topic.code.empty()) std::abort();
     const helpforge::document::CodeExample& example = topic.code.front();
-    helpforge::RenderCodeBlock(out, example, characters);
+    helpforge::html::RenderCodeBlock(out, example, characters);
     // The exact text stops at the first code marker or the NUL, so it never runs past the text.
     const std::size_t covered = example.length;
     if (at + covered > length) std::abort();

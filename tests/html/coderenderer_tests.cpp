@@ -12,7 +12,7 @@
 #include "html/coderenderer.h"
 #include "support/runstop.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 constexpr char PageName[] = "CODE\\0001.html";
@@ -178,4 +178,4 @@ TEST(RenderCodeBlock, AFailedWriteAnywhereStopsWithTheStreamCode) {
 }
 
 }  // namespace
-}  // namespace helpforge
+}  // namespace helpforge::html

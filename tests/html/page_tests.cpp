@@ -23,7 +23,7 @@
 #include "support/runstop.h"
 #include "testsupport/classic_pages.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 using namespace std::string_literals;
@@ -321,4 +321,4 @@ TEST_F(PageTest, FailedPageWriteStopsWithTheDeviceError) {
 }
 
 }  // namespace
-}  // namespace helpforge
+}  // namespace helpforge::html

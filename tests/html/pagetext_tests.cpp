@@ -12,7 +12,7 @@
 #include "codepage/codepage.h"
 #include "html/pagetext.h"
 
-namespace helpforge {
+namespace helpforge::html {
 namespace {
 
 const PageCharacters& Cp437() {
@@ -170,4 +170,4 @@ TEST(PageText, FromUtf8) {
 }
 
 }  // namespace
-}  // namespace helpforge
+}  // namespace helpforge::html
