@@ -28,6 +28,7 @@ struct Format {
   bool (*belongs)(const std::string& path);
   // The message that stops a run on the output side.
   std::string message;
+  std::size_t tinyRunFiles;  // at least: fewer would leave the checks little to hold
   bool toStandardOutput;
   // Whether each request of the hostile file's run fails in turn too, as of the tiny one's: its
   // warnings come before the stop's message, and its text takes every escape. Its classic pages
@@ -51,28 +52,33 @@ const std::vector<Format>& Formats() {
        {"-f", "classic", "-o", "OUT"},
        [](const std::string& path) { return PageInDirectory(path, ".html"); },
        CannotMessage("OUT(/[0-9a-z]+\\.html)?"),
+       2,
        false,
-       false},
+       /*hostileFileInTurn=*/false},
       {"site",
        {"-f", "site", "-o", "OUT"},
        [](const std::string& path) { return path.starts_with("OUT\\"); },
        CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
+       9,
        false},
       {"markdown",
        {"-f", "markdown", "-o", "OUT"},
        [](const std::string& path) { return PageInDirectory(path, ".md"); },
        CannotMessage("OUT(/[-0-9A-Za-z]+\\.md)?"),
+       3,
        false},
       {"json",
        {"-f", "json", "-o", "OUT.json"},
        [](const std::string& path) { return path == "OUT.json"; },
        CannotMessage("OUT\\.json"),
+       1,
        false},
       // Standard output is no file: its message names none.
       {"json to standard output",
        {"-f", "json", "-o", "-"},
        [](const std::string&) { return false; },
        "helpforge: cannot [a-z ]+: [^\n]+\n",
+       0,
        true},
   };
   return formats;
@@ -144,6 +150,7 @@ TEST(FormatFailedRequest, EachRequestOfASmallRunInTurnAloneAndFromThereOn) {
     for (const tph::Bytes& file : files) {
       const FormatRun run(format, file);
       ASSERT_EQ(run.clean.code, 0) << format.name;
+      ASSERT_GE(run.clean.files.size(), format.tinyRunFiles) << format.name;
       for (std::size_t n = 0; n < run.clean.Requests().size(); ++n) {
         CheckFailureAt(run, n, Failing::Once);
         CheckFailureAt(run, n, Failing::FromThereOn);
