@@ -25,16 +25,11 @@ namespace {
 using tph::HelpFileBuilder;
 using tph::TopicAt;
 
-constexpr std::uint16_t kError = 29;  // "write fault": a number no refusal of the platform uses
-
-// A clean run, kept with its requests and the moment each output file was complete.
-struct CleanRun {
-  explicit CleanRun(const tph::Bytes& file) : bytes(file) {
-    code = RunOn(platform, file);
-    const std::vector<Request>& requests = platform.Requests();
-    std::map<Handle, std::string> names;
-    for (std::size_t n = 0; n < requests.size(); ++n) {
-      const Request& r = requests[n];
+// The classic run with the requests whose failure rejects the file.
+struct ClassicRun : CleanRun {
+  explicit ClassicRun(const tph::Bytes& file) : CleanRun(file, {}) {
+    for (std::size_t n = 0; n < Requests().size(); ++n) {
+      const Request& r = Requests()[n];
       if (r.kind == RequestKind::OpenExistingForReading && r.path == kInput) {
         rejecting.push_back(n);
       }
@@ -43,83 +38,39 @@ struct CleanRun {
           rejecting.size() < 3) {
         rejecting.push_back(n);
       }
-      if (r.kind == RequestKind::OpenForReplacing)
-        names[HandleAfter(n, RequestKind::Write)] = r.path;
-      // A handle is given again once closed: the help file's may serve the index page.
-      output.push_back(r.kind == RequestKind::OpenForReplacing ||
-                       r.kind == RequestKind::WriteConsole || names.count(r.handle) != 0);
-      if (r.kind == RequestKind::Close && names.count(r.handle)) {
-        closedAt[names[r.handle]] = n;
-        names.erase(r.handle);
-      }
     }
-    pages = OutputFiles(platform);
   }
 
-  // The handle an open gave: the one of the first request of `kind` after it (only the help
-  // file is read, and only pages are written).
-  Handle HandleAfter(std::size_t open, RequestKind kind) const {
-    const std::vector<Request>& requests = platform.Requests();
-    for (std::size_t n = open + 1; n < requests.size(); ++n) {
-      if (requests[n].kind == kind) return requests[n].handle;
-    }
-    return NoHandle;
+  bool Rejects(std::size_t number) const {
+    return std::find(rejecting.begin(), rejecting.end(), number) != rejecting.end();
   }
 
-  // Requests on the output side: the program checks each of them at once.
-  bool IsOutput(std::size_t number) const { return output[number]; }
-
-  tph::Bytes bytes;
-  MemoryPlatform platform;
-  int code = 0;
-  std::vector<bool> output;  // by request number
-  // The requests whose failure rejects the file: the open, the signature and version reads.
+  // The open of the help file, the signature and version reads.
   std::vector<std::size_t> rejecting;
-  std::map<std::string, std::size_t> closedAt;  // page path: its close request
-  std::map<std::string, std::string> pages;
 };
 
 // Runs the clean run's file again with request `number` failing, alone or with every later
 // request of its kind (a lasting failure), and checks the outcome.
-void CheckFailureAt(const CleanRun& clean, std::size_t number, Failing failing = Failing::Once) {
-  const std::vector<Request>& cleanRequests = clean.platform.Requests();
-  const Request& first = cleanRequests[number];
+void CheckFailureAt(const ClassicRun& clean, std::size_t number, Failing failing = Failing::Once) {
+  const Request& first = clean.Requests()[number];
   MemoryPlatform platform;
-  FailRequest(platform, cleanRequests, number, failing, kError);
+  FailRequest(platform, clean.Requests(), number, failing, kError);
   // Of the clean run's requests that fail here, whether one is checked at once (output) and
   // whether one rejects the file. A lasting failure of reads or seeks changes what the run
   // reads afterwards, and so its later requests, but not these two answers: no read or seek is
   // on the output side, and reads that fail from before the version's on fail the version's
   // too. Of the closes, the help file's changes nothing that follows it.
-  bool lookedAt = clean.IsOutput(number);
-  bool rejects =
-      std::find(clean.rejecting.begin(), clean.rejecting.end(), number) != clean.rejecting.end();
-  if (failing == Failing::FromThereOn) {
-    for (std::size_t n = number; n < cleanRequests.size(); ++n) {
-      if (cleanRequests[n].kind != first.kind) continue;
-      lookedAt = lookedAt || clean.IsOutput(n);
-      rejects = rejects || std::find(clean.rejecting.begin(), clean.rejecting.end(), n) !=
-                               clean.rejecting.end();
-    }
-  }
-  const int code = RunOn(platform, clean.bytes);
+  const bool lookedAt = ReachesOutput(clean, number, failing);
+  const std::vector<std::size_t> failed = FailingRequests(clean, number, failing);
+  const bool rejects =
+      std::any_of(failed.begin(), failed.end(), [&](std::size_t n) { return clean.Rejects(n); });
+  const int code = clean.RunAgain(platform);
   const std::map<std::string, std::string> pages = OutputFiles(platform);
-  const std::string where = std::string(failing == Failing::Once ? "" : "from ") + "request " +
-                            std::to_string(number) + " of kind " +
-                            std::to_string(static_cast<int>(first.kind)) + " " + first.path;
+  const std::string where = FailureName(clean, number, failing);
 
   // Every page completed before the failure is the clean run's page.
-  for (const auto& [path, closed] : clean.closedAt) {
-    if (closed >= number) continue;
-    ASSERT_TRUE(pages.count(path)) << where << ": " << path;
-    EXPECT_EQ(pages.at(path), clean.pages.at(path)) << where << ": " << path;
-  }
+  ExpectClosedFilesWhole(clean, pages, number, where);
 
-  if (first.kind == RequestKind::CreateDirectory || lookedAt) {
-    for (const auto& [path, text] : pages) {
-      ASSERT_TRUE(clean.pages.count(path)) << where << ": unexpected file " << path;
-    }
-  }
   if (first.kind == RequestKind::CreateDirectory) {
     // Told where the first page has no directory to go to, with the creation's own error.
     EXPECT_EQ(code, kError) << where;
@@ -136,9 +87,7 @@ void CheckFailureAt(const CleanRun& clean, std::size_t number, Failing failing =
     EXPECT_NE(channel.find(message), std::string::npos) << where;
     EXPECT_EQ(channel.substr(channel.size() - 3), ".\r\n") << where;
     // The file being written stays incomplete: what it holds is the start of the clean page.
-    for (const auto& [path, text] : pages) {
-      EXPECT_EQ(clean.pages.at(path).compare(0, text.size(), text), 0) << where << ": " << path;
-    }
+    ExpectStartsOfCleanFiles(clean, pages, where);
   } else {
     // The input side is not looked at but through the signature, the version and the block
     // walk's test. A stamp read that fails reads as a 0, so the stamp just ends a byte later.
@@ -153,69 +102,38 @@ void CheckFailureAt(const CleanRun& clean, std::size_t number, Failing failing =
     }
     // Closing the help file comes after its last read: failing it changes no page.
     if (first.kind == RequestKind::Close) {
-      EXPECT_EQ(pages, clean.pages) << where;
+      EXPECT_EQ(pages, clean.files) << where;
     }
   }
 }
 
 TEST(FailedRequest, EachRequestOfATinyRunInTurn) {
-  const CleanRun clean(TinyFile());
+  const ClassicRun clean(TinyFile());
   ASSERT_EQ(clean.code, 0);
-  ASSERT_EQ(clean.pages.size(), 2u);
-  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
+  ASSERT_EQ(clean.files.size(), 2u);
+  for (std::size_t n = 0; n < clean.Requests().size(); ++n) {
     CheckFailureAt(clean, n);
   }
 }
 
-TEST(FailedRequest, EachKindAtItsFirstMiddleAndLastOccurrence) {
-  const CleanRun clean(LargerFile());
+// Each kind, on either side, at its first, a middle and its last occurrence: alone, and as a
+// disk that stays full or a help file that cannot be read past some point, every request of
+// the kind failing from there on.
+TEST(FailedRequest, EachKindAtItsFirstMiddleAndLastOccurrenceOnceAndFromThereOn) {
+  const ClassicRun clean(LargerFile());
   ASSERT_EQ(clean.code, 0);
-  ASSERT_EQ(clean.pages.size(), 10u);
-  std::map<RequestKind, std::vector<std::size_t>> byKind;
-  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
-    byKind[clean.platform.Requests()[n].kind].push_back(n);
-  }
-  // Input and output requests of one kind behave differently, so both sides are covered.
-  for (const bool output : {false, true}) {
-    for (const auto& [kind, all] : byKind) {
-      std::vector<std::size_t> numbers;
-      for (std::size_t n : all) {
-        if (clean.IsOutput(n) == output) numbers.push_back(n);
-      }
-      if (numbers.empty()) continue;
-      for (std::size_t pick : {std::size_t{0}, numbers.size() / 2, numbers.size() - 1}) {
-        CheckFailureAt(clean, numbers[pick]);
-      }
-    }
-  }
-}
-
-// A disk that stays full, a help file that cannot be read past some point: every request of a
-// kind fails from its first, a middle and its last occurrence on, on either side.
-TEST(FailedRequest, EachKindFailingFromItsFirstMiddleAndLastOccurrenceOn) {
-  const CleanRun clean(LargerFile());
-  ASSERT_EQ(clean.code, 0);
-  std::map<RequestKind, std::vector<std::size_t>> byKind;
-  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
-    byKind[clean.platform.Requests()[n].kind].push_back(n);
-  }
+  ASSERT_EQ(clean.files.size(), 10u);
   for (const RequestKind kind :
        {RequestKind::CreateDirectory, RequestKind::OpenExistingForReading,
         RequestKind::OpenForReplacing, RequestKind::Read, RequestKind::Write, RequestKind::Seek,
         RequestKind::Close, RequestKind::WriteConsole}) {
-    ASSERT_TRUE(byKind.count(kind)) << static_cast<int>(kind);
+    ASSERT_TRUE(std::any_of(clean.Requests().begin(), clean.Requests().end(),
+                            [kind](const Request& r) { return r.kind == kind; }))
+        << static_cast<int>(kind);
   }
-  for (const bool output : {false, true}) {
-    for (const auto& [kind, all] : byKind) {
-      std::vector<std::size_t> numbers;
-      for (std::size_t n : all) {
-        if (clean.IsOutput(n) == output) numbers.push_back(n);
-      }
-      if (numbers.empty()) continue;
-      for (std::size_t pick : {std::size_t{0}, numbers.size() / 2, numbers.size() - 1}) {
-        CheckFailureAt(clean, numbers[pick], Failing::FromThereOn);
-      }
-    }
+  for (const Failing failing : {Failing::Once, Failing::FromThereOn}) {
+    for (const std::size_t n : FirstMiddleAndLastOfEachKind(clean))
+      CheckFailureAt(clean, n, failing);
   }
 }
 
@@ -231,10 +149,10 @@ TEST(FailedConsole, ClosedAtTheStartStopsBeforeAnything) {
 
 // A full device, a closed pipe: every console write of a run fails in turn with its own number.
 TEST(FailedConsole, EachConsoleWriteEndsWithItsCodeOnTheErrorChannel) {
-  const CleanRun clean(LargerFile());
+  const CleanRun clean(LargerFile(), {});
   std::size_t writes = 0;
-  for (std::size_t n = 0; n < clean.platform.Requests().size(); ++n) {
-    if (clean.platform.Requests()[n].kind != RequestKind::WriteConsole) continue;
+  for (std::size_t n = 0; n < clean.Requests().size(); ++n) {
+    if (clean.Requests()[n].kind != RequestKind::WriteConsole) continue;
     ++writes;
     for (const std::uint16_t error : {std::uint16_t{28}, std::uint16_t{109}}) {
       MemoryPlatform platform;
@@ -271,7 +189,7 @@ TEST(FailedConsole, AConsoleFailingOnTheStopMessageKeepsTheFirstCode) {
 // Memory refused at each request in turn: a stop 203, with every page finished before it whole.
 TEST(RefusedMemory, EachRequestInTurnEndsWith203) {
   for (const tph::Bytes& file : {TinyFile(), LargerFile()}) {
-    const CleanRun clean(file);
+    const CleanRun clean(file, {});
     const auto run = [&file](MemoryPlatform& platform) { return RunOn(platform, file); };
     const std::vector<std::size_t> at = MemoryRequestPlaces(run);
     ASSERT_GT(at.size(), 3u);
@@ -280,12 +198,8 @@ TEST(RefusedMemory, EachRequestInTurnEndsWith203) {
       const int code = RunRefusingMemory(platform, refused, run);
       EXPECT_EQ(code, 203) << refused;
       EXPECT_NE(platform.ConsoleText().find("Runtime error 203 at "), std::string::npos) << refused;
-      const std::map<std::string, std::string> pages = OutputFiles(platform);
-      for (const auto& [path, closed] : clean.closedAt) {
-        if (closed >= at[refused]) continue;
-        ASSERT_TRUE(pages.count(path)) << refused << ": " << path;
-        EXPECT_EQ(pages.at(path), clean.pages.at(path)) << refused << ": " << path;
-      }
+      ExpectClosedFilesWhole(clean, OutputFiles(platform), at[refused],
+                             "memory request " + std::to_string(refused));
     }
   }
 }

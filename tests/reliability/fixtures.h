@@ -1,11 +1,16 @@
-// Help files and whole runs shared by the fault tests and the hostile-input tests.
+// Help files and whole runs shared by the fault tests and the hostile-input tests, and the
+// clean run a failing one is held against.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/helpfile_builder.h"
@@ -73,6 +78,82 @@ inline std::map<std::string, std::string> OutputFiles(const MemoryPlatform& plat
   return files;
 }
 
+// "write fault": a number no refusal of the platform uses, so the outcome is the failure's.
+inline constexpr std::uint16_t kError = 29;
+
+inline int RunOn(MemoryPlatform& platform, const tph::Bytes& file,
+                 const std::vector<std::string>& options = {}) {
+  platform.AddFile(kInput, file);
+  std::vector<std::string> arguments = options;
+  arguments.push_back(kInput);
+  return RunHelpForge(platform, arguments).exitCode;
+}
+
+// A clean run, kept with what a failing run of the same file is held against: up to the
+// failure the two make the same requests.
+struct CleanRun {
+  CleanRun(const tph::Bytes& file, std::vector<std::string> runOptions)
+      : bytes(file), options(std::move(runOptions)) {
+    code = RunOn(platform, bytes, options);
+    files = OutputFiles(platform);
+    // The platform hands out the lowest free handle from 5 on, so the handle of each open
+    // follows from the requests before it; a closed one is given again (the help file's may
+    // serve a page).
+    std::map<Handle, std::string> replaced;  // the open output files
+    std::set<Handle> open;
+    for (std::size_t n = 0; n < Requests().size(); ++n) {
+      const Request& r = Requests()[n];
+      const bool opens = r.kind == RequestKind::OpenForReplacing ||
+                         r.kind == RequestKind::OpenExistingForReading ||
+                         r.kind == RequestKind::OpenExistingForWriting;
+      const bool onOutputFile = r.handle != NoHandle && replaced.count(r.handle) != 0;
+      output.push_back(r.kind == RequestKind::CreateDirectory ||
+                       r.kind == RequestKind::OpenForReplacing ||
+                       r.kind == RequestKind::WriteConsole || onOutputFile);
+      if (opens && r.error == 0) {
+        Handle handle = 5;
+        while (open.count(handle) != 0)
+          ++handle;
+        open.insert(handle);
+        if (r.kind == RequestKind::OpenForReplacing) replaced[handle] = r.path;
+      }
+      if (r.kind == RequestKind::Close && r.error == 0) {
+        if (onOutputFile) closedAt[replaced[r.handle]] = n;
+        open.erase(r.handle);
+        replaced.erase(r.handle);
+      }
+    }
+  }
+
+  const std::vector<Request>& Requests() const { return platform.Requests(); }
+  // Requests on the output side: the program checks each of them at once.
+  bool IsOutput(std::size_t number) const { return output[number]; }
+  // The same run on `other`, a platform of its own.
+  int RunAgain(MemoryPlatform& other) const { return RunOn(other, bytes, options); }
+
+  tph::Bytes bytes;
+  std::vector<std::string> options;
+  MemoryPlatform platform;
+  int code = -1;
+  std::vector<bool> output;                     // by request number
+  std::map<std::string, std::size_t> closedAt;  // output file: its close request
+  std::map<std::string, std::string> files;
+};
+
+// A request of each kind, on each side, at its first, a middle and its last occurrence: input
+// and output requests of one kind behave differently.
+inline std::vector<std::size_t> FirstMiddleAndLastOfEachKind(const CleanRun& clean) {
+  std::map<std::pair<RequestKind, bool>, std::vector<std::size_t>> byKind;
+  for (std::size_t n = 0; n < clean.Requests().size(); ++n)
+    byKind[{clean.Requests()[n].kind, clean.IsOutput(n)}].push_back(n);
+  std::vector<std::size_t> picked;
+  for (const auto& [kind, numbers] : byKind) {
+    for (const std::size_t pick : {std::size_t{0}, numbers.size() / 2, numbers.size() - 1})
+      picked.push_back(numbers[pick]);
+  }
+  return picked;
+}
+
 enum class Failing { Once, FromThereOn };
 
 // Makes request `number` of a run that asks what `requests` holds fail with `error`: alone, or
@@ -91,10 +172,55 @@ inline void FailRequest(MemoryPlatform& platform, const std::vector<Request>& re
   platform.FailFrom(requests[number].kind, static_cast<std::size_t>(nth), error);
 }
 
-inline int RunOn(MemoryPlatform& platform, const tph::Bytes& file) {
-  platform.AddFile(kInput, file);
-  const std::vector<std::string> arguments{kInput};
-  return RunHelpForge(platform, arguments).exitCode;
+// The clean run's requests that fail when request `number` does: it alone, or it and every
+// later one of its kind.
+inline std::vector<std::size_t> FailingRequests(const CleanRun& clean, std::size_t number,
+                                                Failing failing) {
+  if (failing == Failing::Once) return {number};
+  std::vector<std::size_t> failed;
+  for (std::size_t n = number; n < clean.Requests().size(); ++n) {
+    if (clean.Requests()[n].kind == clean.Requests()[number].kind) failed.push_back(n);
+  }
+  return failed;
+}
+
+// Whether a failure reaches the output side: a lasting one does where a later request of its
+// kind is there. No read or seek is on that side, so what a lasting failure of either changes
+// in the later requests does not change this answer.
+inline bool ReachesOutput(const CleanRun& clean, std::size_t number, Failing failing) {
+  const std::vector<std::size_t> failed = FailingRequests(clean, number, failing);
+  return std::any_of(failed.begin(), failed.end(),
+                     [&](std::size_t n) { return clean.IsOutput(n); });
+}
+
+// Names a failure in the messages of a check.
+inline std::string FailureName(const CleanRun& clean, std::size_t number, Failing failing) {
+  const Request& r = clean.Requests()[number];
+  return std::string(failing == Failing::Once ? "" : "from ") + "request " +
+         std::to_string(number) + " of kind " + std::to_string(static_cast<int>(r.kind)) + " " +
+         r.path;
+}
+
+// Every output file closed before request `failedAt` is the clean run's file.
+inline void ExpectClosedFilesWhole(const CleanRun& clean,
+                                   const std::map<std::string, std::string>& files,
+                                   std::size_t failedAt, const std::string& where) {
+  for (const auto& [path, closed] : clean.closedAt) {
+    if (closed >= failedAt) continue;
+    ASSERT_TRUE(files.count(path)) << where << ": " << path;
+    EXPECT_EQ(files.at(path), clean.files.at(path)) << where << ": " << path;
+  }
+}
+
+// Every file is one of the clean run's and holds its start: what stops a run on the output side
+// changes nothing written before it.
+inline void ExpectStartsOfCleanFiles(const CleanRun& clean,
+                                     const std::map<std::string, std::string>& files,
+                                     const std::string& where) {
+  for (const auto& [path, text] : files) {
+    ASSERT_TRUE(clean.files.count(path)) << where << ": unexpected file " << path;
+    EXPECT_EQ(clean.files.at(path).compare(0, text.size(), text), 0) << where << ": " << path;
+  }
 }
 
 // Where in the platform's requests each memory request of a clean run falls: `run(platform)`
