@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "codepage/codepage.h"
+#include "text/utf8.h"
 
 namespace helpforge::document {
 namespace {
@@ -126,7 +127,7 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
   for (auto it = first; it != last && kept < HeadingLength; ++it) {
     // Inner white space is one space: columns laid out with TABs mean nothing in a title.
     if (IsSpace(*it) && IsSpace(*(it - 1))) continue;
-    AppendUtf8(heading.text, IsSpace(*it) ? U' ' : *it);
+    text::AppendUtf8(heading.text, IsSpace(*it) ? U' ' : *it);
     ++kept;
   }
   heading.line = number;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "codepage/codepage.h"
+#include "text/utf8.h"
 
 namespace helpforge::document {
 namespace {
@@ -78,36 +79,6 @@ std::string TopicNumberName(std::uint16_t topic) {
   std::array<char, 16> digits{};
   std::snprintf(digits.data(), digits.size(), "topic 0x%04X", topic);
   return digits.data();
-}
-
-// The length of the UTF-8 sequence that starts `bytes`, or 0 where none does (overlong forms,
-// surrogates and code points beyond U+10FFFF included).
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
 }
 
 }  // namespace
@@ -224,23 +195,21 @@ std::vector<std::size_t> FirstSections(const Index& index) {
 std::string TitleText(const HelpFile& file) {
   const CodePage& codePage = *file.codePage;
   if (file.titleSource == TitleSource::FirstTag) return codePage.ToUtf8(file.title);
-  std::string text;
-  std::string_view rest(file.title);
-  while (!rest.empty()) {
-    const std::size_t length = Utf8SequenceLength(rest);
-    const auto byte = static_cast<unsigned char>(rest.front());
-    if (length == 1 && byte >= 0x20 && byte != 0x7F) {
-      text += rest.front();
-    } else if (length > 1) {
-      text += rest.substr(0, length);
+  std::string shown;
+  const std::string_view title(file.title);
+  for (std::size_t at = 0; at < title.size();) {
+    const text::Utf8Unit unit = text::DecodeUtf8Unit(title, at);
+    // The controls of one byte are replaced; a sequence is kept whatever it stands for.
+    if (unit.valid && (unit.length > 1 || !text::IsControlCharacter(unit.codePoint))) {
+      shown += title.substr(at, unit.length);
     } else {
       // A control character shows as its glyph, as in the help text; a stray byte as the
       // code page's character for it.
-      text += codePage.Utf8(byte);
+      shown += codePage.Utf8(static_cast<std::uint8_t>(title[at]));
     }
-    rest.remove_prefix(std::max<std::size_t>(length, 1));
+    at += unit.length;
   }
-  return text;
+  return shown;
 }
 
 }  // namespace helpforge::document

@@ -21,6 +21,7 @@
 #include "site/site.h"
 #include "support/runstop.h"
 #include "support/text.h"
+#include "text/terminal.h"
 
 namespace helpforge {
 namespace {
@@ -30,12 +31,7 @@ constexpr int kRejected = 1;
 // A name as it may be shown on a terminal: the bytes below the space and DEL as '?', so no file
 // name can send an escape sequence.
 std::string Shown(std::string_view name) {
-  std::string shown(name);
-  for (char& ch : shown) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) ch = '?';
-  }
-  return shown;
+  return text::TerminalText(name, text::Keep::NonControlBytes);
 }
 
 // The program's own path as the user's system writes it.

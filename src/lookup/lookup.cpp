@@ -14,6 +14,7 @@
 #include "document/facts.h"
 #include "document/reading.h"
 #include "support/text.h"
+#include "text/utf8.h"
 
 namespace helpforge::lookup {
 namespace {
@@ -43,9 +44,8 @@ std::string TopicNumber(std::uint32_t number) {
 }
 
 std::size_t CharacterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return !text::IsContinuationByte(c); }));
 }
 
 // The topic's text through the code page, its line ends (CR LF, a lone CR or LF) as LF, with

@@ -12,6 +12,7 @@
 #include "fileio/textdevice.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
+#include "text/utf8.h"
 
 namespace helpforge::markdown {
 namespace {
@@ -59,29 +60,12 @@ bool IsAsciiPunctuation(char32_t c) {
          (c >= 0x7B && c <= 0x7E);
 }
 
-std::u32string Decoded(std::string_view utf8) {
-  std::u32string text;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? lead & 0x1Fu
-                 : length == 3 ? lead & 0x0Fu
-                               : lead & 0x07u;
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    text.push_back(c);
-    i += length;
-  }
-  return text;
-}
-
 // Most help text is ASCII: it is copied as it is, and only the rest encoded.
 void Append(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else {
-    AppendUtf8(out, c);
+    text::AppendUtf8(out, c);
   }
 }
 
@@ -279,7 +263,7 @@ void AppendRunning(std::string& out, const Line& line, bool headingLine) {
 
 Line TextLine(std::string_view utf8) {
   Line line;
-  line.text = Decoded(utf8);
+  line.text = text::DecodeUtf8(utf8);
   return line;
 }
 

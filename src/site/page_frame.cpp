@@ -6,6 +6,7 @@
 #include "markup/html_escape.h"
 #include "support/runstop.h"
 #include "support/text.h"
+#include "text/utf8.h"
 
 namespace helpforge::site {
 namespace {
@@ -109,7 +110,7 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
   // The characters of the word that `out` ends with: a word goes on across calls.
   std::size_t word = 0;
   for (auto at = out.rbegin(); at != out.rend() && *at != ' ' && word <= SearchWordLength; ++at)
-    word += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
+    word += text::IsContinuationByte(*at) ? 0 : 1;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     switch (searchKind_[byte]) {
