@@ -34,15 +34,6 @@ std::string Shown(std::string_view name) {
   return text::TerminalText(name, text::Keep::NonControlBytes);
 }
 
-// The program's own path as the user's system writes it.
-std::string SystemPath(std::string_view path) {
-  std::string system(path);
-  for (char& ch : system) {
-    if (ch == '\\') ch = '/';
-  }
-  return system;
-}
-
 // Standard error, where option mode says everything but the output itself.
 class Messages {
  public:
