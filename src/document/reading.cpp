@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "codepage/codepage.h"
+#include "support/text.h"
 #include "text/utf8.h"
 
 namespace helpforge::document {
@@ -128,6 +129,18 @@ void WalkTopic(const HelpFile& file, const Topic& topic, const Heading& heading,
   balancer.CloseAll();
 }
 
+std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic,
+                      UnnamedTopic unnamed) {
+  if (!heading.text.empty()) return heading.text;
+  const std::string* tag = file.FindTagName(topic);
+  if (unnamed == UnnamedTopic::Number) {
+    if (tag != nullptr && !tag->empty()) return file.codePage->ToUtf8(*tag);
+    return "Topic 0x" + HexWord(topic);
+  }
+  if (tag != nullptr) return file.codePage->ToUtf8(*tag);
+  return TitleText(file);
+}
+
 std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
                                     const IndexGroup& group) {
   const CodePage& codePage = *file.codePage;
@@ -135,14 +148,8 @@ std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
   std::vector<std::string> names;
   names.reserve(entries.size());
   for (const IndexEntry& entry : entries) {
-    const Heading& heading = facts.HeadingOf(entry.topic);
-    if (!heading.text.empty()) {
-      names.push_back(heading.text);
-    } else if (const std::string* tag = file.FindTagName(entry.topic)) {
-      names.push_back(codePage.ToUtf8(*tag));
-    } else {
-      names.push_back(TitleText(file));
-    }
+    names.push_back(
+        TopicName(file, facts.HeadingOf(entry.topic), entry.topic, UnnamedTopic::Title));
   }
   // A name is ambiguous where another topic of the group has it too; the same topic listed
   // twice is no ambiguity. Each round tells apart what the one before could not.

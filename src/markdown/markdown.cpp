@@ -467,14 +467,6 @@ class Collector final : public document::TopicVisitor {
   std::vector<Item> items_;
 };
 
-// The name a topic goes by in the export: its heading, else its tag name, else the title.
-std::string TopicName(const document::HelpFile& file, const std::string& heading,
-                      std::uint16_t topic) {
-  if (!heading.empty()) return heading;
-  if (const std::string* tag = file.FindTagName(topic)) return file.codePage->ToUtf8(*tag);
-  return document::TitleText(file);
-}
-
 void AppendHeading(std::string& out, std::string_view level, std::string_view utf8) {
   out += level;
   out += ' ';
@@ -605,8 +597,10 @@ void WriteContents(const document::HelpFile& file, const document::Facts& facts,
   AppendHeading(out, "#", document::TitleText(file));
   out += "\n[Index](index.md)\n\n";
   for (const std::uint16_t topic : file.topics) {
-    AppendLinkItem(out, "", TopicName(file, facts.HeadingOf(topic).text, topic), LinkKind::Page,
-                   topic);
+    AppendLinkItem(
+        out, "",
+        document::TopicName(file, facts.HeadingOf(topic), topic, document::UnnamedTopic::Title),
+        LinkKind::Page, topic);
     contents.Pass();
   }
   contents.Finish();
@@ -634,7 +628,8 @@ std::size_t WriteMarkdown(const document::HelpFile& file, document::TopicSource&
     const std::string body = TopicBody(file, heading, topic);
     for (const std::uint16_t number : sharing) {
       MarkdownFile page(files, std::string(outputDir) + HexWord(number) + ".md");
-      AppendHeading(page.Text(), "#", TopicName(file, heading.text, number));
+      AppendHeading(page.Text(), "#",
+                    document::TopicName(file, heading, number, document::UnnamedTopic::Title));
       page.Text() += body;
       page.Finish();
       written[number] = true;

@@ -153,12 +153,8 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       titleAttribute(markup::HtmlAttribute(document::TitleText(helpFile))) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
-  const std::string& heading = site.facts.HeadingOf(topic).text;
-  if (!heading.empty()) return heading;
-  if (const std::string* tag = site.file.FindTagName(topic); tag != nullptr && !tag->empty()) {
-    return site.codePage.ToUtf8(*tag);
-  }
-  return "Topic 0x" + HexWord(topic);
+  return document::TopicName(site.file, site.facts.HeadingOf(topic), topic,
+                             document::UnnamedTopic::Number);
 }
 
 std::string PageName(std::uint16_t topic) {
