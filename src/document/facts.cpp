@@ -142,12 +142,24 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
 }
 
 Facts Facts::Compute(const HelpFile& file, TopicSource& topics) {
+  return ComputeFor(file, topics, file.topics);
+}
+
+Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
+                        std::span<const std::uint16_t> numbers) {
+  std::vector<std::uint16_t> chosen;
+  chosen.reserve(numbers.size());
+  for (const std::uint16_t number : numbers) {
+    if (file.HasText(number)) chosen.push_back(number);
+  }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   Facts facts;
   facts.blockOf_.assign(file.offsets.size(), NoBlock);
   std::unordered_map<std::int32_t, std::uint32_t> blockAt;
   // Which block last counted a target: each block keeps a target once.
   std::vector<std::uint32_t> seenBy(file.offsets.size(), NoBlock);
-  for (const std::uint16_t number : file.topics) {
+  for (const std::uint16_t number : chosen) {
     const auto [found, isNew] =
         blockAt.try_emplace(file.offsets[number], static_cast<std::uint32_t>(facts.blocks_.size()));
     facts.blockOf_[number] = found->second;
@@ -166,7 +178,7 @@ Facts Facts::Compute(const HelpFile& file, TopicSource& topics) {
   }
 
   // The topics of each block, ascending, by counting.
-  for (const std::uint16_t number : file.topics)
+  for (const std::uint16_t number : chosen)
     ++facts.blocks_[facts.blockOf_[number]].topicCount;
   std::size_t start = 0;
   for (Block& block : facts.blocks_) {
@@ -175,7 +187,7 @@ Facts Facts::Compute(const HelpFile& file, TopicSource& topics) {
     block.topicCount = 0;
   }
   facts.blockTopics_.resize(start);
-  for (const std::uint16_t number : file.topics) {
+  for (const std::uint16_t number : chosen) {
     Block& block = facts.blocks_[facts.blockOf_[number]];
     facts.blockTopics_[block.firstTopic + block.topicCount++] = number;
   }

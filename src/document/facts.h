@@ -43,6 +43,10 @@ class Facts {
  public:
   // Reads every topic with text once (topics that share a block once for all of them).
   static Facts Compute(const HelpFile& file, TopicSource& topics);
+  // The same for the topics with text among `numbers` alone, in any order: only their blocks
+  // are read, and every other topic is unknown here (no heading, no links, linking nowhere).
+  static Facts ComputeFor(const HelpFile& file, TopicSource& topics,
+                          std::span<const std::uint16_t> numbers);
 
   bool Known(std::uint16_t topic) const {
     return topic < blockOf_.size() && blockOf_[topic] != NoBlock;

@@ -86,10 +86,11 @@ std::u32string FoldedText(std::u32string_view text) {
   return out;
 }
 
-std::string KeywordText(const CodePage& codePage, std::string_view bytes) {
+std::string OneLine(std::string_view utf8) {
   std::string out;
-  for (const char byte : bytes) {
-    switch (byte) {
+  out.reserve(utf8.size());
+  for (const char ch : utf8) {
+    switch (ch) {
       case '\t':
         out += "\u25CB";
         break;
@@ -100,10 +101,14 @@ std::string KeywordText(const CodePage& codePage, std::string_view bytes) {
         out += "\u266A";
         break;
       default:
-        out += codePage.Utf8(static_cast<std::uint8_t>(byte));
+        out += ch;
     }
   }
   return out;
+}
+
+std::string KeywordText(const CodePage& codePage, std::string_view bytes) {
+  return OneLine(codePage.ToUtf8(bytes));
 }
 
 std::string ShownWord(std::string_view utf8) {
