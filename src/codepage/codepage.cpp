@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <utility>
 
+#include "text/terminal.h"
+#include "text/utf8.h"
+
 namespace helpforge {
 namespace {
 
-constexpr char32_t ReplacementCharacter = 0xFFFD;
+using text::ReplacementCharacter;
 
 // What the PC screen shows for the bytes below the space: the graphic symbols, not control
 // functions. Byte 0 shows nothing and is U+FFFD: the help-file reader deals with a real 0
@@ -52,46 +55,14 @@ constexpr bool IsSharedByte(std::uint8_t byte) {
   return (byte >= 0x20 && byte <= 0x7E) || IsLayoutByte(byte);
 }
 
-// C0 controls, DEL and the C1 controls: nothing a page, a JSON string or a terminal should get.
-constexpr bool IsControlCharacter(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-constexpr bool IsUnicodeScalar(char32_t c) {
-  return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-}
-
 // The character a byte stands for, from what its code page gives it.
 constexpr char32_t Settled(std::uint8_t byte, char32_t character) {
   if (IsLayoutByte(byte)) return byte;
   if (byte < 0x20) return ScreenSymbols[byte];
   if (byte == 0x7F) return HouseSymbol;
-  if (IsControlCharacter(character) || !IsUnicodeScalar(character)) return ReplacementCharacter;
+  if (text::IsControlCharacter(character) || !text::IsUnicodeScalar(character))
+    return ReplacementCharacter;
   return character;
-}
-
-// Writes `c`, a Unicode scalar value, as UTF-8 and returns its length.
-std::size_t EncodeUtf8(char32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (c >> 18));
-  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (c & 0x3F));
-  return 4;
 }
 
 std::array<char32_t, 256> Cp437Characters() {
@@ -122,16 +93,6 @@ bool IsCodePageName(std::string_view name) {
     if (!alphanumeric && ch != '-' && ch != '_' && ch != '.' && ch != ':') return false;
   }
   return true;
-}
-
-// The name as typed, for an error text that goes to a terminal.
-std::string Shown(std::string_view name) {
-  std::string shown(name);
-  for (char& ch : shown) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte < 0x20 || byte > 0x7E) ch = '?';
-  }
-  return shown;
 }
 
 class Converter {
@@ -182,18 +143,12 @@ class Converter {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  char units[4];
-  const char32_t c = IsUnicodeScalar(codePoint) ? codePoint : ReplacementCharacter;
-  out.append(units, EncodeUtf8(c, units));
-}
-
 CodePage::CodePage(std::string name, const std::array<char32_t, 256>& characters)
     : name_(std::move(name)) {
   for (std::size_t b = 0; b < 256; ++b) {
     const char32_t c = Settled(static_cast<std::uint8_t>(b), characters[b]);
     codePoints_[b] = c;
-    utf8Lengths_[b] = static_cast<std::uint8_t>(EncodeUtf8(c, utf8_[b].data()));
+    utf8Lengths_[b] = static_cast<std::uint8_t>(text::EncodeUtf8(c, utf8_[b].data()));
   }
 }
 
@@ -205,7 +160,9 @@ const CodePage& CodePage::Cp437() {
 std::optional<CodePage> CodePage::Named(std::string_view name, std::string& error) {
   const std::string upper = UpperCase(name);
   if (upper == "CP437" || upper == "437" || upper == "IBM437") return Cp437();
-  const std::string unknown = "unknown code page '" + Shown(name) + "'";
+  // The name as typed, for an error text that goes to a terminal.
+  const std::string shown = text::TerminalText(name, text::Keep::PrintableAscii);
+  const std::string unknown = "unknown code page '" + shown + "'";
   if (!IsCodePageName(upper)) {
     error = unknown;
     return std::nullopt;
@@ -222,14 +179,14 @@ std::optional<CodePage> CodePage::Named(std::string_view name, std::string& erro
     char32_t c = ReplacementCharacter;
     const Converter::Result result = converter.Convert(byte, c);
     if (result == Converter::Result::NotSingleByte) {
-      error = "code page '" + Shown(name) + "' is not a single-byte code page";
+      error = "code page '" + shown + "' is not a single-byte code page";
       return std::nullopt;
     }
     if (byte < 0x80 && (result != Converter::Result::Character || c != byte)) keepsAscii = false;
     characters[b] = result == Converter::Result::Character ? c : ReplacementCharacter;
   }
   if (!keepsAscii) {
-    error = "code page '" + Shown(name) + "' does not keep the ASCII bytes as they are";
+    error = "code page '" + shown + "' does not keep the ASCII bytes as they are";
     return std::nullopt;
   }
   return CodePage(upper, characters);

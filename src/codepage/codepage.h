@@ -11,9 +11,6 @@
 
 namespace helpforge {
 
-// Appends `codePoint` as UTF-8; a surrogate or a value beyond U+10FFFF gives U+FFFD.
-void AppendUtf8(std::string& out, char32_t codePoint);
-
 // Appends `bytes` to `out`: the runs of bytes that `kept` accepts as they are, and every other
 // byte as `replaced` gives it. The byte-to-text mappings of every writer come down to this.
 template <typename Kept, typename Replaced>

@@ -1,8 +1,8 @@
 // The document: what a help file says, as every writer sees it, with no HTML, console or file
 // access in it. The reader (helpfile/helpfile_reader.h) fills it; each writer turns it into its
 // format. Texts are the bytes the file stores (a code page, see codepage/codepage.h) and are
-// decoded by the writer; topic content keeps the file's markers as toggles, unbalanced where the file is,
-// so the classic writer can keep them as they stand while others balance them.
+// decoded by the writer; topic content keeps the file's markers as toggles, unbalanced where the
+// file is, so the classic writer can keep them as they stand while others balance them.
 #pragma once
 
 #include <cstddef>

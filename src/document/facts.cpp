@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "codepage/codepage.h"
+#include "text/utf8.h"
 
 namespace helpforge::document {
 namespace {
@@ -126,7 +127,7 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
   for (auto it = first; it != last && kept < HeadingLength; ++it) {
     // Inner white space is one space: columns laid out with TABs mean nothing in a title.
     if (IsSpace(*it) && IsSpace(*(it - 1))) continue;
-    AppendUtf8(heading.text, IsSpace(*it) ? U' ' : *it);
+    text::AppendUtf8(heading.text, IsSpace(*it) ? U' ' : *it);
     ++kept;
   }
   heading.line = number;
@@ -142,20 +143,33 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
 
 Facts Facts::Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen,
                      TopicReading reading) {
+  return ComputeFor(file, topics, file.topics, seen, reading);
+}
+
+Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
+                        std::span<const std::uint16_t> numbers, const TextWatcher& seen,
+                        TopicReading reading) {
+  std::vector<std::uint16_t> chosen;
+  chosen.reserve(numbers.size());
+  for (const std::uint16_t number : numbers) {
+    if (file.HasText(number)) chosen.push_back(number);
+  }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   Facts facts;
   facts.blockOf_.assign(file.offsets.size(), NoBlock);
   // The blocks first, from the offsets alone: a watcher is told every topic of a text when it
   // sees the text.
   std::unordered_map<std::int32_t, std::uint32_t> blockAt;
   std::vector<std::uint16_t> firstOf;  // by block: the topic whose reading gives its facts
-  for (const std::uint16_t number : file.topics) {
+  for (const std::uint16_t number : chosen) {
     const auto [found, isNew] =
         blockAt.try_emplace(file.offsets[number], static_cast<std::uint32_t>(firstOf.size()));
     facts.blockOf_[number] = found->second;
     if (isNew) firstOf.push_back(number);
   }
   facts.blocks_.resize(firstOf.size());
-  for (const std::uint16_t number : file.topics)
+  for (const std::uint16_t number : chosen)
     ++facts.blocks_[facts.blockOf_[number]].topicCount;
   std::size_t start = 0;
   for (Block& block : facts.blocks_) {
@@ -164,7 +178,7 @@ Facts Facts::Compute(const HelpFile& file, TopicSource& topics, const TextWatche
     block.topicCount = 0;
   }
   facts.blockTopics_.resize(start);
-  for (const std::uint16_t number : file.topics) {
+  for (const std::uint16_t number : chosen) {
     Block& block = facts.blocks_[facts.blockOf_[number]];
     facts.blockTopics_[block.firstTopic + block.topicCount++] = number;
   }

@@ -60,6 +60,11 @@ class Facts {
   // shows each text to `seen` as soon as its own facts are known.
   static Facts Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen = {},
                        TopicReading reading = TopicReading::Outlines);
+  // The same for the topics with text among `numbers` alone, in any order: only their blocks
+  // are read, and every other topic is unknown here (no heading, no links, linking nowhere).
+  static Facts ComputeFor(const HelpFile& file, TopicSource& topics,
+                          std::span<const std::uint16_t> numbers, const TextWatcher& seen = {},
+                          TopicReading reading = TopicReading::Outlines);
 
   bool Known(std::uint16_t topic) const {
     return topic < blockOf_.size() && blockOf_[topic] != NoBlock;

@@ -6,7 +6,8 @@
 #include <unordered_map>
 
 #include "codepage/codepage.h"
-#include "support/utf8.h"
+#include "support/text.h"
+#include "text/utf8.h"
 
 namespace helpforge::document {
 namespace {
@@ -128,6 +129,18 @@ void WalkTopic(const HelpFile& file, const Topic& topic, const Heading& heading,
   balancer.CloseAll();
 }
 
+std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic,
+                      UnnamedTopic unnamed) {
+  if (!heading.text.empty()) return heading.text;
+  const std::string* tag = file.FindTagName(topic);
+  if (unnamed == UnnamedTopic::Number) {
+    if (tag != nullptr && !tag->empty()) return file.codePage->ToUtf8(*tag);
+    return "Topic 0x" + HexWord(topic);
+  }
+  if (tag != nullptr) return file.codePage->ToUtf8(*tag);
+  return TitleText(file);
+}
+
 std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
                                     const IndexGroup& group) {
   const CodePage& codePage = *file.codePage;
@@ -135,14 +148,8 @@ std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
   std::vector<std::string> names;
   names.reserve(entries.size());
   for (const IndexEntry& entry : entries) {
-    const Heading& heading = facts.HeadingOf(entry.topic);
-    if (!heading.text.empty()) {
-      names.push_back(heading.text);
-    } else if (const std::string* tag = file.FindTagName(entry.topic)) {
-      names.push_back(codePage.ToUtf8(*tag));
-    } else {
-      names.push_back(TitleText(file));
-    }
+    names.push_back(
+        TopicName(file, facts.HeadingOf(entry.topic), entry.topic, UnnamedTopic::Title));
   }
   // A name is ambiguous where another topic of the group has it too; the same topic listed
   // twice is no ambiguity. Each round tells apart what the one before could not.
@@ -195,24 +202,21 @@ std::vector<std::size_t> FirstSections(const Index& index) {
 std::string TitleText(const HelpFile& file) {
   const CodePage& codePage = *file.codePage;
   if (file.titleSource == TitleSource::FirstTag) return codePage.ToUtf8(file.title);
-  std::string text;
-  std::string_view rest(file.title);
-  while (!rest.empty()) {
-    const Utf8Sequence sequence = Utf8SequenceAt(rest);
-    const std::size_t length = sequence.wellFormed ? sequence.length : 0;
-    const auto byte = static_cast<unsigned char>(rest.front());
-    if (length == 1 && byte >= 0x20 && byte != 0x7F) {
-      text += rest.front();
-    } else if (length > 1) {
-      text += rest.substr(0, length);
+  std::string shown;
+  const std::string_view title(file.title);
+  for (std::size_t at = 0; at < title.size();) {
+    const text::Utf8Unit unit = text::DecodeUtf8Unit(title, at);
+    // The controls of one byte are replaced; a sequence is kept whatever it stands for.
+    if (unit.valid && (unit.length > 1 || !text::IsControlCharacter(unit.codePoint))) {
+      shown += title.substr(at, unit.length);
     } else {
       // A control character shows as its glyph, as in the help text; a stray byte as the
       // code page's character for it.
-      text += codePage.Utf8(byte);
+      shown += codePage.Utf8(static_cast<std::uint8_t>(title[at]));
     }
-    rest.remove_prefix(std::max<std::size_t>(length, 1));
+    at += unit.length;
   }
-  return text;
+  return shown;
 }
 
 }  // namespace helpforge::document

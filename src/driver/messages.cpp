@@ -2,24 +2,12 @@
 
 #include "helpfile/format.h"
 #include "support/text.h"
+#include "text/terminal.h"
 
 namespace helpforge {
 
 std::string Shown(std::string_view name) {
-  std::string shown(name);
-  for (char& ch : shown) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) ch = '?';
-  }
-  return shown;
-}
-
-std::string SystemPath(std::string_view path) {
-  std::string system(path);
-  for (char& ch : system) {
-    if (ch == '\\') ch = '/';
-  }
-  return system;
+  return text::TerminalText(name, text::Keep::NonControlBytes);
 }
 
 void Messages::Progress(std::string_view text) {

@@ -18,9 +18,6 @@ namespace helpforge {
 // name can send an escape sequence.
 std::string Shown(std::string_view name);
 
-// The program's own path as the user's system writes it.
-std::string SystemPath(std::string_view path);
-
 // Standard error, where option mode says everything but the output itself.
 class Messages {
  public:

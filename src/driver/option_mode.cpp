@@ -11,6 +11,7 @@
 #include "driver/messages.h"
 #include "fileio/console.h"
 #include "support/runstop.h"
+#include "support/text.h"
 
 namespace helpforge {
 namespace {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "fileio/error_numbers.h"
+#include "support/text.h"
 
 namespace helpforge {
 
@@ -37,13 +38,6 @@ constexpr std::size_t CollectSize = std::size_t{64} * 1024;
 // A failure as the system reported it.
 Outcome SystemFailure(int systemError, ErrorContext context = ErrorContext::Any) {
   return Outcome{0, DosError(systemError, context), static_cast<std::uint16_t>(systemError)};
-}
-
-// The program's own paths use the backslash.
-std::string SystemPath(std::string_view path) {
-  std::string mapped(path);
-  std::replace(mapped.begin(), mapped.end(), '\\', '/');
-  return mapped;
 }
 
 // ENOENT means a missing file or a missing directory on the way; the program's numbers tell the

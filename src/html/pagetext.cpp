@@ -4,6 +4,7 @@
 #include <array>
 
 #include "codepage/codepage.h"
+#include "text/utf8.h"
 
 namespace helpforge::html {
 namespace {
@@ -41,8 +42,6 @@ PaddedText Padded(std::string_view text) {
   return padded;
 }
 
-constexpr char32_t ReplacementCharacter = 0xFFFD;
-
 constexpr bool IsPrintableAscii(char32_t c) {
   return c >= 0x20 && c <= 0x7E;
 }
@@ -69,52 +68,6 @@ void AppendCharacter(std::string& out, char32_t c) {
   } else {
     out += NumericReference(c);
   }
-}
-
-// One character of UTF-8 text, or one byte that begins no valid character.
-struct Utf8Unit {
-  char32_t codePoint;
-  std::size_t length;
-  bool valid;
-};
-
-Utf8Unit DecodeUtf8(std::string_view s, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const Utf8Unit invalid{ReplacementCharacter, 1, false};
-  const std::uint8_t lead = byte(at);
-  if (lead < 0x80) return {lead, 1, true};
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-    smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-    smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-    smallest = 0x10000;
-  } else {
-    return invalid;
-  }
-  if (s.size() - at < length) return invalid;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return invalid;
-    value = (value << 6) | (byte(at + i) & 0x3F);
-  }
-  const bool overlong = value < smallest;
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (overlong || surrogate || value > 0x10FFFF) return invalid;
-  return {value, length, true};
-}
-
-// C0 controls, DEL and the C1 controls: nothing a browser would show.
-constexpr bool IsControlCharacter(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
 }  // namespace
@@ -159,10 +112,10 @@ std::string PageTextFromUtf8(std::string_view utf8, std::size_t maxCharacters) {
   std::string out;
   std::size_t at = 0;
   for (std::size_t count = 0; count < maxCharacters && at < utf8.size(); ++count) {
-    const Utf8Unit unit = DecodeUtf8(utf8, at);
+    const text::Utf8Unit unit = text::DecodeUtf8Unit(utf8, at);
     at += unit.length;
-    if (!unit.valid || IsControlCharacter(unit.codePoint)) {
-      out += NumericReference(ReplacementCharacter);
+    if (!unit.valid || text::IsControlCharacter(unit.codePoint)) {
+      out += NumericReference(text::ReplacementCharacter);
     } else {
       AppendCharacter(out, unit.codePoint);
     }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "support/utf8.h"
+#include "text/utf8.h"
 
 namespace helpforge::json {
 namespace {
@@ -55,7 +55,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
       run = ++at;
       continue;
     }
-    const Utf8Sequence sequence = Utf8SequenceAt(text.substr(at));
+    const text::Utf8Sequence sequence = text::Utf8SequenceAt(text.substr(at));
     if (!sequence.wellFormed) {
       out.append(text.substr(run, at - run));
       out += Replacement;

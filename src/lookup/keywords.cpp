@@ -7,11 +7,11 @@
 
 #include "codepage/codepage.h"
 #include "lookup/lookup.h"
+#include "text/terminal.h"
+#include "text/utf8.h"
 
 namespace helpforge::lookup {
 namespace {
-
-constexpr char32_t Replacement = 0xFFFD;
 
 // U+00C0 to U+00FF folded: the base letter, two letters for the ligatures, and the character
 // itself (empty) for the signs and letters without a Latin base.
@@ -52,44 +52,6 @@ void AppendFolded(std::u32string& out, char32_t c) {
   }
 }
 
-// Decodes UTF-8; a byte that does not begin a well-formed sequence gives U+FFFD.
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      c = lead & 0x1Fu;
-      least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      c = lead & 0x0Fu;
-      least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      c = lead & 0x07u;
-      least = 0x10000;
-    }
-    bool good = length != 0 && at + length <= text.size();
-    for (std::size_t k = 1; good && k < length; ++k) {
-      const auto unit = static_cast<unsigned char>(text[at + k]);
-      good = (unit & 0xC0u) == 0x80u;
-      c = (c << 6u) | (unit & 0x3Fu);
-    }
-    good = good && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-    out += good ? c : Replacement;
-    at += good ? length : 1;
-  }
-  return out;
-}
-
 // The stored keyword folded into `out`, which a caller going through the index reuses.
 void FoldKeyword(const CodePage& codePage, std::string_view bytes, std::u32string& out) {
   out.clear();
@@ -124,10 +86,11 @@ std::u32string FoldedText(std::u32string_view text) {
   return out;
 }
 
-std::string KeywordText(const CodePage& codePage, std::string_view bytes) {
+std::string OneLine(std::string_view utf8) {
   std::string out;
-  for (const char byte : bytes) {
-    switch (byte) {
+  out.reserve(utf8.size());
+  for (const char ch : utf8) {
+    switch (ch) {
       case '\t':
         out += "\u25CB";
         break;
@@ -138,23 +101,22 @@ std::string KeywordText(const CodePage& codePage, std::string_view bytes) {
         out += "\u266A";
         break;
       default:
-        out += codePage.Utf8(static_cast<std::uint8_t>(byte));
+        out += ch;
     }
   }
   return out;
 }
 
+std::string KeywordText(const CodePage& codePage, std::string_view bytes) {
+  return OneLine(codePage.ToUtf8(bytes));
+}
+
 std::string ShownWord(std::string_view utf8) {
-  std::string out;
-  for (const char32_t c : DecodeUtf8(utf8)) {
-    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == Replacement;
-    AppendUtf8(out, control ? U'?' : c);
-  }
-  return out;
+  return text::TerminalText(utf8, text::Keep::Utf8Characters);
 }
 
 Match FindKeyword(const document::Index& index, const CodePage& codePage, std::string_view word) {
-  const std::u32string wanted = FoldedText(DecodeUtf8(word));
+  const std::u32string wanted = FoldedText(text::DecodeUtf8(word));
   Match exact{true, {}};
   Match prefix{false, {}};
   std::u32string keyword;
@@ -172,7 +134,7 @@ Match FindKeyword(const document::Index& index, const CodePage& codePage, std::s
 std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const CodePage& codePage,
                                          std::string_view word, std::size_t most) {
   const document::Index& index = file.index;
-  const std::u32string wanted = FoldedText(DecodeUtf8(word));
+  const std::u32string wanted = FoldedText(text::DecodeUtf8(word));
   struct Near {
     std::size_t distance;
     bool prefix;  // at the same distance, a keyword that starts with the word comes first

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "document/facts.h"
 #include "document/reading.h"
 #include "support/text.h"
+#include "text/utf8.h"
 
 namespace helpforge::lookup {
 namespace {
@@ -43,9 +43,8 @@ std::string TopicNumber(std::uint32_t number) {
 }
 
 std::size_t CharacterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return !text::IsContinuationByte(c); }));
 }
 
 // The topic's text through the code page, its line ends (CR LF, a lone CR or LF) as LF, with
@@ -181,13 +180,18 @@ class Lookup {
 
  private:
   Answer Page(std::uint16_t number) {
-    const document::Topic& topic = topics_.ReadTopic(number);
-    const document::Heading heading = document::FindHeading(topic, codePage_);
-    TerminalPage page(topic, codePage_, colour_);
-    document::WalkTopic(file_, topic, heading, page);
+    // The facts read the topic, as an outline (code is shown as its exact text), and nothing
+    // after it: it is still the source's when it is walked.
+    const document::Topic* topic = nullptr;
+    const std::uint16_t shown[] = {number};
+    const document::Facts facts = document::Facts::ComputeFor(
+        file_, topics_, shown, [&](const document::TextSeen& read) { topic = &read.topic; });
+    TerminalPage page(*topic, codePage_, colour_);
+    document::WalkTopic(file_, *topic, facts.HeadingOf(number), page);
     // `topic` is gone from here on: the headings of the links read their own topics.
+    const document::Facts linked = document::Facts::ComputeFor(file_, topics_, page.Links());
     Answer answer;
-    const std::string title = heading.text.empty() ? NameOf(number) : heading.text;
+    const std::string title = NameOf(facts, number);
     if (colour_) answer.text += HeadingStyle.on;
     answer.text += title;
     if (colour_) answer.text += HeadingStyle.off;
@@ -198,7 +202,7 @@ class Lookup {
       for (std::size_t k = 0; k < page.Links().size(); ++k) {
         const std::uint16_t target = page.Links()[k];
         answer.text += "  [" + std::to_string(k + 1) + "] " + TopicNumber(target) + "  " +
-                       HeadingOf(target) + "\n";
+                       NameOf(linked, target) + "\n";
       }
     }
     return answer;
@@ -206,11 +210,16 @@ class Lookup {
 
   Answer Candidates(const std::string& shown, const std::vector<std::size_t>& entries) {
     std::vector<std::string> keywords;
+    std::vector<std::uint16_t> topics;
     std::size_t width = 0;
     for (const std::size_t entry : entries) {
       keywords.push_back(KeywordText(codePage_, file_.index.entries[entry].keyword));
       width = std::max(width, CharacterCount(keywords.back()));
+      topics.push_back(file_.index.entries[entry].topic);
     }
+    // Their headings: a list of thousands of candidates sharing one large block costs one
+    // reading of it.
+    const document::Facts facts = document::Facts::ComputeFor(file_, topics_, topics);
     Answer answer;
     answer.text = shown + " has " + std::to_string(entries.size()) +
                   " candidates; choose one with --pick N:\n";
@@ -220,7 +229,7 @@ class Lookup {
       const std::string number = std::to_string(k + 1);
       answer.text += std::string(2 + numberWidth - number.size(), ' ') + number + "  " +
                      keywords[k] + std::string(width - CharacterCount(keywords[k]) + 2, ' ') +
-                     (file_.HasText(topic) ? HeadingOf(topic) : "(no text)") + "\n";
+                     (file_.HasText(topic) ? NameOf(facts, topic) : "(no text)") + "\n";
     }
     return answer;
   }
@@ -267,33 +276,20 @@ class Lookup {
     return answer;
   }
 
-  // The heading of another topic with text: its own topic is read for it, once for all the
-  // topics that share its text, so that a list of thousands of candidates sharing one large
-  // block costs one reading of it.
-  std::string HeadingOf(std::uint16_t number) {
-    const std::int32_t block = file_.offsets[number];
-    auto known = headings_.find(block);
-    if (known == headings_.end()) {
-      known =
-          headings_.emplace(block, document::FindHeading(topics_.ReadTopic(number), codePage_).text)
-              .first;
-    }
-    return known->second.empty() ? NameOf(number) : known->second;
-  }
-
-  // A topic without a heading goes by its tag name, else the help file's title.
-  std::string NameOf(std::uint16_t number) const {
-    if (const std::string* tag = file_.FindTagName(number)) return KeywordText(codePage_, *tag);
-    return file_.titleSource == document::TitleSource::FirstTag
-               ? KeywordText(codePage_, file_.title)
-               : ShownWord(file_.title);
+  // A topic's name as one line: as the other formats name it, but the title of a help file
+  // without tags, which is the command line's text, as typed text is shown.
+  std::string NameOf(const document::Facts& facts, std::uint16_t number) const {
+    const document::Heading& heading = facts.HeadingOf(number);
+    if (heading.text.empty() && file_.FindTagName(number) == nullptr &&
+        file_.titleSource == document::TitleSource::FileName)
+      return ShownWord(file_.title);
+    return OneLine(document::TopicName(file_, heading, number, document::UnnamedTopic::Title));
   }
 
   const document::HelpFile& file_;
   document::TopicSource& topics_;
   const CodePage& codePage_;
   bool colour_;
-  std::map<std::int32_t, std::string> headings_;  // by TextBlock offset
 };
 
 }  // namespace

@@ -50,6 +50,9 @@ std::u32string FoldedText(std::u32string_view text);
 // breaks a line.
 std::string KeywordText(const CodePage& codePage, std::string_view bytes);
 
+// UTF-8 text as one line: TAB, LF and CR as the screen symbols of those bytes.
+std::string OneLine(std::string_view utf8);
+
 // What was typed, as it may be shown: invalid UTF-8 and every control character as '?'.
 std::string ShownWord(std::string_view utf8);
 

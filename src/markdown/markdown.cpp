@@ -11,6 +11,7 @@
 #include "document/reading.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
+#include "text/utf8.h"
 
 namespace helpforge::markdown {
 namespace {
@@ -58,29 +59,12 @@ bool IsAsciiPunctuation(char32_t c) {
          (c >= 0x7B && c <= 0x7E);
 }
 
-std::u32string Decoded(std::string_view utf8) {
-  std::u32string text;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? lead & 0x1Fu
-                 : length == 3 ? lead & 0x0Fu
-                               : lead & 0x07u;
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    text.push_back(c);
-    i += length;
-  }
-  return text;
-}
-
 // Most help text is ASCII: it is copied as it is, and only the rest encoded.
 void Append(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else {
-    AppendUtf8(out, c);
+    text::AppendUtf8(out, c);
   }
 }
 
@@ -278,7 +262,7 @@ void AppendRunning(std::string& out, const Line& line, bool headingLine) {
 
 Line TextLine(std::string_view utf8) {
   Line line;
-  line.text = Decoded(utf8);
+  line.text = text::DecodeUtf8(utf8);
   return line;
 }
 
@@ -482,14 +466,6 @@ class Collector final : public document::TopicVisitor {
   std::vector<Item> items_;
 };
 
-// The name a topic goes by in the export: its heading, else its tag name, else the title.
-std::string TopicName(const document::HelpFile& file, const std::string& heading,
-                      std::uint16_t topic) {
-  if (!heading.empty()) return heading;
-  if (const std::string* tag = file.FindTagName(topic)) return file.codePage->ToUtf8(*tag);
-  return document::TitleText(file);
-}
-
 void AppendHeading(std::string& out, std::string_view level, std::string_view utf8) {
   out += level;
   out += ' ';
@@ -592,8 +568,10 @@ void WriteContents(const document::HelpFile& file, const document::Facts& facts,
   AppendHeading(out, "#", document::TitleText(file));
   out += "\n[Index](index.md)\n\n";
   for (const std::uint16_t topic : file.topics) {
-    AppendLinkItem(out, "", TopicName(file, facts.HeadingOf(topic).text, topic), LinkKind::Page,
-                   topic);
+    AppendLinkItem(
+        out, "",
+        document::TopicName(file, facts.HeadingOf(topic), topic, document::UnnamedTopic::Title),
+        LinkKind::Page, topic);
     contents.Pass();
   }
   contents.Close();
@@ -609,7 +587,9 @@ class MarkdownWriter final : public writing::Writer {
     const std::string body = TopicBody(file_, text.heading, text.topic);
     for (const std::uint16_t number : text.topics) {
       out_.Open(HexWord(number) + ".md");
-      AppendHeading(out_.Buffer(), "#", TopicName(file_, text.heading.text, number));
+      AppendHeading(
+          out_.Buffer(), "#",
+          document::TopicName(file_, text.heading, number, document::UnnamedTopic::Title));
       out_.Add(body);
       out_.Close();
     }

@@ -5,6 +5,7 @@
 #include "document/reading.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
+#include "text/utf8.h"
 
 namespace helpforge::site {
 SiteText::SiteText(const CodePage& codePage) {
@@ -56,7 +57,7 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
   // The characters of the word that `out` ends with: a word goes on across calls.
   std::size_t word = 0;
   for (auto at = out.rbegin(); at != out.rend() && *at != ' ' && word <= SearchWordLength; ++at)
-    word += (static_cast<unsigned char>(*at) & 0xC0) != 0x80 ? 1 : 0;
+    word += text::IsContinuationByte(*at) ? 0 : 1;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     switch (searchKind_[byte]) {
@@ -99,12 +100,8 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       titleAttribute(markup::HtmlAttribute(document::TitleText(helpFile))) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
-  const std::string& heading = site.facts.HeadingOf(topic).text;
-  if (!heading.empty()) return heading;
-  if (const std::string* tag = site.file.FindTagName(topic); tag != nullptr && !tag->empty()) {
-    return site.codePage.ToUtf8(*tag);
-  }
-  return "Topic 0x" + HexWord(topic);
+  return document::TopicName(site.file, site.facts.HeadingOf(topic), topic,
+                             document::UnnamedTopic::Number);
 }
 
 std::string PageName(std::uint16_t topic) {

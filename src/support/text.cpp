@@ -27,6 +27,12 @@ std::string_view BaseName(std::string_view path) {
   return path.substr(std::max(LastPos(path, '/'), LastPos(path, '\\')));
 }
 
+std::string SystemPath(std::string_view path) {
+  std::string system(path);
+  std::replace(system.begin(), system.end(), '\\', '/');
+  return system;
+}
+
 std::string CutText(std::string_view s, std::size_t max) {
   return std::string(s.substr(0, std::min(s.size(), max)));
 }

@@ -23,6 +23,9 @@ std::size_t LastPos(std::string_view s, char ch);
 // separator is the backslash, the system's the slash, and a user may type either.
 std::string_view BaseName(std::string_view path);
 
+// The program's own path as the system writes it: each backslash a slash.
+std::string SystemPath(std::string_view path);
+
 // The counted-text store rule: a text longer than `max` keeps its first `max` characters.
 std::string CutText(std::string_view s, std::size_t max);
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "codepage/codepage.h"
+#include "text/utf8.h"
 
 namespace helpforge {
 namespace {
@@ -19,7 +20,7 @@ CodePage Open(std::string_view name) {
 
 std::string Utf8Of(char32_t c) {
   std::string out;
-  AppendUtf8(out, c);
+  text::AppendUtf8(out, c);
   return out;
 }
 
@@ -151,26 +152,6 @@ TEST(CodePage, ConvertsTextToUtf8) {
     codePage.AppendUtf8(appended, row.bytes);
     EXPECT_EQ(appended, "head:" + std::string(row.utf8));
   }
-}
-
-TEST(CodePage, AppendsCodePointsAsUtf8) {
-  struct Row {
-    char32_t codePoint;
-    std::string_view utf8;
-  };
-  const Row rows[] = {
-      {'A', "A"},
-      {0x00FC, "\xC3\xBC"},
-      {0x07FF, "\xDF\xBF"},
-      {0x20AC, "\xE2\x82\xAC"},
-      {0xFFFD, "\xEF\xBF\xBD"},
-      {0x1F600, "\xF0\x9F\x98\x80"},
-      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
-      {0xD800, "\xEF\xBF\xBD"},
-      {0x110000, "\xEF\xBF\xBD"},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ(Utf8Of(row.codePoint), row.utf8) << static_cast<std::uint32_t>(row.codePoint);
 }
 
 }  // namespace

@@ -101,5 +101,34 @@ TEST(Facts, LinksBothWaysKeptPerBlock) {
             (std::vector<std::uint16_t>{0, 3}));
 }
 
+TEST(Facts, ForChosenTopicsReadOnlyTheirBlocks) {
+  Source source;
+  source.Add(0, 100, "Zero\r\n\x02to one\x02", {1});
+  source.Add(1, 200, "One\r\n\x02to zero\x02", {0});
+  source.Add(2, 300, "Two\r\n\x02to zero\x02", {0});
+  source.Share(3, 1);
+  source.Add(4, -1, "");
+  source.Finish();
+  // Out of order, twice, a twin of the same block and a topic without text: two blocks read.
+  const std::vector<std::uint16_t> chosen = {3, 2, 1, 3, 4};
+  const Facts facts = Facts::ComputeFor(source.file, source, chosen);
+  EXPECT_EQ(source.reads, 2);
+  EXPECT_EQ(facts.HeadingOf(1).text, "One");
+  EXPECT_EQ(facts.HeadingOf(3).text, "One");
+  EXPECT_EQ(facts.HeadingOf(2).text, "Two");
+  EXPECT_FALSE(facts.Known(0));
+  EXPECT_EQ(facts.HeadingOf(0).text, "");
+  EXPECT_FALSE(facts.Known(4));
+  EXPECT_EQ(std::vector<std::uint16_t>(facts.LinksOf(3).begin(), facts.LinksOf(3).end()),
+            std::vector<std::uint16_t>{0});
+  EXPECT_EQ(std::vector<std::uint16_t>(facts.SameBlock(1).begin(), facts.SameBlock(1).end()),
+            (std::vector<std::uint16_t>{1, 3}));
+  // Who links where, among the chosen topics only.
+  EXPECT_EQ(facts.LinkedFrom(0, 10), (std::vector<std::uint16_t>{1, 2, 3}));
+  EXPECT_TRUE(facts.LinkedFrom(1, 10).empty());
+  EXPECT_TRUE(Facts::ComputeFor(source.file, source, {}).LinkedFrom(0, 10).empty());
+  EXPECT_EQ(source.reads, 2);
+}
+
 }  // namespace
 }  // namespace helpforge::document

@@ -123,6 +123,38 @@ TEST(GroupNames, HeadingThenTagThenTitleAndTwinsToldApart) {
                 "Frame\xC3\x9C", "Guide", "Same (topic 0x0006)", "Same (topic 0x0007)"}));
 }
 
+TEST(TopicName, HeadingThenTagThenTheFallbackAsked) {
+  Source source;
+  source.Add(1, 10, "Heading\r\n");
+  source.Add(2, 20, "\xDB\r\n");  // no heading from here on
+  source.Add(3, 30, "\r\n");
+  source.Add(4, 40, "\r\n");
+  source.Finish();
+  HelpFile& file = source.file;
+  file.title = "Guide\x81";
+  file.titleSource = TitleSource::FirstTag;
+  file.tags = {{0, "Guide\x81"}, {1, "HeadingTag"}, {2, "Tag\x9A"}, {3, ""}};
+  file.BuildTagNames();
+  const Facts facts = Facts::Compute(file, source);
+  struct Row {
+    std::uint16_t topic;
+    std::string number;  // UnnamedTopic::Number
+    std::string title;   // UnnamedTopic::Title
+  };
+  const std::vector<Row> rows = {
+      {1, "Heading", "Heading"},
+      {2, "Tag\xC3\x9C", "Tag\xC3\x9C"},
+      {3, "Topic 0x0003", ""},  // an empty tag name
+      {4, "Topic 0x0004", "Guide\xC3\xBC"},
+      {0, "Topic 0x0000", "Guide\xC3\xBC"},  // no text: the facts know no heading
+  };
+  for (const Row& row : rows) {
+    const Heading& heading = facts.HeadingOf(row.topic);
+    EXPECT_EQ(TopicName(file, heading, row.topic, UnnamedTopic::Number), row.number) << row.topic;
+    EXPECT_EQ(TopicName(file, heading, row.topic, UnnamedTopic::Title), row.title) << row.topic;
+  }
+}
+
 TEST(Sections, LettersThatComeBackShareTheFirstAnchor) {
   Index index;
   for (const char* keyword : {"1st", "Alpha", "Beta", "apple", "Zed", "beta2"})

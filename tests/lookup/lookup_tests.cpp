@@ -281,6 +281,36 @@ TEST(Lookup, ReadsOnlyTheTopicsItShows) {
   EXPECT_LT(bytesRead, bytes.size() - longTopic / 2);
 }
 
+TEST(Lookup, ATopicWithoutAHeadingGoesByItsTagElseTheTitleOnOneLine) {
+  struct Row {
+    bool tagged;
+    std::string input;
+    std::string links;
+  };
+  const std::vector<Row> rows = {
+      // The tag's TAB as its screen symbol; the title from the first tag through the code page.
+      {true, "GUIDE.TPH", "  [1] 0x0001  Tab\u25CBTag\n  [2] 0x0002  Guide\u00FC \u00FC\n"},
+      // Without tags the title is the file's name, a control in it as typed text shows one.
+      {false, "G\x1BX.TPH", "  [1] 0x0001  G?X\n  [2] 0x0002  G?X\n"},
+  };
+  for (const Row& row : rows) {
+    tph::HelpFileBuilder file;
+    file.Compression();
+    file.Context({tph::TopicAt(0), tph::TopicAt(1), tph::TopicAt(2)});
+    file.Index({{"Start", 0}});
+    if (row.tagged) file.Tags({{0, "Guide\x81 \x81"}, {1, "Tab\tTag"}});
+    file.AddTopic("Start\r\n\r\n\x02One\x02 \x02two\x02\r\n", {1, 2});
+    file.AddTopic("\xDB\r\n");
+    file.AddTopic("\r\n");
+    MemoryPlatform platform;
+    platform.AddFile(row.input, file.Build());
+    const std::vector<std::string> arguments = {"--show", "start", row.input};
+    RunHelpForge(platform, arguments);
+    EXPECT_EQ(platform.ConsoleText(), "Start\n\nOne[1] two[2]\n\nLinks:\n" + row.links)
+        << row.input;
+  }
+}
+
 // Whatever the file holds, a lookup ends with an answer, a rejection or "nothing to show",
 // writes no file, and lets no control character through but its own styles.
 void ExpectContained(const tph::Bytes& file, const std::vector<std::string>& arguments,
