@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "codepage/codepage.h"
-#include "document/reading.h"
 #include "json/escape.h"
+#include "writing/shared.h"
 
 namespace helpforge::json {
 namespace {
 
-using document::LinkKind;
+using writing::LinkKind;
 
 constexpr std::array<std::string_view, 9> ClassNames = {
     "end", "other", "reserved", "identifier", "symbol", "number", "string", "comment", "asm"};
@@ -115,7 +115,7 @@ class Writer {
 };
 
 // A topic's content as nested pieces: text runs joined, links and italics holding theirs.
-class PieceWriter final : public document::TopicVisitor {
+class PieceWriter final : public writing::TopicVisitor {
  public:
   PieceWriter(Writer& out, const document::Topic& topic, const CodePage& codePage)
       : out_(out), topic_(topic), codePage_(codePage) {}
@@ -192,7 +192,7 @@ void WriteHeader(Writer& out, const document::HelpFile& file) {
   out.Number(SchemaVersion);
   out.Next();
   out.Key("title");
-  out.String(document::TitleText(file));
+  out.String(writing::TitleText(file));
   out.Next();
   out.Key("source");
   out.String(file.inputName);
@@ -229,7 +229,7 @@ void WriteIndex(Writer& out, const document::HelpFile& file, const document::Fac
     out.Raw("{\"letter\":");
     out.String(section.letter != 0 ? std::string(1, section.letter) : std::string());
     out.Raw(",\"anchor\":");
-    out.String(document::SectionAnchor(section));
+    out.String(writing::SectionAnchor(section));
     out.Raw(",\"firstGroup\":");
     out.Number(static_cast<std::uint32_t>(section.firstGroup));
     out.Raw(",\"groupCount\":");
@@ -260,7 +260,7 @@ void WriteIndex(Writer& out, const document::HelpFile& file, const document::Fac
     out.Number(static_cast<std::uint32_t>(group.first));
     out.Raw(",\"targets\":");
     out.Open("[");
-    const std::vector<std::string> names = document::GroupNames(file, facts, group);
+    const std::vector<std::string> names = writing::GroupNames(file, facts, group);
     for (std::size_t m = 0; m < group.count; ++m) {
       const std::uint16_t topic = index.entries[group.first + m].topic;
       out.Next();
@@ -291,7 +291,7 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Topi
   out.Raw(",\"pieces\":");
   out.Open("[");
   PieceWriter pieces(out, topic, *file.codePage);
-  document::WalkTopic(file, topic, document::Heading{}, pieces);
+  writing::WalkTopic(file, topic, document::Heading{}, pieces);
   pieces.Finish();
   out.Close("]}");
 }

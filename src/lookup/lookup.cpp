@@ -11,9 +11,9 @@
 
 #include "codepage/codepage.h"
 #include "document/facts.h"
-#include "document/reading.h"
 #include "support/text.h"
 #include "text/utf8.h"
+#include "writing/shared.h"
 
 namespace helpforge::lookup {
 namespace {
@@ -49,15 +49,15 @@ std::size_t CharacterCount(std::string_view utf8) {
 
 // The topic's text through the code page, its line ends (CR LF, a lone CR or LF) as LF, with
 // the marks of its links and, on request, its styles.
-class TerminalPage final : public document::TopicVisitor {
+class TerminalPage final : public writing::TopicVisitor {
  public:
   TerminalPage(const document::Topic& topic, const CodePage& codePage, bool colour)
       : topic_(topic), codePage_(codePage), colour_(colour) {}
 
   void Text(std::string_view bytes) override { AppendText(bytes); }
-  void LinkOpen(document::LinkKind kind, std::uint16_t target) override {
+  void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {
     // Only a topic with text can be shown next; any other link is plain text here.
-    if (kind != document::LinkKind::Page) return;
+    if (kind != writing::LinkKind::Page) return;
     auto known = std::find(links_.begin(), links_.end(), target);
     if (known == links_.end()) known = links_.insert(links_.end(), target);
     mark_ = static_cast<std::size_t>(known - links_.begin()) + 1;
@@ -187,7 +187,7 @@ class Lookup {
     const document::Facts facts = document::Facts::ComputeFor(
         file_, topics_, shown, [&](const document::TextSeen& read) { topic = &read.topic; });
     TerminalPage page(*topic, codePage_, colour_);
-    document::WalkTopic(file_, *topic, facts.HeadingOf(number), page);
+    writing::WalkTopic(file_, *topic, facts.HeadingOf(number), page);
     // `topic` is gone from here on: the headings of the links read their own topics.
     const document::Facts linked = document::Facts::ComputeFor(file_, topics_, page.Links());
     Answer answer;
@@ -283,7 +283,7 @@ class Lookup {
     if (heading.text.empty() && file_.FindTagName(number) == nullptr &&
         file_.titleSource == document::TitleSource::FileName)
       return ShownWord(file_.title);
-    return OneLine(document::TopicName(file_, heading, number, document::UnnamedTopic::Title));
+    return OneLine(writing::TopicName(file_, heading, number, writing::UnnamedTopic::Title));
   }
 
   const document::HelpFile& file_;

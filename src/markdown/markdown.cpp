@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "codepage/codepage.h"
-#include "document/reading.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
 #include "text/utf8.h"
+#include "writing/shared.h"
 
 namespace helpforge::markdown {
 namespace {
 
-using document::LinkKind;
+using writing::LinkKind;
 
 enum class MarkKind : std::uint8_t { LinkOpen, LinkClose, ItalicOpen, ItalicClose };
 
@@ -394,7 +394,7 @@ void AppendCode(std::string& out, const CodePage& codePage, std::string_view exa
 }
 
 // Gathers a topic's balanced events into lines and code examples.
-class Collector final : public document::TopicVisitor {
+class Collector final : public writing::TopicVisitor {
  public:
   explicit Collector(const CodePage& codePage) : codePage_(codePage) {}
 
@@ -478,7 +478,7 @@ std::string TopicBody(const document::HelpFile& file, const document::Heading& h
                       const document::Topic& topic) {
   std::string out;
   Collector collector(*file.codePage);
-  document::WalkTopic(file, topic, heading, collector);
+  writing::WalkTopic(file, topic, heading, collector);
   const std::vector<Item> items = collector.Finish();
   std::vector<LineClass> kinds(items.size(), LineClass::Blank);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -531,7 +531,7 @@ void WriteIndex(const document::HelpFile& file, const document::Facts& facts, ou
   index.Open("index.md");
   std::string& out = index.Buffer();
   const CodePage& codePage = *file.codePage;
-  AppendHeading(out, "#", document::TitleText(file));
+  AppendHeading(out, "#", writing::TitleText(file));
   out += "\n[Contents](contents.md)\n";
   const document::Index& entries = file.index;
   for (const document::IndexSection& section : entries.sections) {
@@ -543,17 +543,17 @@ void WriteIndex(const document::HelpFile& file, const document::Facts& facts, ou
       const std::string keyword = codePage.ToUtf8(entries.entries[group.first].keyword);
       if (!group.IsGroup()) {
         const std::uint16_t topic = entries.entries[group.first].topic;
-        AppendLinkItem(out, "", keyword, document::LinkKindOf(file, topic), topic);
+        AppendLinkItem(out, "", keyword, writing::LinkKindOf(file, topic), topic);
         index.Pass();
         continue;
       }
       out += "- ";
       AppendRunning(out, TextLine(keyword), false);
       out += '\n';
-      const std::vector<std::string> names = document::GroupNames(file, facts, group);
+      const std::vector<std::string> names = writing::GroupNames(file, facts, group);
       for (std::size_t m = 0; m < group.count; ++m) {
         const std::uint16_t topic = entries.entries[group.first + m].topic;
-        AppendLinkItem(out, "  ", names[m], document::LinkKindOf(file, topic), topic);
+        AppendLinkItem(out, "  ", names[m], writing::LinkKindOf(file, topic), topic);
       }
       index.Pass();
     }
@@ -565,12 +565,12 @@ void WriteContents(const document::HelpFile& file, const document::Facts& facts,
                    output::File& contents) {
   contents.Open("contents.md");
   std::string& out = contents.Buffer();
-  AppendHeading(out, "#", document::TitleText(file));
+  AppendHeading(out, "#", writing::TitleText(file));
   out += "\n[Index](index.md)\n\n";
   for (const std::uint16_t topic : file.topics) {
     AppendLinkItem(
         out, "",
-        document::TopicName(file, facts.HeadingOf(topic), topic, document::UnnamedTopic::Title),
+        writing::TopicName(file, facts.HeadingOf(topic), topic, writing::UnnamedTopic::Title),
         LinkKind::Page, topic);
     contents.Pass();
   }
@@ -587,9 +587,8 @@ class MarkdownWriter final : public writing::Writer {
     const std::string body = TopicBody(file_, text.heading, text.topic);
     for (const std::uint16_t number : text.topics) {
       out_.Open(HexWord(number) + ".md");
-      AppendHeading(
-          out_.Buffer(), "#",
-          document::TopicName(file_, text.heading, number, document::UnnamedTopic::Title));
+      AppendHeading(out_.Buffer(), "#",
+                    writing::TopicName(file_, text.heading, number, writing::UnnamedTopic::Title));
       out_.Add(body);
       out_.Close();
     }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "document/reading.h"
 #include "markup/html_escape.h"
 #include "site/page_frame.h"
+#include "writing/shared.h"
 
 namespace helpforge::site {
 namespace {
@@ -33,13 +33,13 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
   out.Add({"<h1>", site.titleHtml, "</h1>\n"});
   out.Add({"<p class=\"lead\">Search with the box above, read the <a href=\"", ContentsPage,
            "\">contents</a>, or choose a keyword below.</p>\n"});
-  const std::vector<std::size_t> first = document::FirstSections(index);
+  const std::vector<std::size_t> first = writing::FirstSections(index);
   out.Add("<h2 id=\"keywords\">Keywords</h2>\n");
   if (index.sections.empty()) out.Add("<p>This help file has no keywords.</p>\n");
   out.Add("<nav class=\"letters\" aria-label=\"Letters\">");
   for (std::size_t s = 0; s < index.sections.size(); ++s) {
     if (first[s] != s || index.sections[s].groupCount == 0) continue;
-    out.Add({"<a href=\"#", document::SectionAnchor(index.sections[s]), "\">",
+    out.Add({"<a href=\"#", writing::SectionAnchor(index.sections[s]), "\">",
              SectionTitle(index.sections[s]), "</a> "});
   }
   out.Add("</nav>\n");
@@ -47,7 +47,7 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
     const document::IndexSection& section = index.sections[s];
     if (section.groupCount == 0) continue;
     if (first[s] == s) {
-      out.Add({"<section class=\"letter\" id=\"", document::SectionAnchor(section), "\">"});
+      out.Add({"<section class=\"letter\" id=\"", writing::SectionAnchor(section), "\">"});
     } else {
       out.Add("<section class=\"letter\">");
     }
@@ -63,7 +63,7 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
         continue;
       }
       out.Add({"<span class=\"group\">", keywordHtml, "</span>\n<ul>\n"});
-      const std::vector<std::string> names = document::GroupNames(site.file, site.facts, group);
+      const std::vector<std::string> names = writing::GroupNames(site.file, site.facts, group);
       for (std::size_t m = 0; m < group.count; ++m) {
         out.Add("<li>");
         AddEntry(out, site, index.entries[group.first + m].topic, markup::HtmlText(names[m]));

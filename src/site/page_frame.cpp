@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "document/reading.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
 #include "text/utf8.h"
+#include "writing/shared.h"
 
 namespace helpforge::site {
 SiteText::SiteText(const CodePage& codePage) {
@@ -96,12 +96,12 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       facts(topicFacts),
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
-      titleHtml(markup::HtmlText(document::TitleText(helpFile))),
-      titleAttribute(markup::HtmlAttribute(document::TitleText(helpFile))) {}
+      titleHtml(markup::HtmlText(writing::TitleText(helpFile))),
+      titleAttribute(markup::HtmlAttribute(writing::TitleText(helpFile))) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
-  return document::TopicName(site.file, site.facts.HeadingOf(topic), topic,
-                             document::UnnamedTopic::Number);
+  return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic,
+                            writing::UnnamedTopic::Number);
 }
 
 std::string PageName(std::uint16_t topic) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "document/reading.h"
+#include "writing/shared.h"
 
 namespace helpforge::site {
 namespace {
@@ -69,7 +69,7 @@ void SearchData::Begin() {
   if (begun_) return;
   begun_ = true;
   out_.Open(SearchDataFile);
-  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(document::TitleText(site_.file)),
+  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(writing::TitleText(site_.file)),
             ", \"docs\": [\n"});
 }
 

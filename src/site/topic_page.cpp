@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "document/reading.h"
 #include "markup/html_escape.h"
 #include "site/page_frame.h"
 #include "site/site.h"
+#include "writing/shared.h"
 
 namespace helpforge::site {
 namespace {
@@ -33,7 +33,7 @@ constexpr std::string_view TokenCssClass(TokenClass tokenClass) {
   }
 }
 
-class PageBody final : public document::TopicVisitor {
+class PageBody final : public writing::TopicVisitor {
  public:
   PageBody(output::File& out, const SiteContext& site, const document::Topic& topic,
            std::string* searchText)
@@ -48,24 +48,24 @@ class PageBody final : public document::TopicVisitor {
     site_.text.AppendHtml(out_.Buffer(), bytes);
     out_.Add("");
   }
-  void LinkOpen(document::LinkKind kind, std::uint16_t target) override {
+  void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {
     link_ = kind;
     switch (kind) {
-      case document::LinkKind::Page:
+      case writing::LinkKind::Page:
         OpenText();
         out_.Add({"<a href=\"", PageName(target), "\">"});
         break;
-      case document::LinkKind::Index:
+      case writing::LinkKind::Index:
         OpenText();
         out_.Add({"<a href=\"", IndexPage, "\">"});
         break;
-      case document::LinkKind::NoPage:
+      case writing::LinkKind::NoPage:
         break;
     }
   }
   void LinkClose() override {
-    if (link_ != document::LinkKind::NoPage) out_.Add("</a>");
-    link_ = document::LinkKind::NoPage;
+    if (link_ != writing::LinkKind::NoPage) out_.Add("</a>");
+    link_ = writing::LinkKind::NoPage;
   }
   void ItalicOpen() override {
     OpenText();
@@ -120,7 +120,7 @@ class PageBody final : public document::TopicVisitor {
   const SiteContext& site_;
   const document::Topic& topic_;
   std::string* searchText_;
-  document::LinkKind link_ = document::LinkKind::NoPage;
+  writing::LinkKind link_ = writing::LinkKind::NoPage;
   bool open_ = false;     // a <pre> of text is open
   bool started_ = false;  // something of the body has been shown
 };
@@ -150,7 +150,7 @@ void WriteTopicPage(output::File& out, const SiteContext& site, const document::
   WritePageStart(out, site, nameHtml);
   out.Add({"<h1>", nameHtml, "</h1>\n"});
   PageBody body(out, site, topic, searchText);
-  document::WalkTopic(site.file, topic, site.facts.HeadingOf(topic.number), body);
+  writing::WalkTopic(site.file, topic, site.facts.HeadingOf(topic.number), body);
   body.Finish();
   WriteLinkedFrom(out, site, topic.number);
   WritePageEnd(out);

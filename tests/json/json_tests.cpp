@@ -11,13 +11,13 @@
 
 #include "builder/hostile_helpfile.h"
 #include "codepage/codepage.h"
-#include "document/reading.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
 #include "testsupport/child_process.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_directory.h"
+#include "writing/shared.h"
 
 namespace helpforge {
 namespace {
@@ -186,10 +186,10 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
       ASSERT_TRUE(opened.opened);
       const document::HelpFile& help = opened.file;
       const document::Topic& topic = opened.reader.ReadTopic(0);
-      struct Flat final : document::TopicVisitor {
+      struct Flat final : writing::TopicVisitor {
         Flat(const document::Topic& t, std::string& out) : topic(t), text(out) {}
         void Text(std::string_view bytes) override { CodePage::Cp437().AppendUtf8(text, bytes); }
-        void LinkOpen(document::LinkKind, std::uint16_t) override {}
+        void LinkOpen(writing::LinkKind, std::uint16_t) override {}
         void LinkClose() override {}
         void ItalicOpen() override {}
         void ItalicClose() override {}
@@ -199,7 +199,7 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
         const document::Topic& topic;
         std::string& text;
       } flat(topic, expected);
-      document::WalkTopic(help, topic, document::Heading{}, flat);
+      writing::WalkTopic(help, topic, document::Heading{}, flat);
     }
     EXPECT_EQ(PiecesText(document["texts"][0]["pieces"]), expected) << file;
     const std::string name = "random" + std::to_string(file) + ".json";

@@ -15,13 +15,13 @@
 #include "builder/hostile_helpfile.h"
 #include "codepage/codepage.h"
 #include "document/facts.h"
-#include "document/reading.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
 #include "markdown/markdown.h"
 #include "support/text.h"
 #include "testsupport/files.h"
+#include "writing/shared.h"
 
 namespace helpforge {
 namespace {
@@ -174,12 +174,12 @@ Seen Read(const std::string& markdown) {
 }
 
 // A topic's text as the model gives it, heading left out, code examples apart.
-class HelpText final : public document::TopicVisitor {
+class HelpText final : public writing::TopicVisitor {
  public:
   HelpText(const CodePage& codePage, const document::Topic& topic)
       : codePage_(codePage), topic_(topic) {}
   void Text(std::string_view bytes) override { codePage_.AppendUtf8(text, bytes); }
-  void LinkOpen(document::LinkKind, std::uint16_t) override {}
+  void LinkOpen(writing::LinkKind, std::uint16_t) override {}
   void LinkClose() override {}
   void ItalicOpen() override {}
   void ItalicClose() override {}
@@ -267,7 +267,7 @@ void CheckExport(const std::vector<std::uint8_t>& bytes, bool hostile) {
       EXPECT_EQ(seen.headings.front().second, heading) << name;
     }
     HelpText help(*file.codePage, topic);
-    document::WalkTopic(file, topic, facts.HeadingOf(number), help);
+    writing::WalkTopic(file, topic, facts.HeadingOf(number), help);
     EXPECT_EQ(Collapsed(seen.text), Collapsed(help.text)) << name;
     EXPECT_EQ(seen.pascal, help.code_) << name;
   }
@@ -278,7 +278,7 @@ void CheckExport(const std::vector<std::uint8_t>& bytes, bool hostile) {
   for (const document::IndexGroup& group : file.index.groups) {
     keywords += file.codePage->ToUtf8(file.index.entries[group.first].keyword) + "\n";
     if (!group.IsGroup()) continue;
-    for (const std::string& name : document::GroupNames(file, facts, group))
+    for (const std::string& name : writing::GroupNames(file, facts, group))
       keywords += name + "\n";
   }
   EXPECT_EQ(Collapsed(index.text), Collapsed("Contents\n" + keywords));

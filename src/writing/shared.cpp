@@ -1,4 +1,4 @@
-#include "document/reading.h"
+#include "writing/shared.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,10 @@
 #include "support/text.h"
 #include "text/utf8.h"
 
-namespace helpforge::document {
+namespace helpforge::writing {
+
+using namespace document;
+
 namespace {
 
 // Turns the file's toggles into balanced events. What the toggles ask for is kept apart from
@@ -219,4 +222,4 @@ std::string TitleText(const HelpFile& file) {
   return shown;
 }
 
-}  // namespace helpforge::document
+}  // namespace helpforge::writing

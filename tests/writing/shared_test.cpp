@@ -1,5 +1,5 @@
 // The balanced walk and the index names that the new writers share: what they agree on.
-#include "document/reading.h"
+#include "writing/shared.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "codepage/codepage.h"
-#include "sample_source.h"
+#include "document/sample_source.h"
 
-namespace helpforge::document {
+namespace helpforge::writing {
+
+using namespace document;
 namespace {
 
 // Writes the events as a line of markup-like text: <a N>, <a index>, <a none N>, <i>, [code].
@@ -179,4 +181,4 @@ TEST(TitleText, NoControlCharacterAndValidUtf8FromEitherSource) {
 }
 
 }  // namespace
-}  // namespace helpforge::document
+}  // namespace helpforge::writing

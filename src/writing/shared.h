@@ -1,7 +1,7 @@
 // What the writers of today's formats (site, Markdown, JSON, the terminal) share when they
-// read a topic or the index: the topic's content balanced into well-formed spans with its
-// heading taken out, and the names that the index gives its topics. The exact classic pages
-// need the unbalanced toggles and do not use this.
+// read a topic or the index, presentation that the model itself does not hold: the topic's content
+// balanced into well-formed spans with its heading taken out, and the names that the index gives
+// its topics. The exact classic pages need the unbalanced toggles and do not use this.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,16 @@
 #include "document/document.h"
 #include "document/facts.h"
 
-namespace helpforge::document {
+namespace helpforge::writing {
+
+using document::CodeExample;
+using document::Facts;
+using document::Heading;
+using document::HelpFile;
+using document::Index;
+using document::IndexGroup;
+using document::IndexSection;
+using document::Topic;
 
 // Where a link leads, for a writer that never writes a broken one.
 enum class LinkKind : std::uint8_t {
@@ -77,4 +86,4 @@ std::vector<std::size_t> FirstSections(const Index& index);
 // what the code page shows for them, so that no title can carry a control character.
 std::string TitleText(const HelpFile& file);
 
-}  // namespace helpforge::document
+}  // namespace helpforge::writing
