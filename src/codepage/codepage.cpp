@@ -161,8 +161,8 @@ std::optional<CodePage> CodePage::Named(std::string_view name, std::string& erro
   const std::string upper = UpperCase(name);
   if (upper == "CP437" || upper == "437" || upper == "IBM437") return Cp437();
   // The name as typed, for an error text that goes to a terminal.
-  const std::string shown = text::TerminalText(name, text::Keep::PrintableAscii);
-  const std::string unknown = "unknown code page '" + shown + "'";
+  const std::string shown = text::Quoted(name);
+  const std::string unknown = "unknown code page " + shown;
   if (!IsCodePageName(upper)) {
     error = unknown;
     return std::nullopt;
@@ -179,14 +179,14 @@ std::optional<CodePage> CodePage::Named(std::string_view name, std::string& erro
     char32_t c = ReplacementCharacter;
     const Converter::Result result = converter.Convert(byte, c);
     if (result == Converter::Result::NotSingleByte) {
-      error = "code page '" + shown + "' is not a single-byte code page";
+      error = "code page " + shown + " is not a single-byte code page";
       return std::nullopt;
     }
     if (byte < 0x80 && (result != Converter::Result::Character || c != byte)) keepsAscii = false;
     characters[b] = result == Converter::Result::Character ? c : ReplacementCharacter;
   }
   if (!keepsAscii) {
-    error = "code page '" + shown + "' does not keep the ASCII bytes as they are";
+    error = "code page " + shown + " does not keep the ASCII bytes as they are";
     return std::nullopt;
   }
   return CodePage(upper, characters);

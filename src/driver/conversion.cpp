@@ -1,26 +1,18 @@
 #include "driver/conversion.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 
 #include "driver/directory.h"
 #include "helpfile/format.h"
 #include "output/outputs.h"
+#include "output/staged.h"
+#include "support/runstop.h"
 #include "support/text.h"
 
 namespace helpforge {
 namespace {
-
-// Where the output goes: standard output, one file, or a directory.
-std::unique_ptr<output::Output> MakeOutput(Platform& platform, FileLayer& files,
-                                           const Format& format, const std::string& target) {
-  if (format.shape == Format::Shape::File && target == "-")
-    return std::make_unique<output::ConsoleOutput>(platform);
-  const auto shape = format.shape == Format::Shape::File
-                         ? output::FileLayerOutput::Shape::SingleFile
-                         : output::FileLayerOutput::Shape::Directory;
-  return std::make_unique<output::FileLayerOutput>(files, target, shape);
-}
 
 // The whole file's facts come from here alone: before the first page for a writer that needs
 // them then, or in the writer's own one pass over the texts.
@@ -47,18 +39,48 @@ std::size_t Drive(const Format& format, writing::Writer& writer, const document:
 }  // namespace
 
 Conversion::Conversion(Platform& platform, Presenter& presenter)
-    : platform_(platform), presenter_(presenter), files_(platform), reader_(files_, presenter) {}
+    : platform_(platform),
+      presenter_(presenter),
+      files_(platform),
+      reader_(files_, presenter),
+      checked_(*this) {}
+
+const document::Topic& Conversion::CheckedTopics::ReadTopic(std::uint16_t number) {
+  const document::Topic& topic = conversion_.reader_.ReadTopic(number);
+  conversion_.CheckReads();
+  return topic;
+}
+
+const document::Topic& Conversion::CheckedTopics::ReadTopicOutline(std::uint16_t number) {
+  const document::Topic& topic = conversion_.reader_.ReadTopicOutline(number);
+  conversion_.CheckReads();
+  return topic;
+}
+
+void Conversion::CheckReads() const {
+  if (stopAtReadFailure_ && files_.ReadFailure() != 0)
+    throw RunStop(RejectedCode, "read " + input_, files_.ReadFailureReason());
+}
+
+bool Conversion::ReadFailed() {
+  if (!stopAtReadFailure_ || files_.ReadFailure() == 0) return false;
+  presenter_.CannotRead(input_, files_.ReadFailureReason());
+  return true;
+}
 
 bool Conversion::Open(const std::string& input) {
+  input_ = input;
   reader_.Open(input);
   presenter_.Opening(input);
   if (files_.FileError() != 0 && presenter_.CannotOpen(input, files_.SystemError())) return false;
   if (!reader_.SignatureMatches()) {
-    presenter_.NoSignature(input);
+    // A read that failed at the start is told as what it is, not as a file of another kind.
+    if (!ReadFailed()) presenter_.NoSignature(input);
     return false;
   }
   presenter_.SignatureFound();
   const std::uint8_t version = reader_.ReadVersion();
+  if (ReadFailed()) return false;
   if (version != FormatVersion) {
     presenter_.WrongVersion(input, version);
     return false;
@@ -66,29 +88,70 @@ bool Conversion::Open(const std::string& input) {
   presenter_.VersionAccepted(version);
   presenter_.ReadingTables();
   reader_.ReadTables();
-  return true;
+  return !ReadFailed();
+}
+
+std::unique_ptr<output::Output> Conversion::MakeOutput(const Format& format,
+                                                       const std::string& target,
+                                                       const Staged* staged,
+                                                       std::string& outputDir) {
+  const bool directory = format.shape == Format::Shape::Directory;
+  if (staged == nullptr) {
+    // The classic run: straight into its directory, whose failed creation tells at the first
+    // file (`DirectoryAttempt`).
+    return std::make_unique<output::FileLayerOutput>(
+        files_, target,
+        directory ? output::FileLayerOutput::Shape::Directory
+                  : output::FileLayerOutput::Shape::SingleFile);
+  }
+  EntryStatus input;
+  platform_.InspectOpen(reader_.InputHandle(), input);
+  if (!directory && target == "-") {
+    // Standard output: closed at the start, or the help file itself (`>> GUIDE.TPH`).
+    if (const std::uint16_t closed = platform_.ConsoleState(); closed != 0)
+      throw RunStop(closed, "console", EBADF);
+    EntryStatus out;
+    platform_.InspectOpen(NoHandle, out);
+    if (out.SameFileAs(input))
+      throw output::OutputRefusal{output::OutputRefusal::Reason::InputIsOutput, target};
+    return std::make_unique<output::ConsoleOutput>(platform_);
+  }
+  output::Staging staging{target,          directory, std::string(format.name),
+                          staged->version, input,     staged->notAtomic};
+  auto out = std::make_unique<output::StagedOutput>(platform_, std::move(staging));
+  out->Begin();
+  outputDir = out->StagingPrefix();
+  return out;
 }
 
 Conversion::Written Conversion::Write(const Format& format, const std::string& target,
-                                      const CodePage& codePage) {
+                                      const CodePage& codePage, const Staged* staged) {
   DirectoryAttempt attempt;
-  if (format.shape == Format::Shape::Directory) {
+  const bool directory = format.shape == Format::Shape::Directory;
+  if (directory && staged == nullptr) {
     // An existing directory is fine; any other failure shows at the first open.
     attempt = CreateOutputDirectory(files_, target);
-    presenter_.WritingInto(target);
   }
+  std::string outputDir = target;
+  const std::unique_ptr<output::Output> out = MakeOutput(format, target, staged, outputDir);
+  if (directory) presenter_.WritingInto(target);
   const document::HelpFile file = reader_.MakeDocument(codePage);
   if (format.wholeBlocks) reader_.ReadBlocksWhole();
-  document::TopicSource& topics = presenter_.Watch(reader_, file.topics.size());
-  const std::unique_ptr<output::Output> out = MakeOutput(platform_, files_, format, target);
+  document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
   const std::unique_ptr<writing::Writer> writer =
-      format.make({file, *out, files_, target, presenter_.ClassicEvents()});
+      format.make({file, *out, files_, outputDir, presenter_.ClassicEvents()});
   try {
     const std::size_t written = Drive(format, *writer, file, topics);
     out->Commit();
     return {written, file.topics.size()};
   } catch (const RunStop& stop) {
     out->Abort();
+    if (staged != nullptr) {
+      const auto* stagedOut = dynamic_cast<const output::StagedOutput*>(out.get());
+      if (stagedOut != nullptr)
+        throw RunStop(stop.Code(), stagedOut->Shown(stop.Where()), stop.SystemError());
+      throw;
+    }
     const std::string firstFile =
         target + (file.topics.empty()
                       ? std::string(format.entryFile)

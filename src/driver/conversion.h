@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "codepage/codepage.h"
@@ -11,6 +13,7 @@
 #include "driver/presenter.h"
 #include "fileio/fileops.h"
 #include "helpfile/helpfile_reader.h"
+#include "output/outputs.h"
 
 namespace helpforge {
 
@@ -27,19 +30,54 @@ class Conversion {
   std::string Title() const { return reader_.Title(); }
   HelpFileReader& Reader() { return reader_; }
 
+  // Option mode's outputs are staged and put in place in one step (output/staged.h); the
+  // classic run writes into its directory as it goes.
+  struct Staged {
+    std::string version;  // for the output's marker
+    std::function<void(const std::string& target)> notAtomic;
+  };
+
   struct Written {
     std::size_t files = 0;
     std::size_t topics = 0;  // with text
   };
   // Writes the help file as `format` into `target`: a directory (the program's own path, its
   // separator included), a file, or "-" for standard output.
-  Written Write(const Format& format, const std::string& target, const CodePage& codePage);
+  Written Write(const Format& format, const std::string& target, const CodePage& codePage,
+                const Staged* staged = nullptr);
+
+  // Option mode stops at a read of the help file that failed, where the classic run reads on
+  // (a value a read does not deliver is 0): a `RunStop` "read FILE" with the system's reason.
+  void StopAtReadFailure() { stopAtReadFailure_ = true; }
+  // The topics as a lookup reads them, each read checked as the conversion's are.
+  document::TopicSource& Topics() { return checked_; }
 
  private:
+  // The reader's topics, each read checked where option mode stops at a failed read.
+  class CheckedTopics final : public document::TopicSource {
+   public:
+    explicit CheckedTopics(Conversion& conversion) : conversion_(conversion) {}
+    const document::Topic& ReadTopic(std::uint16_t number) override;
+    const document::Topic& ReadTopicOutline(std::uint16_t number) override;
+    void EndOfTopics() override { conversion_.reader_.EndOfTopics(); }
+
+   private:
+    Conversion& conversion_;
+  };
+
+  void CheckReads() const;
+  // Tells a failed read of the help file where option mode stops at it; true when it did.
+  bool ReadFailed();
+  std::unique_ptr<output::Output> MakeOutput(const Format& format, const std::string& target,
+                                             const Staged* staged, std::string& outputDir);
+
   Platform& platform_;
   Presenter& presenter_;
   FileLayer files_;
   HelpFileReader reader_;
+  CheckedTopics checked_;
+  std::string input_;
+  bool stopAtReadFailure_ = false;
 };
 
 }  // namespace helpforge

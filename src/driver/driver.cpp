@@ -14,6 +14,7 @@
 #include "fileio/console.h"
 #include "html/classic_text.h"
 #include "support/runstop.h"
+#include "text/terminal.h"
 
 namespace helpforge {
 namespace {
@@ -87,8 +88,9 @@ RunReport RunHelpForge(Platform& platform, std::span<const std::string> argument
   // there was surely meant for option mode.
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i].size() > 1 && arguments[i][0] == '-') {
-      platform.WriteErrorChannel("helpforge: options go before the file name; '" + arguments[i] +
-                                 "' and what follows the file name are ignored\n");
+      platform.WriteErrorChannel("helpforge: options go before the file name; " +
+                                 text::Quoted(arguments[i]) +
+                                 " and what follows the file name are ignored\n");
       break;
     }
   }

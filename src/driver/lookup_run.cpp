@@ -1,5 +1,6 @@
 #include "driver/lookup_run.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -27,16 +28,21 @@ bool StartPager(Platform& platform) {
 }  // namespace
 
 // Standard output on a terminal goes through the user's pager, as git and man do.
-int RunLookup(Messages& messages, HelpFileReader& reader, const CodePage& codePage,
+int RunLookup(Messages& messages, Conversion& conversion, const CodePage& codePage,
               const lookup::Request& request) {
   Platform& platform = messages.GetPlatform();
+  // Standard output is the answer's place: closed at the start, there is none.
+  if (const std::uint16_t closed = platform.ConsoleState(); closed != 0)
+    throw RunStop(closed, "console", EBADF);
+  HelpFileReader& reader = conversion.Reader();
   const document::HelpFile file = reader.MakeDocument(codePage);
   reader.ReadBlocksWhole();
+  document::TopicSource& topics = conversion.Topics();
   const bool terminal = platform.IsTerminal(Platform::Channel::Output);
   const std::optional<std::string> noColour = platform.Environment("NO_COLOR");
   const bool colour = terminal && (!noColour || noColour->empty());
-  const lookup::Answer answer = lookup::Look(file, reader, codePage, request, colour);
-  reader.EndOfTopics();
+  const lookup::Answer answer = lookup::Look(file, topics, codePage, request, colour);
+  topics.EndOfTopics();
   if (!answer.found) {
     messages.Error(answer.error);
     return lookup::NotFoundCode;

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "codepage/codepage.h"
+#include "driver/conversion.h"
 #include "driver/messages.h"
-#include "helpfile/helpfile_reader.h"
 #include "lookup/lookup.h"
 
 namespace helpforge {
 
 // Reads the topics it shows and nothing more. Returns the exit code.
-int RunLookup(Messages& messages, HelpFileReader& reader, const CodePage& codePage,
+int RunLookup(Messages& messages, Conversion& conversion, const CodePage& codePage,
               const lookup::Request& request);
 
 }  // namespace helpforge

@@ -1,14 +1,13 @@
 #include "driver/messages.h"
 
+#include <cerrno>
+
 #include "helpfile/format.h"
+#include "output/staged.h"
 #include "support/text.h"
 #include "text/terminal.h"
 
 namespace helpforge {
-
-std::string Shown(std::string_view name) {
-  return text::TerminalText(name, text::Keep::NonControlBytes);
-}
 
 void Messages::Progress(std::string_view text) {
   if (quiet_ || !platform_.IsTerminal(Platform::Channel::Error)) return;
@@ -31,6 +30,12 @@ void Messages::Line(std::string_view text) {
 std::string StopMessage(Messages& messages, const RunStop& stop) {
   const std::string& where = stop.Where();
   if (stop.Code() == OutOfMemoryCode) return "out of memory (" + where + ")";
+  const std::string reason = stop.SystemError() != 0
+                                 ? messages.GetPlatform().DescribeSystemError(stop.SystemError())
+                                 : "error " + std::to_string(stop.Code());
+  if (where == "console") return "standard output: " + reason;
+  if (where.starts_with("read "))
+    return text::Escaped(where.substr(5)) + ": cannot read: " + reason;
   // "create directory PATH\" names a directory; the other stops an operation and a file.
   constexpr std::string_view Directory = "create directory ";
   const bool directory = where.starts_with(Directory);
@@ -38,25 +43,41 @@ std::string StopMessage(Messages& messages, const RunStop& stop) {
   std::string path = space == std::string::npos ? "" : SystemPath(where.substr(space + 1));
   if (directory && path.ends_with('/')) path.pop_back();
   const std::string verb = "cannot " + where.substr(0, space);
-  std::string reason = stop.SystemError() != 0
-                           ? messages.GetPlatform().DescribeSystemError(stop.SystemError())
-                           : "error " + std::to_string(stop.Code());
   if (path.empty()) return verb + ": " + reason;
-  return verb + " '" + Shown(path) + "': " + reason;
+  return verb + " " + text::Quoted(path) + ": " + reason;
+}
+
+int EndByStop(Platform& platform, Messages& messages, const RunStop& stop) {
+  if (stop.Where() == output::InterruptedWhere) {
+    // The staged output is gone already; the run ends as the signal would have ended it.
+    messages.EndProgress();
+    platform.EndByInterruption(stop.Code() - 128);
+    return stop.Code();
+  }
+  // A reader that stopped reading (`| head`) has what it wanted: the run ends quietly, with
+  // the code of a tool that the broken pipe ended.
+  if (stop.Where() == "console" && stop.SystemError() == EPIPE) return BrokenPipeCode;
+  messages.Error(StopMessage(messages, stop));
+  return stop.Code();
+}
+
+void OptionPresenter::CannotRead(const std::string& input, int systemError) {
+  messages_.Error(text::Escaped(input) +
+                  ": cannot read: " + messages_.GetPlatform().DescribeSystemError(systemError));
 }
 
 bool OptionPresenter::CannotOpen(const std::string& input, int systemError) {
-  messages_.Error("cannot open '" + Shown(input) +
-                  "': " + messages_.GetPlatform().DescribeSystemError(systemError));
+  messages_.Error("cannot open " + text::Quoted(input) + ": " +
+                  messages_.GetPlatform().DescribeSystemError(systemError));
   return true;
 }
 
 void OptionPresenter::NoSignature(const std::string& input) {
-  messages_.Error("'" + Shown(input) + "' is not a help file (no signature)");
+  messages_.Error(text::Quoted(input) + " is not a help file (no signature)");
 }
 
 void OptionPresenter::WrongVersion(const std::string& input, std::uint8_t version) {
-  messages_.Error("'" + Shown(input) + "': format version " + std::to_string(version) +
+  messages_.Error(text::Quoted(input) + ": format version " + std::to_string(version) +
                   ", expected " + std::to_string(FormatVersion));
 }
 

@@ -11,12 +11,9 @@
 #include "driver/presenter.h"
 #include "fileio/platform.h"
 #include "support/runstop.h"
+#include "text/terminal.h"
 
 namespace helpforge {
-
-// A name as it may be shown on a terminal: the bytes below the space and DEL as '?', so no file
-// name can send an escape sequence.
-std::string Shown(std::string_view name);
 
 // Standard error, where option mode says everything but the output itself.
 class Messages {
@@ -46,6 +43,14 @@ class Messages {
 // The message of a stop: the failed operation, the file and the system's reason.
 std::string StopMessage(Messages& messages, const RunStop& stop);
 
+// The exit code of option mode when standard output is a pipe whose reader has gone: that of
+// a program ended by SIGPIPE.
+inline constexpr int BrokenPipeCode = 141;
+
+// How option mode ends at a stop: its message, or none where the user ended the run (an
+// interrupt, a pager or a `head` that stopped reading); returns the exit code.
+int EndByStop(Platform& platform, Messages& messages, const RunStop& stop);
+
 // A conversion told as option mode tells it: the rejections as errors that name the file, the
 // reader's findings as warnings (each text's the first time it is read: topics that share a
 // block, and writers that read a topic twice, give one warning), and a progress line.
@@ -54,9 +59,10 @@ class OptionPresenter final : public Presenter, private document::TopicSource {
   // `tableProgress` false for the lookup, which answers at once: a progress line would only
   // flash on its page.
   OptionPresenter(Messages& messages, std::string_view input, bool tableProgress)
-      : messages_(messages), input_(Shown(input)), tableProgress_(tableProgress) {}
+      : messages_(messages), input_(text::Escaped(input)), tableProgress_(tableProgress) {}
 
   bool CannotOpen(const std::string& input, int systemError) override;
+  void CannotRead(const std::string& input, int systemError) override;
   void NoSignature(const std::string& input) override;
   void WrongVersion(const std::string& input, std::uint8_t version) override;
   void ReadingTables() override {

@@ -10,18 +10,27 @@
 #include "driver/lookup_run.h"
 #include "driver/messages.h"
 #include "fileio/console.h"
+#include "output/staged.h"
 #include "support/runstop.h"
 #include "support/text.h"
+#include "text/terminal.h"
 
 namespace helpforge {
 namespace {
 
-// Where the format's output goes: `-o`, else the classic directory name with the format's
-// suffix in the current directory.
+// The exit code of an output that would replace what is no output of this format, as the
+// conventions of command-line tools number it (EX_CANTCREAT).
+constexpr int CannotCreateCode = 73;
+
+// Where the format's output goes: `-o`, else a name in the current directory. The classic
+// pages keep their directory named after the title; the other formats take their names from
+// the help file's name, which the user chose, never from what the file says.
 std::string Target(const Options& options, const Conversion& conversion) {
-  const std::string path = options.output ? *options.output
-                                          : OutputDirectoryName(conversion.Title(), options.input) +
-                                                std::string(options.format->defaultSuffix);
+  const bool classic = options.format == &ClassicFormat();
+  const std::string path =
+      options.output ? *options.output
+                     : OutputDirectoryName(classic ? conversion.Title() : "", options.input) +
+                           std::string(options.format->defaultSuffix);
   if (options.format->shape == Format::Shape::File) return path;
   return path + "\\";
 }
@@ -33,24 +42,46 @@ void Summarize(Messages& messages, const Format& format, const std::string& targ
   if (format.shape == Format::Shape::File) {
     const std::string what = "wrote " + std::to_string(topics) + " topics as JSON ";
     messages.Summary(what + (target == "-" ? std::string("to standard output")
-                                           : "into '" + Shown(SystemPath(target)) + "'"));
+                                           : "into " + text::Quoted(SystemPath(target))));
     return;
   }
-  std::string shownDir = Shown(SystemPath(target));
-  shownDir.pop_back();  // the separator
-  messages.Summary("wrote " + std::to_string(written) + " files into '" + shownDir + "/'; open '" +
-                   shownDir + "/" + std::string(format.entryFile) + "'");
+  std::string directory = SystemPath(target);
+  directory.pop_back();  // the separator
+  messages.Summary("wrote " + std::to_string(written) + " files into " +
+                   text::Quoted(directory + "/") + "; open " +
+                   text::Quoted(directory + "/" + std::string(format.entryFile)));
 }
 
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,
         RunReport& report) {
   OptionPresenter presenter(messages, options.input, !options.lookup);
   Conversion conversion(platform, presenter);
+  conversion.StopAtReadFailure();
   if (!conversion.Open(options.input)) return RejectedCode;
-  if (options.lookup) return RunLookup(messages, conversion.Reader(), codePage, *options.lookup);
+  if (options.lookup) return RunLookup(messages, conversion, codePage, *options.lookup);
   const std::string target = Target(options, conversion);
   if (options.format->shape == Format::Shape::Directory) report.outputDirectory = target;
-  const Conversion::Written written = conversion.Write(*options.format, target, codePage);
+  const Conversion::Staged staged{
+      std::string(ProgramVersion), [&messages](const std::string& dir) {
+        messages.Warning(text::Quoted(SystemPath(dir)) +
+                         " is replaced file by file, not in one step: a run that "
+                         "fails on the way leaves it part old, part new");
+      }};
+  Conversion::Written written;
+  try {
+    written = conversion.Write(*options.format, target, codePage, &staged);
+  } catch (const output::OutputRefusal& refusal) {
+    if (refusal.reason == output::OutputRefusal::Reason::InputIsOutput) {
+      messages.Error(text::Escaped(options.input) +
+                     ": the input would be overwritten by the output");
+      return UsageErrorCode;
+    }
+    const std::string shown = text::Quoted(SystemPath(refusal.path));
+    messages.Error(shown + " is not empty and holds no " + std::string(options.format->name) +
+                   " output of HelpForge: it is left as it is; name a new or empty directory "
+                   "with -o, or empty this one");
+    return CannotCreateCode;
+  }
   report.pagesWritten = written.files;
   Summarize(messages, *options.format, target, written.files, written.topics);
   return 0;
@@ -65,17 +96,17 @@ int RunOptionMode(Platform& platform, std::span<const std::string> arguments, Ru
     return UsageErrorCode;
   }
   const Options& options = *line.options;
-  Console out(platform);
+  Messages messages(platform, options.quiet);
   if (options.help || options.version) {
+    Console out(platform);
     try {
       out.Write({options.help ? UsageText() : "helpforge " + std::string(ProgramVersion) + "\n"});
       out.Flush();
     } catch (const RunStop& stop) {
-      return stop.Code();
+      return EndByStop(platform, messages, stop);
     }
     return 0;
   }
-  Messages messages(platform, options.quiet);
   std::string error;
   const std::optional<CodePage> codePage = CodePage::Named(options.codePage, error);
   if (!codePage) {
@@ -90,8 +121,7 @@ int RunOptionMode(Platform& platform, std::span<const std::string> arguments, Ru
     }
   } catch (const RunStop& stop) {
     platform.FlushAll();
-    messages.Error(StopMessage(messages, stop));
-    return stop.Code();
+    return EndByStop(platform, messages, stop);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/terminal.h"
+
 namespace helpforge {
 namespace {
 
@@ -83,14 +85,15 @@ std::string ReadLookup(const LookupArguments& given, Options& options) {
     if (given.pick) {
       const std::optional<std::uint32_t> number =
           given.pick->starts_with("0") ? std::nullopt : Number(*given.pick);
-      if (!number) return "--pick needs a candidate's number from 1, not '" + *given.pick + "'";
+      if (!number)
+        return "--pick needs a candidate's number from 1, not " + text::Quoted(*given.pick);
       request.pick = *number;
     }
   } else if (topic) {
     request.kind = lookup::Request::Kind::Topic;
     const std::optional<std::uint32_t> value = Number(*given.topic);
     if (!value)
-      return "--topic needs a topic number (decimal or 0x hex), not '" + *given.topic + "'";
+      return "--topic needs a topic number (decimal or 0x hex), not " + text::Quoted(*given.topic);
     request.topic = *value;
   } else {
     request.kind = lookup::Request::Kind::List;
@@ -114,7 +117,7 @@ std::string TakeOption(int value, std::string_view written, Options& options,
     case 'f':
       lookup.writes = true;
       options.format = FindFormat(optarg);
-      if (options.format == nullptr) return "unknown format '" + std::string(optarg) + "'";
+      if (options.format == nullptr) return "unknown format " + text::Quoted(optarg);
       break;
     case 'o':
       options.output = optarg;
@@ -148,9 +151,9 @@ std::string TakeOption(int value, std::string_view written, Options& options,
       lookup.list = true;
       break;
     case ':':
-      return "option '" + OptionName(optopt, written) + "' is missing an argument";
+      return "option " + text::Quoted(OptionName(optopt, written)) + " is missing an argument";
     default:
-      return "option '" + OptionName(optopt, written) + "' does not exist";
+      return "option " + text::Quoted(OptionName(optopt, written)) + " does not exist";
   }
   return "";
 }
@@ -159,7 +162,8 @@ std::string TakeOption(int value, std::string_view written, Options& options,
 std::string TakeFiles(const std::vector<std::string>& files, Options& options) {
   if (options.help || options.version) return "";
   if (files.empty()) return "no help file named";
-  if (files.size() > 1) return "one help file at a time, not '" + files[1] + "' as well";
+  if (files.size() > 1)
+    return "one help file at a time, not " + text::Quoted(files[1]) + " as well";
   if (options.output && options.output->empty()) return "an empty output path";
   options.input = files.front();
   return "";

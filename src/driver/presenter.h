@@ -19,6 +19,8 @@ class Presenter : public ReadObserver {
   // go on, so that the signature check that follows finds no signature.
   virtual bool CannotOpen(const std::string& input, int systemError) = 0;
   virtual void NoSignature(const std::string& input) = 0;
+  // A read of the help file failed (option mode only looks).
+  virtual void CannotRead(const std::string& /*input*/, int /*systemError*/) {}
   virtual void SignatureFound() {}
   virtual void WrongVersion(const std::string& input, std::uint8_t version) = 0;
   virtual void VersionAccepted(std::uint8_t /*version*/) {}

@@ -35,6 +35,10 @@ Handle FileLayer::OpenWrite(std::string_view name) {
   return Opened(platform_.OpenForReplacing(name));
 }
 
+Handle FileLayer::OpenNew(std::string_view name) {
+  return Opened(platform_.CreateNewFile(name));
+}
+
 Handle FileLayer::OpenAppend(std::string_view name) {
   const Handle handle = Opened(platform_.OpenExistingForWriting(name));
   if (fileError_ == 0) FileSeek(handle, SeekMethod::FromEnd, 0);
@@ -46,6 +50,7 @@ std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t cou
   const Outcome outcome = platform_.Read(handle, static_cast<std::uint8_t*>(buffer), count);
   if (outcome.error != 0) {
     Record(outcome);
+    KeepReadFailure();
     return outcome.error;
   }
   return static_cast<std::uint16_t>(outcome.value);
@@ -66,6 +71,7 @@ std::int32_t FileLayer::FileSeek(Handle handle, SeekMethod method, std::int32_t 
   const Outcome outcome = platform_.Seek(handle, method, offset);
   if (outcome.error != 0) {
     Record(outcome);
+    KeepReadFailure();
     return outcome.error;
   }
   return static_cast<std::int32_t>(outcome.value);

@@ -20,6 +20,8 @@ class FileLayer {
   void MakeDir(std::string_view name);
   Handle OpenRead(std::string_view name);
   Handle OpenWrite(std::string_view name);
+  // A new file, write only; refused where anything, a link included, is at `name`.
+  Handle OpenNew(std::string_view name);
   // Opens an existing file write only and moves to its end; the handle is returned also when
   // that seek failed (`FileError` tells).
   Handle OpenAppend(std::string_view name);
@@ -35,6 +37,11 @@ class FileLayer {
   // The system error (an errno value) of the last operation: 0 when it succeeded, else the
   // platform's reason, also where `FileError` lost it to the low byte or to a shared number.
   int SystemError() const { return systemError_; }
+  // The first read or seek that failed, kept: the classic run reads on through it (a value a
+  // read does not deliver is 0), where option mode stops and says why. 0 and 0 when none has.
+  // (The program seeks only in the help file.)
+  std::uint16_t ReadFailure() const { return readFailure_; }
+  int ReadFailureReason() const { return readFailureReason_; }
 
   // The name that the next `DeviceOpen` of any text device opens (`AssignDevice` sets it). It
   // lives here, once for the whole layer, like the layer's other scratch state.
@@ -50,10 +57,17 @@ class FileLayer {
     systemError_ = systemError;
   }
   void Record(const Outcome& outcome);
+  void KeepReadFailure() {
+    if (readFailure_ != 0) return;
+    readFailure_ = fileError_;
+    readFailureReason_ = systemError_;
+  }
 
   Platform& platform_;
   std::uint16_t fileError_ = 0;
   int systemError_ = 0;
+  std::uint16_t readFailure_ = 0;
+  int readFailureReason_ = 0;
 };
 
 // `FileSeek`(handle, from the current position, 0): where the handle stands.

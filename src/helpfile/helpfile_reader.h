@@ -56,6 +56,9 @@ class HelpFileReader final : public document::TopicSource {
   // Gives back the text buffer and closes the help file.
   void EndOfTopics() override;
 
+  // The help file while it is open, for telling it apart from every output.
+  Handle InputHandle() const { return handle_; }
+
  private:
   FileLayer& files_;
   ReadObserver& observer_;

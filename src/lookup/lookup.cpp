@@ -12,6 +12,7 @@
 #include "codepage/codepage.h"
 #include "document/facts.h"
 #include "support/text.h"
+#include "text/terminal.h"
 #include "text/utf8.h"
 #include "writing/shared.h"
 
@@ -134,7 +135,7 @@ class Lookup {
 
   Answer Show(const std::string& word, std::optional<std::size_t> pick) {
     const Match match = FindKeyword(file_.index, codePage_, word);
-    const std::string shown = "'" + ShownWord(word) + "'";
+    const std::string shown = text::Quoted(word);
     if (match.entries.empty()) return Missing("no keyword " + shown + " in the index", word);
     const std::vector<std::size_t>& entries = match.entries;
     std::size_t chosen = entries.front();

@@ -14,8 +14,13 @@ constexpr std::uint16_t DiskWriteError = 101;
 
 }  // namespace
 
-FileLayerOutput::FileLayerOutput(FileLayer& files, std::string_view prefix, Shape shape)
-    : files_(files), prefix_(prefix), shape_(shape) {}
+FileLayerOutput::FileLayerOutput(FileLayer& files, std::string_view prefix, Shape shape,
+                                 Opening opening, std::string_view shownPrefix)
+    : files_(files),
+      prefix_(prefix),
+      shape_(shape),
+      opening_(opening),
+      shownPrefix_(shownPrefix.empty() ? prefix : shownPrefix) {}
 
 FileLayerOutput::~FileLayerOutput() {
   Abort();
@@ -27,14 +32,16 @@ void FileLayerOutput::Stop(std::string_view operation, const std::string& path, 
 }
 
 FileId FileLayerOutput::Create(std::string_view name) {
-  std::string path = shape_ == Shape::Directory ? prefix_ + std::string(name) : prefix_;
-  const Handle handle = files_.OpenWrite(path);
-  if (files_.FileError() != 0) Stop("open", path, files_.FileError(), files_.SystemError());
+  const bool directory = shape_ == Shape::Directory;
+  const std::string path = directory ? prefix_ + std::string(name) : prefix_;
+  std::string shown = directory ? shownPrefix_ + std::string(name) : shownPrefix_;
+  const Handle handle = opening_ == Opening::Fresh ? files_.OpenNew(path) : files_.OpenWrite(path);
+  if (files_.FileError() != 0) Stop("open", shown, files_.FileError(), files_.SystemError());
   const auto free = std::find_if(open_.begin(), open_.end(),
                                  [](const OpenFile& file) { return file.handle == NoHandle; });
   const auto id = static_cast<FileId>(free - open_.begin());
   if (free == open_.end()) open_.emplace_back();
-  open_[id] = {std::move(path), handle};
+  open_[id] = {std::move(shown), handle};
   return id;
 }
 

@@ -25,11 +25,14 @@ class Output : public Sink {
 
 // Files through the file layer: `Create(name)` opens `prefix` + `name` for a directory output
 // (`prefix` is the directory, the program's separator included), `prefix` alone for a
-// single-file output.
+// single-file output. `Fresh` creates each file anew, never through a link, and failures name
+// the file as `shownPrefix` + `name` (where the files are staged under another name first).
 class FileLayerOutput final : public Output {
  public:
   enum class Shape : bool { Directory, SingleFile };
-  FileLayerOutput(FileLayer& files, std::string_view prefix, Shape shape);
+  enum class Opening : bool { Replacing, Fresh };
+  FileLayerOutput(FileLayer& files, std::string_view prefix, Shape shape,
+                  Opening opening = Opening::Replacing, std::string_view shownPrefix = {});
   FileLayerOutput(const FileLayerOutput&) = delete;
   FileLayerOutput& operator=(const FileLayerOutput&) = delete;
   ~FileLayerOutput() override;
@@ -42,7 +45,7 @@ class FileLayerOutput final : public Output {
 
  private:
   struct OpenFile {
-    std::string path;
+    std::string path;  // as failures name it
     Handle handle = NoHandle;
   };
   [[noreturn]] static void Stop(std::string_view operation, const std::string& path,
@@ -51,6 +54,8 @@ class FileLayerOutput final : public Output {
   FileLayer& files_;
   std::string prefix_;
   Shape shape_;
+  Opening opening_;
+  std::string shownPrefix_;
   // By `FileId`; an entry is used again once its file is closed.
   std::vector<OpenFile> open_;
 };

@@ -20,4 +20,13 @@ enum class Keep : std::uint8_t {
 
 std::string TerminalText(std::string_view text, Keep keep);
 
+// A name or an argument as a message quotes it: in single quotes, every character of
+// well-formed UTF-8 as it is but for what could move, hide or reorder text on a terminal,
+// which is written as a C-style escape: '\' and ''' themselves, the C0 controls and DEL
+// ("\033", "\t", "\n", "\r"), the C1 controls ("\x9b"), the bidirectional embeddings,
+// overrides and isolates ("\u202e"), and each byte that begins no character ("\xff").
+std::string Quoted(std::string_view text);
+// The same without the quotes, where a message begins with the name ("GUIDE.TPH: ...").
+std::string Escaped(std::string_view text);
+
 }  // namespace helpforge::text

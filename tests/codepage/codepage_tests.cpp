@@ -120,7 +120,7 @@ TEST(CodePage, RefusesWhatIsNotASingleByteAsciiCodePage) {
       {"", "unknown code page ''"},
       {"CP1252//TRANSLIT", "unknown code page 'CP1252//TRANSLIT'"},
       {"CP 1252", "unknown code page 'CP 1252'"},
-      {"X\x1b[2J", "unknown code page 'X?[2J'"},
+      {"X\x1b[2J", "unknown code page 'X\\033[2J'"},
   };
   for (const Row& row : rows) {
     std::string error;

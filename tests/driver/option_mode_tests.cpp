@@ -180,8 +180,10 @@ TEST(OptionMode, ClassicPagesInTheCodePageGiven) {
   }
 }
 
-// Where each export goes by default and with -o, and the summary that names it. The JSON
-// document is one file: no directory is made for it.
+// Where each export goes by default and with -o, and the summary that names it. A default name
+// comes from the help file's name (GUIDE.TPH), never from its title (Guide), so that no help
+// file chooses which file in the current directory it replaces. The JSON document is one file:
+// no directory is made for it.
 TEST(OptionMode, ExportsGoWhereTheSummarySays) {
   struct Row {
     std::vector<std::string> arguments;
@@ -190,14 +192,20 @@ TEST(OptionMode, ExportsGoWhereTheSummarySays) {
   };
   const std::vector<Row> rows = {
       {{"-f", "markdown", "GUIDE.TPH"},
-       {"Guide-md\\0000.md", "Guide-md\\index.md", "Guide-md\\contents.md"},
-       "helpforge: wrote 5 files into 'Guide-md/'; open 'Guide-md/index.md'\n"},
+       {"GUIDE-md\\0000.md", "GUIDE-md\\index.md", "GUIDE-md\\contents.md"},
+       "helpforge: wrote 5 files into 'GUIDE-md/'; open 'GUIDE-md/index.md'\n"},
       {{"-f", "markdown", "-o", "out", "GUIDE.TPH"},
        {"out\\0001.md", "out\\0002.md"},
        "helpforge: wrote 5 files into 'out/'; open 'out/index.md'\n"},
       {{"-f", "json", "GUIDE.TPH"},
-       {"Guide.json"},
-       "helpforge: wrote 3 topics as JSON into 'Guide.json'\n"},
+       {"GUIDE.json"},
+       "helpforge: wrote 3 topics as JSON into 'GUIDE.json'\n"},
+      {{"-f", "site", "GUIDE.TPH"},
+       {"GUIDE-site\\index.html"},
+       "helpforge: wrote 11 files into 'GUIDE-site/'; open 'GUIDE-site/index.html'\n"},
+      {{"-f", "classic", "GUIDE.TPH"},
+       {"Guide\\index.html"},
+       "helpforge: wrote 4 files into 'Guide/'; open 'Guide/index.html'\n"},
       {{"-f", "json", "-o", "sub\\x.json", "GUIDE.TPH"},
        {"sub\\x.json"},
        "helpforge: wrote 3 topics as JSON into 'sub/x.json'\n"},
@@ -214,6 +222,9 @@ TEST(OptionMode, ExportsGoWhereTheSummarySays) {
       EXPECT_TRUE(platform.HasFile(file)) << file;
     const bool json = row.arguments[1] == "json";
     EXPECT_EQ(platform.Directories().size(), json ? 1u : 2u) << row.summary;
+    // Nothing of the staging is left beside the output.
+    for (const auto& [path, bytes] : platform.Files())
+      EXPECT_EQ(path.find(".helpforge-"), std::string::npos) << path;
   }
 }
 

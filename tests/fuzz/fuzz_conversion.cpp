@@ -13,10 +13,11 @@
 namespace {
 
 // An export in option mode: it converts or rejects the file, closes everything, and writes
-// nothing but its own output (`inside` says what that is), each file within `bound` bytes.
+// nothing but its own output (`inside` says what that is), each file within `bound` bytes, and
+// for a directory its marker beside the files (`marked`); a rejected run leaves nothing.
 template <class Inside, class Bound>
 void Export(const std::uint8_t* data, std::size_t size, std::vector<std::string> arguments,
-            Inside inside, Bound bound) {
+            Inside inside, Bound bound, bool marked = true) {
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
   platform.KeepRequests(false);
@@ -26,9 +27,11 @@ void Export(const std::uint8_t* data, std::size_t size, std::vector<std::string>
   const int code = report.exitCode;
   if (code != 0 && code != 1) std::abort();
   if (platform.OpenFileCount() > (code == 0 ? 0U : 1U)) std::abort();
-  if (code == 0 && platform.Files().size() != report.pagesWritten + 1) std::abort();
+  const std::size_t beside = marked ? 2 : 1;
+  if (code == 0 && platform.Files().size() != report.pagesWritten + beside) std::abort();
+  if (code != 0 && platform.Files().size() != 1) std::abort();
   for (const auto& [path, bytes] : platform.Files()) {
-    if (path == "FUZZ.TPH") continue;
+    if (path == "FUZZ.TPH" || path.ends_with("\\.helpforge")) continue;
     if (!inside(path) || platform.FileSize(path) > bound(path)) std::abort();
   }
 }
@@ -107,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [](const std::string& path) { return path == "out.json"; },
       [size](const std::string&) -> std::uint64_t {
         return std::uint64_t{size} / 3 * 32768 * 48 + 2 * 65535U * 1024 + 4096;
-      });
+      },
+      false);
   return 0;
 }

@@ -139,7 +139,7 @@ TEST(JsonExport, TheProgramWritesTheSameBytesToStandardOutput) {
   const ChildRun toConsole = RunExecutable(HELPFORGE_EXECUTABLE, scratch.Path(),
                                            {"-q", "-f", "json", "-o", "-", "GUIDE.TPH"});
   ASSERT_EQ(toConsole.code, 0) << toConsole.errors;
-  EXPECT_EQ(toConsole.console, scratch.Read("HelpForge.json"));
+  EXPECT_EQ(toConsole.console, scratch.Read("GUIDE.json"));
   EXPECT_EQ(toConsole.errors, "");
 }
 

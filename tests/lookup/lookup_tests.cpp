@@ -134,7 +134,8 @@ TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
        "(0x0001), Write (0x0000)\n"},
       // What was typed is shown with its control characters defused.
       {{"--show", "\x1b[2Jx\xc2\x9b"},
-       "helpforge: no keyword '?[2Jx?' in the index; closest keywords: Café, Read, Write, WriteLn, "
+       "helpforge: no keyword '\\033[2Jx\\x9b' in the index; closest keywords: Café, Read, Write, "
+       "WriteLn, "
        "Writing\n"},
   };
   for (const Row& row : rows) {

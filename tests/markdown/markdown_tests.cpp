@@ -219,7 +219,7 @@ void Convert(Export& run, const std::vector<std::uint8_t>& bytes,
                                               "out", "--codepage", codePage,   "GUIDE.TPH"};
   run.code = RunHelpForge(run.platform, arguments).exitCode;
   for (const auto& [path, content] : run.platform.Files()) {
-    if (path.rfind("out\\", 0) == 0)
+    if (path.rfind("out\\", 0) == 0 && path != "out\\.helpforge")
       run.files[path.substr(4)] = std::string(content.begin(), content.end());
   }
 }

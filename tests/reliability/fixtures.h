@@ -105,17 +105,21 @@ struct CleanRun {
       const Request& r = Requests()[n];
       const bool opens = r.kind == RequestKind::OpenForReplacing ||
                          r.kind == RequestKind::OpenExistingForReading ||
-                         r.kind == RequestKind::OpenExistingForWriting;
+                         r.kind == RequestKind::OpenExistingForWriting ||
+                         r.kind == RequestKind::CreateNewFile;
       const bool onOutputFile = r.handle != NoHandle && replaced.count(r.handle) != 0;
+      // What puts an output in its place (option mode's staging) is the output's side too.
+      const bool placing = r.kind >= RequestKind::Inspect && r.kind != RequestKind::InspectOpen;
       output.push_back(r.kind == RequestKind::CreateDirectory ||
                        r.kind == RequestKind::OpenForReplacing ||
-                       r.kind == RequestKind::WriteConsole || onOutputFile);
+                       r.kind == RequestKind::WriteConsole || onOutputFile || placing);
       if (opens && r.error == 0) {
         Handle handle = 5;
         while (open.count(handle) != 0)
           ++handle;
         open.insert(handle);
-        if (r.kind == RequestKind::OpenForReplacing) replaced[handle] = r.path;
+        if (r.kind == RequestKind::OpenForReplacing || r.kind == RequestKind::CreateNewFile)
+          replaced[handle] = r.path;
       }
       if (r.kind == RequestKind::Close && r.error == 0) {
         if (onOutputFile) closedAt[replaced[r.handle]] = n;

@@ -2,8 +2,9 @@
 // and each kind of a larger run at its first, middle and last occurrence, alone or with every
 // later one of its kind (a disk that stays full); memory is refused at each request. A run
 // then converts, rejects the file, or stops with the failure's number and one message on
-// standard error naming what could not be done; it never writes outside its output, and every
-// file it finished before the failure is the clean run's file.
+// standard error naming what could not be done; it never writes outside its output, and its
+// output is all or nothing: the clean run's files, or none at all and nothing of its staging
+// left behind.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -38,12 +39,13 @@ struct Format {
 
 bool PageInDirectory(const std::string& path, const std::string& extension) {
   return path.starts_with("OUT\\") && path.find('\\', 4) == std::string::npos &&
-         path.ends_with(extension);
+         (path.ends_with(extension) || path == "OUT\\.helpforge");
 }
 
 // What could not be done to the file `named` (a pattern), and why.
 std::string CannotMessage(const std::string& named) {
-  return "helpforge: cannot (create directory|open|write|close) '" + named + "': [^\n]+\n";
+  return "helpforge: cannot (create directory|open|write|close|replace|remove) '" + named +
+         "': [^\n]+\n";
 }
 
 const std::vector<Format>& Formats() {
@@ -51,7 +53,7 @@ const std::vector<Format>& Formats() {
       {"classic",
        {"-f", "classic", "-o", "OUT"},
        [](const std::string& path) { return PageInDirectory(path, ".html"); },
-       CannotMessage("OUT(/[0-9a-z]+\\.html)?"),
+       CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
        2,
        false,
        /*hostileFileInTurn=*/false},
@@ -64,7 +66,7 @@ const std::vector<Format>& Formats() {
       {"markdown",
        {"-f", "markdown", "-o", "OUT"},
        [](const std::string& path) { return PageInDirectory(path, ".md"); },
-       CannotMessage("OUT(/[-0-9A-Za-z]+\\.md)?"),
+       CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
        3,
        false},
       {"json",
@@ -73,11 +75,11 @@ const std::vector<Format>& Formats() {
        CannotMessage("OUT\\.json"),
        1,
        false},
-      // Standard output is no file: its message names none.
+      // Standard output is no file: its message names it so.
       {"json to standard output",
        {"-f", "json", "-o", "-"},
        [](const std::string&) { return false; },
-       "helpforge: cannot [a-z ]+: [^\n]+\n",
+       "helpforge: standard output: [^\n]+\n",
        0,
        true},
   };
@@ -94,22 +96,33 @@ struct FormatRun {
   const std::regex message;
 };
 
-// What every run of a format leaves, failed or not: its files are its output's, and standard
-// output holds nothing for a file. After a failure on the output side (`cut`) what is written
-// is the start of the clean run's: files and standard output.
-void ExpectOutputKeptInItsPlace(const FormatRun& run, const MemoryPlatform& platform, bool cut,
-                                const std::string& where) {
+// What every run of a format leaves, failed or not: a run that ends with 0 leaves the clean
+// run's files, any other leaves none, and no staging place of its own (but where removing it
+// is what failed: the next run takes it away). Standard output holds nothing for a file; as the
+// output, after a failure, it holds the start of the clean run's.
+void ExpectAllOrNothing(const FormatRun& run, const MemoryPlatform& platform, int code,
+                        bool removalFailed, const std::string& where) {
   const std::map<std::string, std::string> files = OutputFiles(platform);
-  for (const auto& [path, text] : files)
+  for (const auto& [path, text] : files) {
+    if (removalFailed && path.find(".helpforge-") != std::string::npos) continue;
     EXPECT_TRUE(run.format.belongs(path)) << where << ": wrote " << path;
+  }
+  if (code == 0) {
+    EXPECT_EQ(files, run.clean.files) << where;
+  } else if (!run.format.toStandardOutput) {
+    for (const auto& [path, text] : files)
+      EXPECT_TRUE(removalFailed && path.find(".helpforge-") != std::string::npos)
+          << where << ": left " << path;
+    for (const std::string& directory : platform.Directories())
+      EXPECT_TRUE(removalFailed && directory.find(".helpforge-") != std::string::npos)
+          << where << ": left " << directory;
+  }
   const std::string& out = platform.ConsoleText();
   if (!run.format.toStandardOutput) {
     EXPECT_EQ(out, "") << where << ": option mode writes nothing on stdout";
-  } else if (cut) {
+  } else {
     EXPECT_EQ(run.clean.platform.ConsoleText().compare(0, out.size(), out), 0) << where;
   }
-  // A failed read may lose a table or a text, and so change what is written.
-  if (cut) ExpectStartsOfCleanFiles(run.clean, files, where);
 }
 
 void CheckFailureAt(const FormatRun& run, std::size_t number, Failing failing) {
@@ -121,10 +134,14 @@ void CheckFailureAt(const FormatRun& run, std::size_t number, Failing failing) {
       std::string(run.format.name) + ": " + FailureName(clean, number, failing);
   const bool output = ReachesOutput(clean, number, failing);
 
-  ExpectOutputKeptInItsPlace(run, platform, output, where);
-  ExpectClosedFilesWhole(clean, OutputFiles(platform), number, where);
+  const bool removal = clean.Requests()[number].kind == RequestKind::Remove;
+  ExpectAllOrNothing(run, platform, code, removal, where);
   const std::string& errors = platform.ErrorText();
-  if (output) {
+  // Some of what places an output is only a question (is the help file among its files, is
+  // the target the current directory): an answer that fails leaves the output to be put in
+  // place as well as it can, whole.
+  const bool question = clean.Requests()[number].kind >= RequestKind::Inspect;
+  if (output && !(question && code == 0)) {
     EXPECT_EQ(code, kError) << where;
     // One message, the last line. What comes before it is what the clean run told before the
     // failure (the warnings about the file).
@@ -139,6 +156,11 @@ void CheckFailureAt(const FormatRun& run, std::size_t number, Failing failing) {
     EXPECT_TRUE(code == 0 || code == kRejected) << where << ": " << code;
     if (code == 0) {
       EXPECT_EQ(errors.find("cannot"), std::string::npos) << where << ": " << errors;
+    } else {
+      static const std::regex rejection(
+          "helpforge: ('GUIDE\\.TPH' is not a help file|GUIDE\\.TPH: cannot read:|cannot open "
+          "'GUIDE\\.TPH':).*\n");
+      EXPECT_TRUE(std::regex_search(errors, rejection)) << where << ": " << errors;
     }
   }
 }
@@ -186,8 +208,7 @@ TEST(FormatRefusedMemory, EachRequestInTurnEndsWith203) {
         EXPECT_EQ(code, 203) << where;
         EXPECT_TRUE(platform.ErrorText().starts_with("helpforge: out of memory"))
             << where << ": " << platform.ErrorText();
-        ExpectOutputKeptInItsPlace(formatRun, platform, true, where);
-        ExpectClosedFilesWhole(clean, OutputFiles(platform), at[refused], where);
+        ExpectAllOrNothing(formatRun, platform, code, false, where);
       }
     }
   }

@@ -31,7 +31,7 @@ WrittenSite Convert(const std::vector<std::uint8_t>& bytes) {
   EXPECT_EQ(RunHelpForge(platform, arguments).exitCode, 0) << platform.ErrorText();
   WrittenSite site;
   for (const auto& [path, content] : platform.Files()) {
-    if (path.starts_with(Out))
+    if (path.starts_with(Out) && !path.ends_with("\\.helpforge"))
       site.files[path.substr(Out.size())] = std::string(content.begin(), content.end());
   }
   return site;

@@ -37,11 +37,13 @@ struct Site {
     EXPECT_TRUE(platform.HasFile(path)) << path;
     return platform.FileText(path);
   }
-  // The names of all files written, the output directory taken off.
+  // The names of all files the writer wrote, the output directory taken off (the output's
+  // marker is the safe output's, tested with it).
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& [path, bytes] : platform.Files()) {
-      if (path.starts_with(Out)) names.push_back(path.substr(Out.size()));
+      if (path.starts_with(Out) && !path.ends_with("\\.helpforge"))
+        names.push_back(path.substr(Out.size()));
     }
     return names;
   }
@@ -455,7 +457,8 @@ TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
   file.AddTopic("/etc/passwd\r\n");
   MemoryPlatform platform;
   platform.AddFile("GUIDE.TPH", file.Build());
-  // The default directory is named after the title, as the classic run names it, with -site.
+  // The default directory is named after the help file's name, with -site: the title, which
+  // the file chooses, names nothing.
   const std::vector<std::string> arguments{"--format", "site", "GUIDE.TPH"};
   ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0);
   std::set<std::string> directories;
@@ -470,7 +473,7 @@ TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
   // One directory, of one name: the title's characters that could leave it are replaced.
   ASSERT_EQ(directories.size(), 1U);
   EXPECT_NE(*directories.begin(), "..");
-  EXPECT_TRUE(directories.begin()->ends_with("-site")) << *directories.begin();
+  EXPECT_EQ(*directories.begin(), "GUIDE-site");
 }
 
 TEST(SiteAssets, TheSharedFilesAreThoseEmbeddedAndTheSearchLibraryKeepsItsLicence) {

@@ -1,0 +1,108 @@
+// Outputs that are built beside their place and put there in one step, so that a run that
+// fails or is killed leaves the earlier output whole, two runs at once each leave a whole one,
+// no stale file of an earlier run survives, and nothing is written through a link. A
+// directory output is staged in a fresh directory beside the target and exchanged with it;
+// where that cannot be done, its files replace the target's one by one. Every directory
+// output carries a marker (`MarkerName`) that names its format and its files: only a directory
+// with such a marker of the same format, or an empty one, is ever replaced.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileio/fileops.h"
+#include "fileio/platform.h"
+#include "output/outputs.h"
+
+namespace helpforge::output {
+
+inline constexpr std::string_view MarkerName = ".helpforge";
+
+// Why an output was not begun: the run ends with a message and its own exit code.
+struct OutputRefusal {
+  enum class Reason : std::uint8_t {
+    InputIsOutput,     // an entry the output would replace is the help file itself
+    ForeignDirectory,  // a directory that is not empty and holds no output of this format
+  };
+  Reason reason;
+  std::string path;  // the directory, for `ForeignDirectory`
+};
+
+// A stop that an interrupt or a termination request caused; the run then ends by that signal.
+inline constexpr std::string_view InterruptedWhere = "interrupted";
+
+struct Staging {
+  std::string target;     // the program's own path, as given
+  bool directory = true;  // else one file
+  std::string format;     // the format's name, for the marker
+  std::string version;    // the program's, for the marker
+  EntryStatus input;      // the help file, which is never an output
+  // Told once where the directory is replaced file by file, not in one step.
+  std::function<void(const std::string& target)> notAtomic;
+};
+
+class StagedOutput final : public Output {
+ public:
+  StagedOutput(Platform& platform, Staging staging);
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
+  ~StagedOutput() override;
+
+  // Checks the target and makes the staging place. Throws `OutputRefusal`, or a `RunStop`
+  // where the system fails.
+  void Begin();
+  // Where a writer that opens files by path writes them: the staging directory, its separator
+  // included.
+  const std::string& StagingPrefix() const { return stagingPrefix_; }
+  // The place of a stop as the user knows it: staged paths named by their final ones.
+  std::string Shown(std::string_view where) const;
+  const std::string& Target() const { return target_; }
+
+  FileId Create(std::string_view name) override;
+  void Append(FileId file, std::string_view bytes) override;
+  void Close(FileId file) override;
+  void Commit() override;
+  void Abort() noexcept override;
+
+ private:
+  void BeginDirectory();
+  void BeginFile();
+  void ReadMarker(std::vector<std::string>& files, bool& found, bool& sameFormat);
+  void CheckNotInput(const std::string& directory, const std::vector<std::string>& names);
+  void MakeStaging(const std::string& directory, const std::string& prefix);
+  void RemoveStale(const std::string& directory, const std::string& prefix);
+  void CreateParents(const std::string& directory);
+  void WriteMarker(const std::vector<std::string>& files);
+  void CommitDirectory();
+  void MoveFilesInto(const std::vector<std::string>& written);
+  void CheckInterrupt() const;
+  [[noreturn]] void Fail(std::string_view operation, const std::string& path,
+                         const Outcome& outcome) const;
+
+  Platform& platform_;
+  FileLayer files_;  // of its own: the help file's reader keeps account of its reads
+  Staging staging_;
+  std::string target_;         // normalised, links resolved
+  std::string stagingPath_;    // the staging directory, or the temporary file
+  std::string stagingPrefix_;  // with its separator, for a directory
+  bool exists_ = false;        // the target was there
+  EntryStatus old_;            // and was this
+  bool fileByFile_ = false;
+  bool direct_ = false;  // a device or a pipe: written as it is
+  bool staged_ = false;  // the staging place exists and is this run's to remove
+  bool committed_ = false;
+  std::vector<std::string> oldFiles_;  // the earlier marker's list
+  std::unique_ptr<FileLayerOutput> out_;
+};
+
+// The program's own form of a path the user gave: '/' as the separator '\', no separator at
+// the end (but for the root).
+std::string NormalPath(std::string_view path);
+
+}  // namespace helpforge::output
