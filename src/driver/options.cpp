@@ -209,9 +209,12 @@ std::string UsageText() {
          "named after the help file's title, in HelpForge's classic format.\n"
          "\n"
          "  -f, --format FORMAT   classic (the default), site, markdown or json\n"
-         "  -o, --output PATH     where to write (default: the title's directory name, with\n"
-         "                        -site appended for the site, -md for markdown; for json a\n"
-         "                        file, the name with .json, and - for standard output)\n"
+         "  -o, --output PATH     where to write (default: the help file's name without its\n"
+         "                        extension, with -site for the site, -md for markdown and\n"
+         "                        .json for json, - for standard output; classic keeps the\n"
+         "                        title's directory name). An existing directory is replaced\n"
+         "                        only when HelpForge wrote it; the output appears whole or\n"
+         "                        not at all\n"
          "  -i, --input FILE.TPH  the help file, named as an option\n"
          "      --codepage NAME   the code page of the help file's text (default CP437)\n"
          "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"
@@ -225,8 +228,10 @@ std::string UsageText() {
          "      --                end the options\n"
          "\n"
          "Exit codes: 0 done, 1 not a help file or unreadable, 16 nothing to show (lookup),\n"
-         "64 a usage error, 203 out of memory, and the error number of an output failure\n"
-         "from HelpForge's own table (see helpforge(1)).\n";
+         "64 a usage error or the input named as the output, 73 a directory that is not\n"
+         "HelpForge's output, 141 standard output closed by its reader, 203 out of memory,\n"
+         "and the error number of an output failure from HelpForge's own table (see\n"
+         "helpforge(1)).\n";
 }
 
 }  // namespace helpforge

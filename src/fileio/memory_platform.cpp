@@ -480,6 +480,20 @@ Outcome MemoryPlatform::List(std::string_view path, std::vector<std::string>& na
   return Succeed(0);
 }
 
+Outcome MemoryPlatform::ReadSmallFile(std::string_view path, std::size_t limit,
+                                      std::string& bytes) {
+  bytes.clear();
+  if (const Failure failure = Begin(PathRequest(RequestKind::ReadSmallFile, path));
+      failure.error != 0) {
+    return Fail(failure);
+  }
+  const auto found = files_.find(path);
+  if (found == files_.end()) return Refuse(ENOENT);
+  bytes.assign(found->second.begin(), found->second.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                  limit, found->second.size())));
+  return Succeed(0);
+}
+
 Outcome MemoryPlatform::SetModeAndGroup(std::string_view path, std::uint32_t mode,
                                         std::uint32_t group) {
   if (const Failure failure = Begin(PathRequest(RequestKind::SetModeAndGroup, path));

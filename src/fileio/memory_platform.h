@@ -47,8 +47,10 @@ enum class RequestKind : std::uint8_t {
   List,
   SetModeAndGroup,
   Resolve,
+  ReadSmallFile,
 };
-inline constexpr std::size_t RequestKindCount = static_cast<std::size_t>(RequestKind::Resolve) + 1;
+inline constexpr std::size_t RequestKindCount =
+    static_cast<std::size_t>(RequestKind::ReadSmallFile) + 1;
 
 struct Request {
   RequestKind kind;
@@ -151,6 +153,7 @@ class MemoryPlatform final : public Platform {
   Outcome Exchange(std::string_view first, std::string_view second) override;
   Outcome Remove(std::string_view path) override;
   Outcome List(std::string_view path, std::vector<std::string>& names) override;
+  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) override;
   Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
   Outcome Resolve(std::string_view path, std::string& resolved) override;
   std::uint32_t ProcessId() override { return ProcessNumber; }

@@ -125,6 +125,9 @@ class Platform {
   virtual Outcome Remove(std::string_view path) = 0;
   // The names in a directory, without "." and "..", in no particular order.
   virtual Outcome List(std::string_view path, std::vector<std::string>& names) = 0;
+  // A small file of the program's own (an output's marker), whole; never through a link. A
+  // file longer than `limit` is read to the limit.
+  virtual Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) = 0;
   virtual Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode,
                                   std::uint32_t group) = 0;
   // The path with every symbolic link on the way resolved, as an absolute path.

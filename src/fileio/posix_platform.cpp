@@ -655,6 +655,27 @@ Outcome PosixPlatform::List(std::string_view path, std::vector<std::string>& nam
   return error == 0 ? Outcome{} : SystemFailure(error);
 }
 
+Outcome PosixPlatform::ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  const std::string mapped = SystemPath(path);
+  const int fd = Retried([&] { return ::open(mapped.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); });
+  if (fd < 0) return OpenFailure(errno, mapped);
+  char buffer[32768];
+  Outcome outcome;
+  while (bytes.size() < limit) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      outcome = SystemFailure(errno, ErrorContext::Reading);
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return outcome;
+}
+
 Outcome PosixPlatform::SetModeAndGroup(std::string_view path, std::uint32_t mode,
                                        std::uint32_t group) {
   const std::string mapped = SystemPath(path);

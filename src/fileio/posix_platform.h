@@ -46,6 +46,7 @@ class PosixPlatform final : public Platform {
   Outcome Exchange(std::string_view first, std::string_view second) override;
   Outcome Remove(std::string_view path) override;
   Outcome List(std::string_view path, std::vector<std::string>& names) override;
+  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) override;
   Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
   Outcome Resolve(std::string_view path, std::string& resolved) override;
   std::uint32_t ProcessId() override;

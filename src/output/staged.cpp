@@ -142,21 +142,10 @@ void StagedOutput::MakeStaging(const std::string& directory, const std::string& 
 
 void StagedOutput::ReadMarker(std::vector<std::string>& files, bool& found, bool& sameFormat) {
   const std::string path = Join(target_, MarkerName);
-  const Handle handle = files_.OpenRead(path);
-  if (files_.FileError() != 0) return;
   std::string text;
-  char buffer[32768];
-  for (;;) {
-    const std::uint16_t got = files_.FileRead(handle, buffer, sizeof buffer);
-    if (files_.FileError() != 0) {
-      const Outcome failed{0, files_.FileError(), static_cast<std::uint16_t>(files_.SystemError())};
-      files_.FileClose(handle);
-      Fail("read", path, failed);
-    }
-    if (got == 0 || text.size() > MarkerLimit) break;
-    text.append(buffer, got);
-  }
-  files_.FileClose(handle);
+  const Outcome read = platform_.ReadSmallFile(path, MarkerLimit, text);
+  if (read.systemError == ENOENT) return;
+  if (read.error != 0) Fail("read", path, read);
   std::string_view rest(text);
   bool first = true;
   while (!rest.empty()) {
