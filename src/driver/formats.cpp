@@ -36,7 +36,7 @@ class ClassicWriter final : public writing::Writer {
   html::ClassicWriteObserver& events_;
 };
 
-const std::array<Format, 4> Table = {{
+constexpr std::array<Format, 4> Table = {{
     {"classic", Format::Shape::Directory, "", "index.html", ".html", TopicOrder::Pages,
      Reading::Outlines, false,
      [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
