@@ -12,6 +12,8 @@ namespace {
 // without saying why.
 constexpr std::uint16_t DiskWriteError = 101;
 
+constexpr std::size_t PieceSize = std::size_t{32} * 1024;
+
 }  // namespace
 
 FileLayerOutput::FileLayerOutput(FileLayer& files, std::string_view prefix, Shape shape,
@@ -46,15 +48,18 @@ FileId FileLayerOutput::Create(std::string_view name) {
 }
 
 void FileLayerOutput::Append(FileId file, std::string_view bytes) {
-  const OpenFile& open = open_[file];
+  OpenFile& open = open_[file];
   while (!bytes.empty()) {
-    // The layer takes a 16-bit count: a writer's buffer of 32 KiB and a little goes out as one
-    // request, anything longer in pieces.
-    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFF0));
+    // The layer takes a 16-bit count. Pieces that end where the file reaches a multiple of
+    // 32 KiB fill a system's collection of 64 KiB exactly (the POSIX platform's), so a long
+    // file goes out in whole collections rather than in one and a remainder each.
+    const std::size_t toBoundary = PieceSize - open.written % PieceSize;
+    const auto count = static_cast<std::uint16_t>(std::min(bytes.size(), toBoundary));
     const std::uint16_t done = files_.FileWrite(open.handle, bytes.data(), count);
     if (files_.FileError() != 0) Stop("write", open.path, files_.FileError(), files_.SystemError());
     if (done != count) Stop("write", open.path, DiskWriteError, 0);
     bytes.remove_prefix(count);
+    open.written += count;
   }
 }
 

@@ -47,6 +47,7 @@ class FileLayerOutput final : public Output {
   struct OpenFile {
     std::string path;  // as failures name it
     Handle handle = NoHandle;
+    std::uint64_t written = 0;
   };
   [[noreturn]] static void Stop(std::string_view operation, const std::string& path,
                                 std::uint16_t code, int systemError);
