@@ -40,7 +40,7 @@ void Export(const std::uint8_t* data, std::size_t size, std::vector<std::string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The site, into a directory of its own name; each file within 4096 times the input's size
-  // plus 4 MiB. A topic page holds one text of at most 32767 bytes, each byte with at most the
+  // plus 4 MiB, and the pages that list every entry or topic 2 KiB more for each of 65535. A topic page holds one text of at most 32767 bytes, each byte with at most the
   // markup of an empty code example around it, and 50 names of pages that link there. The
   // index, the contents and the search data hold a bounded amount for each index entry, topic
   // and text block, each of which takes bytes of the input; in the search data a word is kept
@@ -51,8 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [](const std::string& path) {
         return path.starts_with("SITE\\") && path.find('\\', 5) == std::string::npos;
       },
-      [size](const std::string&) -> std::uint64_t {
-        return 4096U * static_cast<std::uint64_t>(size) + (4U << 20);
+      [size](const std::string& path) -> std::uint64_t {
+        // The start page, the contents and the search data hold every index entry and topic:
+        // a few bytes of the file can count 65535 of them.
+        const bool table = path.ends_with("\\index.html") || path.ends_with("\\contents.html") ||
+                           path.ends_with("\\search-data.js");
+        return 4096U * static_cast<std::uint64_t>(size) + (4U << 20) +
+               (table ? std::uint64_t{65535} * 2048 : 0);
       });
 
   helpforge::MemoryPlatform platform;
