@@ -87,11 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     // Output stays linear in what is read: a topic page is at most its 32767 bytes of text,
-    // each with the widest markup a character or a one-character token gets; the index page
+    // each shown at most twice (a code marker inside a comment shows the rest of the example
+    // again) with the widest markup a character or a one-character token gets; the index page
     // at most its 65535 entries of two 34-character texts, each character a numeric reference
     // of up to 8 bytes ("&#9632;"), with their markup.
     const bool index = path.ends_with("\\index.html");
-    if (platform.FileSize(path) > (index ? 65535U * 1024 : 32768U * 64) + 4096) std::abort();
+    if (platform.FileSize(path) > (index ? 65535U * 1024 : 32768U * 128) + 4096) std::abort();
   }
 
   // A Markdown topic file holds its text of at most 32767 bytes, each byte at most 4 bytes of
