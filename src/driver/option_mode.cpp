@@ -27,10 +27,10 @@ constexpr int CannotCreateCode = 73;
 // the help file's name, which the user chose, never from what the file says.
 std::string Target(const Options& options, const Conversion& conversion) {
   const bool classic = options.format == &ClassicFormat();
-  std::string path =
-      options.output ? *options.output
-                     : OutputDirectoryName(classic ? conversion.Title() : "", options.input) +
-                           std::string(options.format->defaultSuffix);
+  std::string path = options.output
+                         ? *options.output
+                         : OutputDirectoryName(classic ? conversion.Title() : "", options.input) +
+                               std::string(options.format->defaultSuffix);
   if (options.format->shape == Format::Shape::File) return path;
   return path + "\\";
 }

@@ -40,12 +40,13 @@ void Export(const std::uint8_t* data, std::size_t size, std::vector<std::string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The site, into a directory of its own name; each file within 4096 times the input's size
-  // plus 4 MiB, and the pages that list every entry or topic 2 KiB more for each of 65535. A topic page holds one text of at most 32767 bytes, each byte with at most the
-  // markup of an empty code example around it, and 50 names of pages that link there. The
-  // index, the contents and the search data hold a bounded amount for each index entry, topic
-  // and text block, each of which takes bytes of the input; in the search data a word is kept
-  // to 64 characters, so a repeat code (a byte and a half, read up to 16 bytes past its block)
-  // gives at most 64 characters of 6 bytes each.
+  // plus 4 MiB, and the pages that list every entry or topic 2 KiB more for each of 65535. A topic
+  // page holds one text of at most 32767 bytes, each byte with at most the markup of an empty code
+  // example around it, and 50 names of pages that link there. The index, the contents and the
+  // search data hold a bounded amount for each index entry, topic and text block, each of which
+  // takes bytes of the input; in the search data a word is kept to 64 characters, so a repeat code
+  // (a byte and a half, read up to 16 bytes past its block) gives at most 64 characters of 6 bytes
+  // each.
   Export(
       data, size, {"-q", "--format", "site", "-o", "SITE"},
       [](const std::string& path) {
