@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder/helpfile_builder.h"
+#include "document/facts.h"
 #include "helpfile/opened_document.h"
 
 namespace helpforge::document {
@@ -183,6 +184,30 @@ TEST(Structure, TheBytesAWriterNeeds) {
   const ListItem& item = twice.structure.items.front();
   EXPECT_EQ(twice.topic.text.substr(item.bullet.begin, item.bullet.end - item.bullet.begin),
             "\xFE");
+}
+
+// The title is the heading the facts find, but for the first cell of a row of cells, which
+// the facts take with the cells after it.
+TEST(Structure, TheTitleIsTheHeadingOfTheFacts) {
+  const std::vector<std::string> texts = {
+      "\r\n  Writeln\r\n  ===\r\n",
+      " \xC9\xCD\xDD  CONTENTS   OF \xDE\xCD\xBB\r\n\xC8\xCD\xBC\r\n",
+      "\x05program X;\x05\r\nAbout X",
+      std::string(130, 'x'),
+      "\xDB\xDB\r\n",
+  };
+  for (const std::string& text : texts) {
+    const Analysed analysed = Analyse(text);
+    const Heading heading = FindHeading(analysed.topic, CodePage::Cp437());
+    std::string title;
+    for (const Block& block : analysed.structure.blocks) {
+      if (block.kind == BlockKind::Title) title = block.text;
+    }
+    EXPECT_EQ(title, heading.text) << text;
+  }
+  const Analysed cells = Analyse("\xB3 Name  \xBA 0 \xB3\r\n");
+  EXPECT_EQ(FindHeading(cells.topic, CodePage::Cp437()).text, "Name \xE2\x95\x91 0");
+  EXPECT_EQ(cells.structure.blocks.front().text, "Name");
 }
 
 // Over random texts the blocks follow each other from the first byte to the last, and their
