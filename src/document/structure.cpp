@@ -347,9 +347,16 @@ class Analysis {
     return to;
   }
 
+  // The underline of a title, as the facts have it: blanks and horizontal lines only.
   bool Underline(const Row& row) const {
-    return RuleOf(row, 0x2580) || RuleOf(row, 0x2500) || RuleOf(row, 0x2550) || RuleOf(row, '-') ||
-           RuleOf(row, '=');
+    if (row.code) return false;
+    bool drawn = false;
+    for (std::size_t i = row.first; i < row.last; ++i) {
+      if (IsBlank(chars_[i])) continue;
+      if (!IsHorizontalLine(chars_[i])) return false;
+      drawn = true;
+    }
+    return drawn;
   }
 
   bool SectionRule(const Row& row) const {

@@ -111,6 +111,7 @@ TEST(Structure, ShapesOfText) {
       // A title line with a link is the title, link and all.
       {"See \x02Ln\x02 now\r\nBody\r\n", {1}, "title(See Ln now) para()"},
       {"Name\r\n====\r\nBody\r\n", {}, "title(Name) para()"},
+      {"Name\r\n-=\xC4\xDF\r\nBody\r\n", {}, "title(Name) para()"},
       // Sections between rules and over underlines; labels of their own line.
       {"Title\r\n\r\n\xDC\xDC\xDC\xDC\r\nParameters\r\n\xDF\xDF\xDF\xDF\r\nText\r\n",
        {},
