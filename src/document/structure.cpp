@@ -1,6 +1,7 @@
 #include "document/structure.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "codepage/codepage.h"
@@ -286,9 +287,12 @@ class Analysis {
     while (!slug.empty() && slug.back() == '-')
       slug.pop_back();
     if (slug.empty()) slug = "section";
+    // Each slug goes on counting where it stopped, so that many equal headings cost no more
+    // than as many different ones.
+    std::size_t& count = counts_[slug];
     std::string id = slug;
-    for (std::size_t n = 2; !ids_.insert(id).second; ++n)
-      id = slug + "-" + std::to_string(n);
+    while (!ids_.insert(id).second)
+      id = slug + "-" + std::to_string(++count + 1);
     return id;
   }
 
@@ -576,6 +580,7 @@ class Analysis {
   std::vector<std::size_t> lineRows_;  // by line of the output: its row
   std::vector<std::size_t> paragraphs_;
   std::unordered_set<std::string> ids_;
+  std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
   std::size_t width_ = 0;
   Structure out_;
 };
