@@ -426,10 +426,17 @@ class Analysis {
         at = to;
         continue;  // a label or blank line stays what the next block follows
       }
-      if (shape == Shape::Layout || shape == Shape::Drawn) {
+      // Running text set in by three columns or more after a blank line is a command or an
+      // example shown as it stands, not a paragraph.
+      const bool setIn = shape == Shape::Prose && Indent(row) >= 3 &&
+                         (at == 0 || rows_[at - 1].code || shapes_[at - 1] == Shape::Blank);
+      if (shape == Shape::Layout || shape == Shape::Drawn || setIn) {
         kind = BlockKind::Layout;
+        // A line set in after a table goes on its last column.
         while (to < n && !rows_[to].code &&
-               (shapes_[to] == Shape::Layout || shapes_[to] == Shape::Drawn))
+               (shapes_[to] == Shape::Layout || shapes_[to] == Shape::Drawn ||
+                ((shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration) &&
+                 Indent(rows_[to]) >= 3)))
           ++to;
         Open(kind, at, to);
       } else if (shape == Shape::Label) {
@@ -466,9 +473,11 @@ class Analysis {
               {0, {rows_[at + i].begin, rows_[at + i].begin}, block.firstLine + i, 1});
         block.itemCount = block.lineCount;
       } else {
-        // A declaration stands after a blank line or a label: inside running text it runs on.
+        // A declaration stands after a blank line or a label, and a label stands alone: inside
+        // running text both run on.
         while (to < n && !rows_[to].code &&
-               (shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration) &&
+               (shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration ||
+                shapes_[to] == Shape::Label) &&
                !(LinkLine(to) && LinkLine(to + 1)) &&
                !(to + 1 < n && Heading(to) && SectionRule(rows_[to + 1])))
           ++to;

@@ -133,7 +133,13 @@ TEST(Structure, ShapesOfText) {
        "title(T) _ decl2 _ para()"},
       // A declaration inside running text is running text.
       {"T\r\nWords go on\r\nvar X: Integer;\r\n", {}, "title(T) para(|)"},
+      {"T\r\nWords go on with\r\nthese:\r\n\r\n   helpforge GUIDE.TPH\r\n",
+       {},
+       "title(T) para(~) _ layout1"},
       {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n", {}, "title(T) layout3"},
+      {"T\r\n 0    fine\r\n 1    not a help\r\n      file\r\nThen\r\n",
+       {},
+       "title(T) layout3 para()"},
       // Lines filled to the width join; those broken early keep their breaks.
       {"T\r\nThe quick brown fox jumps over the\r\nlazy dog and runs far away from\r\nhere.\r\n"
        "\r\nShort.\r\nAlso short.\r\n",
