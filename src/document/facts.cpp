@@ -15,31 +15,6 @@ constexpr bool IsSpace(char32_t c) {
   return c == ' ' || c == '\t' || c == 0xA0;
 }
 
-// The characters an underline is drawn with: ASCII, the box-drawing horizontals and the half
-// and full blocks.
-constexpr bool IsHorizontalLine(char32_t c) {
-  switch (c) {
-    case '-':
-    case '=':
-    case '_':
-    case 0x2500:  // ─
-    case 0x2501:  // ━
-    case 0x2504:  // ┄
-    case 0x2505:  // ┅
-    case 0x2508:  // ┈
-    case 0x2509:  // ┉
-    case 0x254C:  // ╌
-    case 0x254D:  // ╍
-    case 0x2550:  // ═
-    case 0x2580:  // ▀
-    case 0x2584:  // ▄
-    case 0x2588:  // █
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The characters of one line of text: the bytes of text pieces only (code and markers are not
 // part of a heading), decoded.
 struct Line {
@@ -94,6 +69,31 @@ bool IsUnderline(const Line& line) {
 }
 
 }  // namespace
+
+// The characters an underline is drawn with: ASCII, the box-drawing horizontals and the half
+// and full blocks.
+bool IsHorizontalLine(char32_t c) {
+  switch (c) {
+    case '-':
+    case '=':
+    case '_':
+    case 0x2500:  // ─
+    case 0x2501:  // ━
+    case 0x2504:  // ┄
+    case 0x2505:  // ┅
+    case 0x2508:  // ┈
+    case 0x2509:  // ┉
+    case 0x254C:  // ╌
+    case 0x254D:  // ╍
+    case 0x2550:  // ═
+    case 0x2580:  // ▀
+    case 0x2584:  // ▄
+    case 0x2588:  // █
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool IsFrameCharacter(char32_t c) {
   return IsSpace(c) || (c >= 0x2500 && c <= 0x25FF);

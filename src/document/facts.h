@@ -37,6 +37,9 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage);
 
 // True for a character that a heading may not begin or end with.
 bool IsFrameCharacter(char32_t c);
+// True for the characters an underline is drawn with: ASCII, the box-drawing horizontals and
+// the half and full blocks.
+bool IsHorizontalLine(char32_t c);
 // True for the letters and digits of the scripts the DOS code pages carry.
 bool IsLetterOrDigit(char32_t c);
 

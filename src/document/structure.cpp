@@ -1,0 +1,623 @@
+#include "document/structure.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "codepage/codepage.h"
+#include "document/facts.h"
+#include "text/utf8.h"
+
+namespace helpforge::document {
+namespace {
+
+constexpr bool IsBlank(char32_t c) {
+  return c == ' ' || c == '\t' || c == 0xA0;
+}
+// Box drawing and block elements, the signs that draw frames and rules.
+constexpr bool IsDrawing(char32_t c) {
+  return c >= 0x2500 && c <= 0x259F;
+}
+constexpr bool IsBullet(char32_t c) {
+  return c == 0x25A0 || c == 0x2022 || c == 0x2219 || c == '-' || c == '*';
+}
+constexpr bool IsWordStart(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+constexpr bool IsWordPart(char32_t c) {
+  return IsWordStart(c) || (c >= '0' && c <= '9');
+}
+constexpr char32_t Lower(char32_t c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// A line as the analysis sees it: its bytes, and the characters of its text pieces (markers
+// and code are no characters), each with the byte it came from.
+struct Row {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  std::uint32_t next = 0;
+  std::size_t first = 0;  // into the characters
+  std::size_t last = 0;
+  std::size_t links = 0;
+  bool code = false;  // a code example, not a line
+  std::uint32_t example = 0;
+};
+
+enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
+
+class Analysis {
+ public:
+  Analysis(const Topic& topic, const CodePage& codePage) : topic_(topic), codePage_(codePage) {}
+
+  Structure Run() {
+    ReadRows();
+    shapes_.reserve(rows_.size());
+    for (const Row& row : rows_)
+      shapes_.push_back(row.code ? Shape::Blank : ShapeOf(row));
+    Body(Title());
+    Breaks();
+    Pieces();
+    return std::move(out_);
+  }
+
+ private:
+  void ReadRows() {
+    const std::string_view text = topic_.text;
+    std::vector<bool> inText(text.size(), false);
+    for (const Piece& piece : topic_.pieces) {
+      if (piece.kind == PieceKind::Text)
+        std::fill_n(inText.begin() + piece.begin, piece.length, true);
+    }
+    // Code examples by where their opening marker stands, with where they end.
+    struct Span {
+      std::uint32_t begin, end, example;
+    };
+    std::vector<Span> code;
+    for (const Piece& piece : topic_.pieces) {
+      if (piece.kind != PieceKind::CodeStart) continue;
+      const CodeExample& example = topic_.code[piece.value];
+      const std::uint32_t end =
+          std::min<std::uint32_t>(static_cast<std::uint32_t>(text.size()),
+                                  example.begin + example.length + (example.closed ? 1 : 0));
+      code.push_back({piece.begin, std::max(end, piece.begin + 1), piece.value});
+    }
+    std::size_t nextCode = 0;
+    std::size_t piece = 0;
+    std::uint32_t at = 0;
+    const auto size = static_cast<std::uint32_t>(text.size());
+    while (at < size) {
+      if (nextCode < code.size() && code[nextCode].begin == at) {
+        Row row;
+        row.begin = at;
+        row.end = row.next = code[nextCode].end;
+        row.code = true;
+        row.example = code[nextCode].example;
+        rows_.push_back(row);
+        at = row.end;
+        ++nextCode;
+        continue;
+      }
+      const std::uint32_t stop = nextCode < code.size() ? code[nextCode].begin : size;
+      Row row;
+      row.begin = at;
+      row.first = chars_.size();
+      for (; at < stop && text[at] != '\n' && text[at] != '\r'; ++at) {
+        if (inText[at]) {
+          chars_.push_back(codePage_.CodePoint(static_cast<std::uint8_t>(text[at])));
+          byteOf_.push_back(at);
+        }
+      }
+      row.end = at;
+      row.last = chars_.size();
+      if (at < stop && text[at] == '\r') ++at;
+      if (at < stop && text[at] == '\n' && (at == row.end || text[at - 1] == '\r')) ++at;
+      row.next = at;
+      for (; piece < topic_.pieces.size() && topic_.pieces[piece].begin < row.end; ++piece) {
+        if (topic_.pieces[piece].begin >= row.begin &&
+            topic_.pieces[piece].kind == PieceKind::LinkStart)
+          ++row.links;
+      }
+      if (row.next > row.begin) rows_.push_back(row);
+    }
+  }
+
+  // Characters of a row without the blanks around them.
+  std::pair<std::size_t, std::size_t> Trimmed(const Row& row) const {
+    std::size_t first = row.first;
+    std::size_t last = row.last;
+    while (first < last && IsBlank(chars_[first]))
+      ++first;
+    while (last > first && IsBlank(chars_[last - 1]))
+      --last;
+    return {first, last};
+  }
+  std::size_t Length(const Row& row) const {
+    const auto [first, last] = Trimmed(row);
+    return first == last ? 0 : last - row.first;
+  }
+  std::size_t Indent(const Row& row) const {
+    std::size_t column = 0;
+    for (std::size_t i = row.first; i < row.last && IsBlank(chars_[i]); ++i)
+      column = chars_[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    return column;
+  }
+  bool HasLetter(std::size_t first, std::size_t last) const {
+    return std::any_of(chars_.begin() + static_cast<std::ptrdiff_t>(first),
+                       chars_.begin() + static_cast<std::ptrdiff_t>(last), IsLetterOrDigit);
+  }
+  // A rule: blanks and one drawing sign, repeated.
+  bool RuleOf(const Row& row, char32_t sign) const {
+    if (row.code) return false;
+    bool drawn = false;
+    for (std::size_t i = row.first; i < row.last; ++i) {
+      if (IsBlank(chars_[i])) continue;
+      if (chars_[i] != sign) return false;
+      drawn = true;
+    }
+    return drawn;
+  }
+  bool Framed(const Row& row) const {
+    const auto [first, last] = Trimmed(row);
+    return !row.code && first < last && IsDrawing(chars_[first]) && IsDrawing(chars_[last - 1]);
+  }
+
+  Shape ShapeOf(const Row& row) const {
+    const auto [first, last] = Trimmed(row);
+    if (first == last) return Shape::Blank;
+    if (!HasLetter(first, last)) {
+      if (std::all_of(chars_.begin() + static_cast<std::ptrdiff_t>(first),
+                      chars_.begin() + static_cast<std::ptrdiff_t>(last),
+                      [](char32_t c) { return IsFrameCharacter(c); }))
+        return Shape::Drawn;
+    }
+    const bool bullet = IsBullet(chars_[first]) && first + 1 < last && IsBlank(chars_[first + 1]);
+    for (std::size_t i = bullet ? first + 1 : first; i < last; ++i) {
+      if (IsDrawing(chars_[i]) || chars_[i] == 0x25A0 || chars_[i] == '\t') return Shape::Layout;
+      // Two blanks after a sentence are a typist's habit; anywhere else they line up columns.
+      if (IsBlank(chars_[i]) && IsBlank(chars_[i + 1]) && i > first) {
+        const char32_t before = chars_[i - 1];
+        const bool sentence = before == '.' || before == ':' || before == '!' || before == '?';
+        if (!sentence || (i + 2 < last && IsBlank(chars_[i + 2]))) return Shape::Layout;
+      }
+    }
+    if (bullet) return Shape::Bullet;
+    if (chars_[last - 1] == ':' && last - first <= 40 && HasLetter(first, last))
+      return Shape::Label;
+    if (Declares(first, last)) return Shape::Declaration;
+    return Shape::Prose;
+  }
+
+  bool Declares(std::size_t first, std::size_t last) const {
+    static constexpr std::u32string_view Words[] = {U"procedure",  U"function", U"constructor",
+                                                    U"destructor", U"type",     U"var",
+                                                    U"const",      U"uses"};
+    std::size_t i = first;
+    while (i < last && IsWordPart(chars_[i]))
+      ++i;
+    const std::size_t length = i - first;
+    const bool keyword =
+        std::any_of(std::begin(Words), std::end(Words), [&](std::u32string_view w) {
+          if (w.size() != length) return false;
+          for (std::size_t k = 0; k < length; ++k) {
+            if (Lower(chars_[first + k]) != w[k]) return false;
+          }
+          return true;
+        });
+    if (!keyword || i == last || !IsBlank(chars_[i])) return false;
+    while (i < last && IsBlank(chars_[i]))
+      ++i;
+    if (i == last || !IsWordStart(chars_[i])) return false;
+    while (i < last && IsWordPart(chars_[i]))
+      ++i;
+    while (i < last && IsBlank(chars_[i]))
+      ++i;
+    // Prose that starts with "Type the ..." is no declaration: Pascal goes on with a sign.
+    return i == last || std::u32string_view(U"(;:=.,").find(chars_[i]) != std::u32string_view::npos;
+  }
+
+  void AddLine(std::size_t row) {
+    out_.lines.push_back(
+        {{rows_[row].begin, rows_[row].end}, rows_[row].next, false, LineBreak::Stays});
+    lineRows_.push_back(row);
+  }
+
+  Block& Open(BlockKind kind, std::size_t from, std::size_t to) {
+    Block& block = out_.blocks.emplace_back();
+    block.kind = kind;
+    block.bytes = {rows_[from].begin, rows_[to - 1].next};
+    block.firstLine = out_.lines.size();
+    for (std::size_t i = from; i < to; ++i) {
+      if (!rows_[i].code) AddLine(i);
+    }
+    block.lineCount = out_.lines.size() - block.firstLine;
+    return block;
+  }
+
+  // The heading's text from characters [first, last): frame signs around it left out, cut at
+  // the first sign of a frame inside it, inner white space one blank, at most HeadingLength.
+  // Returns where its characters end.
+  std::size_t Name(Block& block, std::size_t first, std::size_t last, bool cells) {
+    while (first < last && IsFrameCharacter(chars_[first]))
+      ++first;
+    while (last > first && IsFrameCharacter(chars_[last - 1]))
+      --last;
+    if (cells) {
+      const auto inner =
+          std::find_if(chars_.begin() + static_cast<std::ptrdiff_t>(first),
+                       chars_.begin() + static_cast<std::ptrdiff_t>(last), IsDrawing);
+      last = static_cast<std::size_t>(inner - chars_.begin());
+      while (last > first && IsBlank(chars_[last - 1]))
+        --last;
+    }
+    std::size_t kept = 0;
+    std::size_t i = first;
+    for (; i < last && kept < HeadingLength; ++i) {
+      if (IsBlank(chars_[i]) && IsBlank(chars_[i - 1])) continue;
+      text::AppendUtf8(block.text, IsBlank(chars_[i]) ? U' ' : chars_[i]);
+      ++kept;
+    }
+    if (first == i) return i;
+    // The markers next to it belong to it, so a link around the heading stays.
+    std::uint32_t begin = byteOf_[first];
+    std::uint32_t end = byteOf_[i - 1] + 1;
+    while (begin > 0 && IsMarker(begin - 1))
+      --begin;
+    while (end < topic_.text.size() && IsMarker(end))
+      ++end;
+    block.heading = {begin, end};
+    block.id = Slug(block.text);
+    return i;
+  }
+  bool IsMarker(std::uint32_t at) const {
+    const auto byte = static_cast<std::uint8_t>(topic_.text[at]);
+    return byte == 0x02 || byte == 0x14;
+  }
+
+  std::string Slug(const std::string& name) {
+    std::string slug;
+    for (const char c : name) {
+      const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) {
+        slug += lower;
+      } else if (!slug.empty() && slug.back() != '-') {
+        slug += '-';
+      }
+    }
+    while (!slug.empty() && slug.back() == '-')
+      slug.pop_back();
+    if (slug.empty()) slug = "section";
+    // Each slug goes on counting where it stopped, so that many equal headings cost no more
+    // than as many different ones.
+    std::size_t& count = counts_[slug];
+    std::string id = slug;
+    while (!ids_.insert(id).second)
+      id = slug + "-" + std::to_string(++count + 1);
+    return id;
+  }
+
+  // The title and the lines before it; returns the first row of the body.
+  std::size_t Title() {
+    std::size_t t = 0;
+    for (; t < rows_.size(); ++t) {
+      if (!rows_[t].code && HasLetter(rows_[t].first, rows_[t].last)) break;
+    }
+    if (t == rows_.size()) return 0;
+    const Row& row = rows_[t];
+    const auto [first, last] = Trimmed(row);
+    const bool inner = std::any_of(chars_.begin() + static_cast<std::ptrdiff_t>(first),
+                                   chars_.begin() + static_cast<std::ptrdiff_t>(last), IsDrawing);
+    std::size_t from = t;
+    std::size_t to = t + 1;
+    if (Framed(row) || inner) {
+      while (from > 0 && shapes_[from - 1] == Shape::Drawn)
+        --from;
+      while (to < rows_.size() && (Framed(rows_[to]) || shapes_[to] == Shape::Drawn))
+        ++to;
+    }
+    Before(0, from);
+    Block& block = Open(BlockKind::Title, from, to);
+    const std::size_t end = Name(block, row.first, row.last, true);
+    if (from + 1 == to && !inner) {
+      // Unframed: the rest of an over-long line starts the body.
+      if (HasLetter(end, row.last)) {
+        const std::uint32_t cut = byteOf_[end];
+        block.bytes.end = cut;
+        out_.lines[block.firstLine].bytes.end = cut;
+        out_.lines[block.firstLine].next = cut;
+        rows_[t].begin = cut;
+        rows_[t].first = end;
+        shapes_[t] = ShapeOf(rows_[t]);
+        return t;
+      }
+      if (to < rows_.size() && Underline(rows_[to])) {
+        block.bytes.end = rows_[to].next;
+        AddLine(to);
+        out_.lines.back().drawn = true;
+        ++block.lineCount;
+        ++to;
+      }
+      block.frame = FrameUse::None;
+      return to;
+    }
+    bool more = HasLetter(end, row.last);
+    for (std::size_t i = from; i < to; ++i)
+      more = more || (i != t && HasLetter(rows_[i].first, rows_[i].last));
+    block.frame = more ? FrameUse::Kept : FrameUse::Dropped;
+    if (!more) {
+      for (std::size_t i = block.firstLine; i < block.firstLine + block.lineCount; ++i)
+        out_.lines[i].drawn = true;
+    }
+    return to;
+  }
+
+  // The underline of a title, as the facts have it: blanks and horizontal lines only.
+  bool Underline(const Row& row) const {
+    if (row.code) return false;
+    bool drawn = false;
+    for (std::size_t i = row.first; i < row.last; ++i) {
+      if (IsBlank(chars_[i])) continue;
+      if (!IsHorizontalLine(chars_[i])) return false;
+      drawn = true;
+    }
+    return drawn;
+  }
+
+  bool SectionRule(const Row& row) const {
+    return RuleOf(row, 0x2580) || RuleOf(row, 0x2500) || RuleOf(row, 0x2550);
+  }
+
+  // Lines before the title hold no letter: blank lines and drawings.
+  void Before(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to;) {
+      std::size_t j = i + 1;
+      const bool blank = !rows_[i].code && shapes_[i] == Shape::Blank;
+      if (rows_[i].code) {
+        Open(BlockKind::Code, i, j).code = rows_[i].example;
+      } else {
+        while (j < to && !rows_[j].code && (shapes_[j] == Shape::Blank) == blank)
+          ++j;
+        Open(blank ? BlockKind::Blank : BlockKind::Layout, i, j);
+      }
+      i = j;
+    }
+  }
+
+  bool Heading(std::size_t i) const {
+    const Shape shape = shapes_[i];
+    return !rows_[i].code &&
+           (shape == Shape::Prose || shape == Shape::Label || shape == Shape::Declaration) &&
+           Length(rows_[i]) <= HeadingLength;
+  }
+  bool LinkLine(std::size_t i) const {
+    return i < rows_.size() && !rows_[i].code && rows_[i].links == 1 && shapes_[i] == Shape::Prose;
+  }
+
+  void Body(std::size_t at) {
+    BlockKind last = BlockKind::Title;
+    const std::size_t n = rows_.size();
+    while (at < n) {
+      const Row& row = rows_[at];
+      std::size_t to = at + 1;
+      if (row.code) {
+        Open(BlockKind::Code, at, to).code = row.example;
+        last = BlockKind::Code;
+        at = to;
+        continue;
+      }
+      const Shape shape = shapes_[at];
+      if (at + 2 < n && RuleOf(row, 0x2584) && Heading(at + 1) && RuleOf(rows_[at + 2], 0x2580)) {
+        Section(at, at + 3, at + 1);
+        at += 3;
+        last = BlockKind::Section;
+        continue;
+      }
+      if (at + 1 < n && shape != Shape::Bullet && Heading(at) && SectionRule(rows_[at + 1])) {
+        Section(at, at + 2, at);
+        at += 2;
+        last = BlockKind::Section;
+        continue;
+      }
+      BlockKind kind = BlockKind::Paragraph;
+      if (shape == Shape::Blank) {
+        while (to < n && !rows_[to].code && shapes_[to] == Shape::Blank)
+          ++to;
+        Open(BlockKind::Blank, at, to);
+        at = to;
+        continue;  // a label or blank line stays what the next block follows
+      }
+      // Running text set in by three columns or more after a blank line is a command or an
+      // example shown as it stands, not a paragraph.
+      const bool setIn = shape == Shape::Prose && Indent(row) >= 3 &&
+                         (at == 0 || rows_[at - 1].code || shapes_[at - 1] == Shape::Blank);
+      if (shape == Shape::Layout || shape == Shape::Drawn || setIn) {
+        kind = BlockKind::Layout;
+        // A line set in after a table goes on its last column.
+        while (to < n && !rows_[to].code &&
+               (shapes_[to] == Shape::Layout || shapes_[to] == Shape::Drawn ||
+                ((shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration) &&
+                 Indent(rows_[to]) >= 3)))
+          ++to;
+        Open(kind, at, to);
+      } else if (shape == Shape::Label) {
+        kind = BlockKind::Subsection;
+        Block& block = Open(kind, at, to);
+        Name(block, row.first, row.last, false);
+      } else if (shape == Shape::Declaration &&
+                 (last == BlockKind::Subsection || last == BlockKind::Title || at == 0 ||
+                  shapes_[at - 1] == Shape::Blank)) {
+        kind = BlockKind::Declaration;
+        const std::size_t indent = Indent(row);
+        bool open = Trimmed(row).second == row.first || chars_[Trimmed(row).second - 1] != ';';
+        while (to < n && !rows_[to].code) {
+          const Shape next = shapes_[to];
+          if (next == Shape::Blank || next == Shape::Label) break;
+          if (!open && Indent(rows_[to]) <= indent) break;
+          const std::size_t end = Trimmed(rows_[to]).second;
+          open = chars_[end - 1] != ';';
+          ++to;
+        }
+        Open(kind, at, to);
+      } else if (shape == Shape::Bullet) {
+        kind = BlockKind::List;
+        to = List(at);
+      } else if (LinkLine(at) && (LinkLine(at + 1) || last == BlockKind::Subsection)) {
+        kind = BlockKind::List;
+        while (LinkLine(to))
+          ++to;
+        Block& block = Open(kind, at, to);
+        block.links = true;
+        block.firstItem = out_.items.size();
+        for (std::size_t i = 0; i < block.lineCount; ++i)
+          out_.items.push_back(
+              {0, {rows_[at + i].begin, rows_[at + i].begin}, block.firstLine + i, 1});
+        block.itemCount = block.lineCount;
+      } else {
+        // A declaration stands after a blank line or a label, and a label stands alone: inside
+        // running text both run on.
+        while (to < n && !rows_[to].code &&
+               (shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration ||
+                shapes_[to] == Shape::Label) &&
+               !(LinkLine(to) && LinkLine(to + 1)) &&
+               !(to + 1 < n && Heading(to) && SectionRule(rows_[to + 1])))
+          ++to;
+        Block& block = Open(kind, at, to);
+        paragraphs_.push_back(out_.blocks.size() - 1);
+        for (std::size_t i = at; i < to; ++i)
+          width_ = std::max(width_, Length(rows_[i]));
+        (void)block;
+      }
+      last = kind;
+      at = to;
+    }
+  }
+
+  void Section(std::size_t from, std::size_t to, std::size_t heading) {
+    Block& block = Open(BlockKind::Section, from, to);
+    Name(block, rows_[heading].first, rows_[heading].last, false);
+    for (std::size_t i = from; i < to; ++i)
+      out_.lines[block.firstLine + (i - from)].drawn = i != heading;
+  }
+
+  std::size_t List(std::size_t at) {
+    const std::size_t n = rows_.size();
+    const std::size_t items = out_.items.size();
+    std::vector<std::size_t> indents;  // of the open levels' bullets
+    std::size_t to = at;
+    Open(BlockKind::List, at, at + 1);
+    out_.lines.pop_back();
+    lineRows_.pop_back();
+    while (to < n && !rows_[to].code && shapes_[to] == Shape::Bullet) {
+      const std::size_t indent = Indent(rows_[to]);
+      while (!indents.empty() && indents.back() > indent)
+        indents.pop_back();
+      if (indents.empty() || indents.back() < indent) indents.push_back(indent);
+      const std::size_t sign = Trimmed(rows_[to]).first;
+      ListItem item;
+      item.depth = indents.size() - 1;
+      item.bullet = {byteOf_[sign], byteOf_[sign] + 1};
+      item.firstLine = out_.lines.size();
+      std::size_t end = to + 1;
+      while (end < n && !rows_[end].code && shapes_[end] == Shape::Prose &&
+             Indent(rows_[end]) > indent)
+        ++end;
+      for (std::size_t i = to; i < end; ++i)
+        AddLine(i);
+      item.lineCount = end - to;
+      out_.items.push_back(item);
+      to = end;
+    }
+    Block& list = out_.blocks.back();
+    list.bytes.end = rows_[to - 1].next;
+    list.lineCount = out_.lines.size() - list.firstLine;
+    list.firstItem = items;
+    list.itemCount = out_.items.size() - items;
+    return to;
+  }
+
+  // Where a paragraph's line breaks may go: a line the next one's first word would still have
+  // fitted on was broken by its author.
+  void Breaks() {
+    for (const std::size_t b : paragraphs_) {
+      const Block& block = out_.blocks[b];
+      for (std::size_t l = block.firstLine; l + 1 < block.firstLine + block.lineCount; ++l) {
+        TextLine& line = out_.lines[l];
+        const Row& row = rows_[lineRows_[l]];
+        const Row& next = rows_[lineRows_[l + 1]];
+        const std::size_t first = row.first;
+        const std::size_t last = row.last;
+        const std::size_t nextFirst = next.first;
+        const std::size_t nextLast = next.last;
+        std::size_t word = nextFirst;
+        while (word < nextLast && IsBlank(chars_[word]))
+          ++word;
+        std::size_t wordEnd = word;
+        while (wordEnd < nextLast && !IsBlank(chars_[wordEnd]))
+          ++wordEnd;
+        std::size_t end = last;
+        while (end > first && IsBlank(chars_[end - 1]))
+          --end;
+        const bool letter = end - first >= 2 && IsLetterOrDigit(chars_[end - 2]) &&
+                            !(chars_[end - 2] >= '0' && chars_[end - 2] <= '9');
+        if (letter && chars_[end - 1] == '-' && word < nextLast) {
+          line.after = LineBreak::JoinsDirectly;
+        } else if ((end - first) + 1 + (wordEnd - word) > width_) {
+          line.after = LineBreak::Joins;
+        }
+      }
+    }
+  }
+
+  void Pieces() {
+    std::size_t piece = 0;
+    for (Block& block : out_.blocks) {
+      while (piece < topic_.pieces.size() && topic_.pieces[piece].begin < block.bytes.begin)
+        ++piece;
+      block.firstPiece = piece;
+      while (piece < topic_.pieces.size() && topic_.pieces[piece].begin < block.bytes.end)
+        ++piece;
+      block.pieceCount = piece - block.firstPiece;
+    }
+  }
+
+  const Topic& topic_;
+  const CodePage& codePage_;
+  std::vector<Row> rows_;
+  std::vector<char32_t> chars_;
+  std::vector<std::uint32_t> byteOf_;
+  std::vector<Shape> shapes_;          // by row
+  std::vector<std::size_t> lineRows_;  // by line of the output: its row
+  std::vector<std::size_t> paragraphs_;
+  std::unordered_set<std::string> ids_;
+  std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
+  std::size_t width_ = 0;
+  Structure out_;
+};
+
+}  // namespace
+
+Structure AnalyseTopic(const Topic& topic, const CodePage& codePage) {
+  return Analysis(topic, codePage).Run();
+}
+
+std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range) {
+  std::string out;
+  for (const Piece& piece : topic.pieces) {
+    if (piece.kind != PieceKind::Text) continue;
+    const std::uint32_t begin = std::max(piece.begin, range.begin);
+    const std::uint32_t end = std::min(piece.begin + piece.length, range.end);
+    for (std::uint32_t at = begin; at < end; ++at) {
+      const auto byte = static_cast<std::uint8_t>(topic.text[at]);
+      if (byte == '\r') {
+        if (at + 1 >= end || topic.text[at + 1] != '\n') out += '\n';
+      } else if (byte == '\n') {
+        out += '\n';
+      } else {
+        text::AppendUtf8(out, codePage.CodePoint(byte));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace helpforge::document

@@ -1,0 +1,101 @@
+// The block structure of a topic's text: titles, section headings, paragraphs, lists,
+// declarations, layout and code, worked out once per text so that every writer renders the
+// same blocks. Every byte of the text belongs to exactly one block, in order: a writer that
+// leaves a line out does so because the block says it may (a frame, rule or underline drawn
+// around a heading), never because it guessed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+
+namespace helpforge::document {
+
+// Bytes of `Topic::text`, `end` excluded.
+struct ByteRange {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  bool Empty() const { return begin == end; }
+};
+
+enum class BlockKind : std::uint8_t {
+  Title,        // the topic's heading
+  Section,      // a heading between rules, or underlined
+  Subsection,   // a label of its own line, ending in ":"
+  Paragraph,    // running text, reflowed where its line breaks allow
+  List,         // bulleted items, or lines of one link each
+  Declaration,  // a Pascal declaration in the text, with its continuation lines
+  Layout,       // frames, tables, columns: preformatted, line by line
+  Code,         // a marked code example
+  Blank,        // blank lines between blocks
+};
+
+// What becomes of the lines drawn around a title.
+enum class FrameUse : std::uint8_t {
+  None,     // no frame
+  Kept,     // the frame holds more than the title: shown whole, as layout
+  Dropped,  // the frame holds the title alone: every line of the block but the title goes
+};
+
+// The break after a paragraph's line.
+enum class LineBreak : std::uint8_t {
+  Stays,          // the author broke the line (and the last line of every block)
+  Joins,          // the screen broke it: one blank in its place
+  JoinsDirectly,  // a word broken at its hyphen: the hyphen stays, no blank
+};
+
+struct TextLine {
+  ByteRange bytes;         // without its line end (CR LF, LF or a lone CR)
+  std::uint32_t next = 0;  // where the next line starts: `bytes.end` plus the line end
+  bool drawn = false;      // a frame, rule or underline line a writer may drop
+  LineBreak after = LineBreak::Stays;
+};
+
+struct ListItem {
+  std::size_t depth = 0;  // 0 for the outermost items
+  ByteRange bullet;       // its bullet sign; empty in a list of links
+  // Into `Structure::lines`: the item's own line, then its continuation lines.
+  std::size_t firstLine = 0;
+  std::size_t lineCount = 0;
+};
+
+struct Block {
+  BlockKind kind = BlockKind::Paragraph;
+  ByteRange bytes;             // every byte it came from, line ends included
+  std::size_t firstPiece = 0;  // into `Topic::pieces`: those that begin inside `bytes`
+  std::size_t pieceCount = 0;
+  std::size_t firstLine = 0;  // into `Structure::lines`; none for code
+  std::size_t lineCount = 0;
+
+  // Title, Section, Subsection: the heading's own bytes (markers around it included, so that
+  // its links stay), its text (UTF-8, inner white space one blank, at most `HeadingLength`
+  // characters) and an id unique within the topic.
+  ByteRange heading;
+  std::string text;
+  std::string id;
+  FrameUse frame = FrameUse::None;
+
+  // List: its items, into `Structure::items`.
+  std::size_t firstItem = 0;
+  std::size_t itemCount = 0;
+  bool links = false;  // each item is a line that holds one link
+
+  std::uint32_t code = 0;  // Code: into `Topic::code`
+};
+
+struct Structure {
+  std::vector<Block> blocks;  // in text order, covering the text
+  std::vector<TextLine> lines;
+  std::vector<ListItem> items;
+};
+
+// The blocks of `topic`'s text, characters read through `codePage`. Linear in the text.
+Structure AnalyseTopic(const Topic& topic, const CodePage& codePage);
+
+// The text pieces' characters within `range` as UTF-8, markers left out, line ends as "\n".
+std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range);
+
+}  // namespace helpforge::document

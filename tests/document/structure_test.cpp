@@ -1,0 +1,265 @@
+// The block structure of topic texts built into help files and read back as writers read them.
+#include "document/structure.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "builder/helpfile_builder.h"
+#include "document/facts.h"
+#include "helpfile/opened_document.h"
+
+namespace helpforge::document {
+namespace {
+
+struct Analysed {
+  Topic topic;
+  Structure structure;
+};
+
+// Topic 0 of a file whose only other topic is the target of every link.
+Analysed Analyse(const std::string& text, std::vector<std::uint16_t> links = {}) {
+  tph::HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({tph::TopicAt(0), tph::TopicAt(1)});
+  builder.AddTopic(text, std::move(links));
+  builder.AddTopic("Target\r\n");
+  OpenedDocument opened(builder.Build());
+  EXPECT_TRUE(opened.opened);
+  Analysed analysed;
+  analysed.topic = opened.reader.ReadTopic(0);
+  analysed.structure = AnalyseTopic(analysed.topic, CodePage::Cp437());
+  return analysed;
+}
+
+// The blocks in a line: kinds, heading texts, what becomes of a frame, list depths with each
+// item's line count, and after every paragraph line but the last how its break goes.
+std::string Describe(const Analysed& analysed) {
+  const Structure& s = analysed.structure;
+  std::string out;
+  for (const Block& block : s.blocks) {
+    if (!out.empty()) out += ' ';
+    switch (block.kind) {
+      case BlockKind::Title:
+        out += "title(" + block.text + ")";
+        if (block.frame == FrameUse::Kept) out += ":kept";
+        if (block.frame == FrameUse::Dropped) out += ":dropped";
+        break;
+      case BlockKind::Section:
+        out += "section(" + block.text + ")";
+        break;
+      case BlockKind::Subsection:
+        out += "sub(" + block.text + ")";
+        break;
+      case BlockKind::Declaration:
+        out += "decl" + std::to_string(block.lineCount);
+        break;
+      case BlockKind::Layout:
+        out += "layout" + std::to_string(block.lineCount);
+        break;
+      case BlockKind::Code:
+        out += "code";
+        break;
+      case BlockKind::Blank:
+        out += "_";
+        break;
+      case BlockKind::List:
+        out += block.links ? "links[" : "list[";
+        for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
+          out += (i == block.firstItem ? "" : ",") + std::to_string(s.items[i].depth) + ":" +
+                 std::to_string(s.items[i].lineCount);
+        }
+        out += "]";
+        break;
+      case BlockKind::Paragraph:
+        out += "para(";
+        for (std::size_t l = block.firstLine; l + 1 < block.firstLine + block.lineCount; ++l) {
+          const LineBreak after = s.lines[l].after;
+          out += after == LineBreak::Stays ? '|' : after == LineBreak::Joins ? '~' : '^';
+        }
+        out += ")";
+        break;
+    }
+  }
+  return out;
+}
+
+TEST(Structure, ShapesOfText) {
+  struct Row {
+    std::string text;
+    std::vector<std::uint16_t> links;
+    std::string blocks;
+  };
+  const std::string a125(125, 'a');
+  const std::vector<Row> rows = {
+      // A box around the title alone goes; one that holds more, or a title in the first cell
+      // of a one-row box, stays.
+      {"\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Name \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\nBody.\r\n",
+       {},
+       "title(Name):dropped para()"},
+      {"\xC9\xCD\xCD\xDD CONTENTS \xDE\xCD\xCD\xBB\r\n\xBA Intro  \xBA\r\n\xC8\xCD\xCD\xBC\r\n",
+       {},
+       "title(CONTENTS):kept"},
+      {"\xC9\xCD\xDD  TOP   OF \xDE\xCD\xBB\r\n\xC8\xCD\xCD\xCD\xBC\r\nText\r\n",
+       {},
+       "title(TOP OF):dropped para()"},
+      {"\xDA\xC4\xC4\xBF\r\n\xB3 Name      \xBA 0   \xB3\r\n\xC0\xC4\xC4\xD9\r\n",
+       {},
+       "title(Name):kept"},
+      // A title line with a link is the title, link and all.
+      {"See \x02Ln\x02 now\r\nBody\r\n", {1}, "title(See Ln now) para()"},
+      {"Name\r\n====\r\nBody\r\n", {}, "title(Name) para()"},
+      {"Name\r\n-=\xC4\xDF\r\nBody\r\n", {}, "title(Name) para()"},
+      // Sections between rules and over underlines; labels of their own line.
+      {"Title\r\n\r\n\xDC\xDC\xDC\xDC\r\nParameters\r\n\xDF\xDF\xDF\xDF\r\nText\r\n",
+       {},
+       "title(Title) _ section(Parameters) para()"},
+      {"T\r\nFirst\r\n\xDF\xDF\xDF\r\nx\r\n", {}, "title(T) section(First) para()"},
+      {"T\r\nFirst\r\n \xC4\xC4\xC4\r\nx\r\n", {}, "title(T) section(First) para()"},
+      {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "title(T) section(First) para()"},
+      {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
+       "Bar\x02 and the rest\r\nthe \x02"
+       "Baz\x02 unit\r\n",
+       {1, 1},
+       "title(T) _ sub(Declaration:) decl1 _ sub(See also:) links[0:1,0:1]"},
+      // Items with their continuation lines, nested by indentation.
+      {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
+       {},
+       "title(T) list[0:2,1:1,0:1,0:1]"},
+      {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
+       {},
+       "title(T) _ decl2 _ para()"},
+      // A declaration inside running text is running text.
+      {"T\r\nWords go on\r\nvar X: Integer;\r\n", {}, "title(T) para(|)"},
+      {"T\r\nWords go on with\r\nthese:\r\n\r\n   helpforge GUIDE.TPH\r\n",
+       {},
+       "title(T) para(~) _ layout1"},
+      {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n", {}, "title(T) layout3"},
+      {"T\r\n 0    fine\r\n 1    not a help\r\n      file\r\nThen\r\n",
+       {},
+       "title(T) layout3 para()"},
+      // Lines filled to the width join; those broken early keep their breaks.
+      {"T\r\nThe quick brown fox jumps over the\r\nlazy dog and runs far away from\r\nhere.\r\n"
+       "\r\nShort.\r\nAlso short.\r\n",
+       {},
+       "title(T) para(~~) _ para(|)"},
+      {"T\r\nA well-\r\nknown word fills this line up to the end.\r\n", {}, "title(T) para(^)"},
+      {"T\rone\r\rtwo\r\n", {}, "title(T) para() _ para()"},
+      {a125 + " rest of line\r\nBody\r\n", {}, "title(" + std::string(120, 'a') + ") para(~)"},
+      {"T\r\n\x05"
+       "begin end.\x05\r\nAfter\r\n",
+       {},
+       "title(T) code _ para()"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Describe(Analyse(row.text, row.links)), row.blocks) << row.text;
+  }
+}
+
+TEST(Structure, TheBytesAWriterNeeds) {
+  // The title's range holds its link markers, so the link stays with it.
+  const Analysed linked = Analyse("See \x02Ln\x02 now\r\nBody\r\n", {1});
+  const Block& title = linked.structure.blocks.front();
+  EXPECT_EQ(linked.topic.text.substr(title.heading.begin, title.heading.end - title.heading.begin),
+            "See \x02Ln\x02 now");
+  EXPECT_EQ(title.id, "see-ln-now");
+
+  // The rest of an over-long heading line is the body's first line.
+  const Analysed cut = Analyse(std::string(125, 'a') + " rest\r\nBody\r\n");
+  const Block& body = cut.structure.blocks[1];
+  EXPECT_EQ(PlainText(cut.topic, CodePage::Cp437(), body.bytes), "aaaaa rest\nBody\n");
+
+  // Frame lines are marked as such; a lone CR ends a line.
+  const Analysed boxed = Analyse("\xDA\xC4\xBF\r\n\xB3 N \xB3\r\n\xC0\xC4\xD9\rx\r\n");
+  const Structure& s = boxed.structure;
+  ASSERT_EQ(s.blocks.front().lineCount, 3u);
+  for (std::size_t l = 0; l < 3; ++l)
+    EXPECT_TRUE(s.lines[l].drawn);
+  EXPECT_EQ(
+      boxed.topic.text.substr(s.lines[2].bytes.begin, s.lines[2].next - s.lines[2].bytes.begin),
+      "\xC0\xC4\xD9\r");
+
+  // Ids stay unique within a topic; a bullet is its sign.
+  const Analysed twice = Analyse("Notes\r\n\r\nNotes:\r\nx\r\n\r\nNotes:\r\ny\r\n\xFE z\r\n");
+  std::vector<std::string> ids;
+  for (const Block& block : twice.structure.blocks) {
+    if (!block.id.empty()) ids.push_back(block.id);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"notes", "notes-2", "notes-3"}));
+  const ListItem& item = twice.structure.items.front();
+  EXPECT_EQ(twice.topic.text.substr(item.bullet.begin, item.bullet.end - item.bullet.begin),
+            "\xFE");
+}
+
+// The title is the heading the facts find, but for the first cell of a row of cells, which
+// the facts take with the cells after it.
+TEST(Structure, TheTitleIsTheHeadingOfTheFacts) {
+  const std::vector<std::string> texts = {
+      "\r\n  Writeln\r\n  ===\r\n",
+      " \xC9\xCD\xDD  CONTENTS   OF \xDE\xCD\xBB\r\n\xC8\xCD\xBC\r\n",
+      "\x05program X;\x05\r\nAbout X",
+      std::string(130, 'x'),
+      "\xDB\xDB\r\n",
+  };
+  for (const std::string& text : texts) {
+    const Analysed analysed = Analyse(text);
+    const Heading heading = FindHeading(analysed.topic, CodePage::Cp437());
+    std::string title;
+    for (const Block& block : analysed.structure.blocks) {
+      if (block.kind == BlockKind::Title) title = block.text;
+    }
+    EXPECT_EQ(title, heading.text) << text;
+  }
+  const Analysed cells = Analyse("\xB3 Name  \xBA 0 \xB3\r\n");
+  EXPECT_EQ(FindHeading(cells.topic, CodePage::Cp437()).text, "Name \xE2\x95\x91 0");
+  EXPECT_EQ(cells.structure.blocks.front().text, "Name");
+}
+
+// Over random texts the blocks follow each other from the first byte to the last, and their
+// lines from the block's start to its end, code examples apart; every piece is in one block.
+TEST(Structure, BlocksCoverEveryByteOnceInOrder) {
+  std::mt19937 random(7);
+  const std::string signs = "ab Z:;-\xFE\xDC\xDF\xC4\xCD\xB3\xDA\x02\x05\x14(=";
+  for (int round = 0; round < 150; ++round) {
+    std::string text;
+    const std::size_t length = random() % 300;
+    std::size_t links = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t pick = random() % (signs.size() + 6);
+      if (pick < signs.size()) {
+        text += signs[pick];
+        links += signs[pick] == '\x02';
+      } else {
+        text += pick == signs.size() ? "\r" : pick < signs.size() + 3 ? "\r\n" : " ";
+      }
+    }
+    const Analysed analysed = Analyse(text, std::vector<std::uint16_t>(links, 1));
+    const Structure& s = analysed.structure;
+    SCOPED_TRACE(text);
+    std::uint32_t at = 0;
+    std::size_t pieces = 0;
+    for (const Block& block : s.blocks) {
+      ASSERT_EQ(block.bytes.begin, at);
+      ASSERT_LT(block.bytes.begin, block.bytes.end);
+      std::uint32_t line = block.bytes.begin;
+      for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
+        ASSERT_EQ(s.lines[l].bytes.begin, line);
+        ASSERT_LE(s.lines[l].bytes.end, s.lines[l].next);
+        line = s.lines[l].next;
+      }
+      if (block.kind != BlockKind::Code) {
+        EXPECT_EQ(line, block.bytes.end);
+      }
+      EXPECT_EQ(block.firstPiece, pieces);
+      pieces += block.pieceCount;
+      at = block.bytes.end;
+    }
+    EXPECT_EQ(at, analysed.topic.text.size());
+    EXPECT_EQ(pieces, analysed.topic.pieces.size());
+  }
+}
+
+}  // namespace
+}  // namespace helpforge::document
