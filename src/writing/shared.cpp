@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 #include "codepage/codepage.h"
@@ -12,8 +13,6 @@
 namespace helpforge::writing {
 
 using namespace document;
-
-namespace {
 
 // Turns the file's toggles into balanced events. What the toggles ask for is kept apart from
 // what has been opened, and the two are brought together only before text: a link or italic
@@ -79,6 +78,8 @@ class Balancer {
   bool italicOpen_ = false;
 };
 
+namespace {
+
 std::string TopicNumberName(std::uint16_t topic) {
   std::array<char, 16> digits{};
   std::snprintf(digits.data(), digits.size(), "topic 0x%04X", topic);
@@ -130,6 +131,50 @@ void WalkTopic(const HelpFile& file, const Topic& topic, const Heading& heading,
     }
   }
   balancer.CloseAll();
+}
+
+RangeWalker::RangeWalker(const HelpFile& file, const Topic& topic, TopicVisitor& visitor)
+    : topic_(topic), visitor_(visitor), balancer_(std::make_unique<Balancer>(file, visitor)) {}
+
+RangeWalker::~RangeWalker() = default;
+
+void RangeWalker::Walk(document::ByteRange range) {
+  const std::string_view text(topic_.text);
+  for (; next_ < topic_.pieces.size() && topic_.pieces[next_].begin < range.end; ++next_) {
+    const Piece& piece = topic_.pieces[next_];
+    switch (piece.kind) {
+      case PieceKind::Text: {
+        const std::uint32_t from = std::max(piece.begin, range.begin);
+        const std::uint32_t to = std::min(piece.begin + piece.length, range.end);
+        if (from < to) balancer_->Text(text.substr(from, to - from));
+        // The rest of a text that runs past the range belongs to the next one.
+        if (piece.begin + piece.length > range.end) {
+          balancer_->CloseAll();
+          return;
+        }
+        break;
+      }
+      case PieceKind::LinkStart:
+        balancer_->LinkStart(piece.value);
+        break;
+      case PieceKind::LinkEnd:
+        balancer_->LinkEnd();
+        break;
+      case PieceKind::Italic:
+        balancer_->ItalicToggle();
+        break;
+      case PieceKind::CodeStart:
+        balancer_->CloseAll();
+        if (piece.begin >= range.begin && piece.value < topic_.code.size())
+          visitor_.Code(topic_.code[piece.value]);
+        break;
+      case PieceKind::Nul:
+      case PieceKind::EndMark:
+      case PieceKind::CodeEnd:
+        break;
+    }
+  }
+  balancer_->CloseAll();
 }
 
 std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic,

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/document.h"
 #include "document/facts.h"
+#include "document/structure.h"
 
 namespace helpforge::writing {
 
@@ -52,6 +54,30 @@ class TopicVisitor {
 // empty Heading to keep them. Byte 0 and byte 1 give no text.
 void WalkTopic(const HelpFile& file, const Topic& topic, const Heading& heading,
                TopicVisitor& visitor);
+
+class Balancer;
+
+// Walks a topic's content range by range, in text order, for a writer that renders its blocks
+// (document/structure.h): each range's spans balanced as `WalkTopic` balances the whole, a link
+// or italics that runs on into the next range opened again there. The bytes between ranges (a
+// frame line a writer drops) give no text, but their markers count; a code example comes as
+// `Code` where its marker lies inside the range.
+class RangeWalker {
+ public:
+  RangeWalker(const HelpFile& file, const Topic& topic, TopicVisitor& visitor);
+  RangeWalker(const RangeWalker&) = delete;
+  RangeWalker& operator=(const RangeWalker&) = delete;
+  ~RangeWalker();
+
+  // `range` begins at or after the end of the one before.
+  void Walk(document::ByteRange range);
+
+ private:
+  const Topic& topic_;
+  TopicVisitor& visitor_;
+  std::unique_ptr<Balancer> balancer_;
+  std::size_t next_ = 0;  // the first piece not yet walked
+};
 
 // How a link marker's target is reached from `file`: a topic with text, the index, or none.
 LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target);

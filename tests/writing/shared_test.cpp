@@ -97,6 +97,29 @@ TEST(WalkTopic, LeavesOutTheHeadingAndItsUnderlineOnly) {
   EXPECT_EQ(whole.out, "\r\n<a none 0>Name</a>\r\n====\r\nBody");
 }
 
+// Range by range, as a writer renders blocks: each range balanced on its own, a link that runs
+// across a break opened again after it, the bytes between ranges giving no text but their
+// markers counting (italics opened before a range are open in it), a code example shown in the
+// range its marker lies in.
+TEST(RangeWalker, BalancesEachRangeAndCarriesSpansAcrossThem) {
+  Source source;
+  source.Add(2, 20, "Two");
+  source.Finish();
+  // Bytes: "ab" 0-1, link 2, "cd" 3-4, CR LF, "ef" 7-8, link end 9, "g" 10, CR LF, italics 13,
+  // "hi" 14-15, italics 16, CR LF, code 19, "x;" 20-21, code end 22, "z" 23.
+  const std::string text =
+      std::string("ab\x02") + "cd\r\nef\x02" + "g\r\n\x14" + "hi\x14" + "\r\n\x05" + "x;\x05" + "z";
+  const Topic topic = Parse(text, {2});
+  Recorder recorder(topic);
+  RangeWalker walker(source.file, topic, recorder);
+  for (const ByteRange range :
+       {ByteRange{0, 5}, ByteRange{7, 11}, ByteRange{15, 16}, ByteRange{19, 24}}) {
+    walker.Walk(range);
+    recorder.out += "|";
+  }
+  EXPECT_EQ(recorder.out, "ab<a 2>cd</a>|<a 2>ef</a>g|<i>i</i>|[x;]z|");
+}
+
 TEST(GroupNames, HeadingThenTagThenTitleAndTwinsToldApart) {
   Source source;
   source.Add(1, 10, "Write (procedure)\r\n");
