@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/helpfile_builder.h"
+#include "builder/chained_helpfile.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "output/staged.h"
@@ -19,28 +19,8 @@
 namespace helpforge {
 namespace {
 
-using tph::HelpFileBuilder;
-using tph::TopicAt;
-
-// A help file of `topics` topics, linked in a chain, with an index: the larger the number, the
-// more pages each directory format writes.
 tph::Bytes Guide(std::size_t topics) {
-  HelpFileBuilder file;
-  file.Compression();
-  std::vector<tph::ContextEntry> context;
-  std::vector<tph::IndexKeyword> keywords;
-  for (std::size_t n = 0; n < topics; ++n) {
-    context.emplace_back(TopicAt(n));
-    keywords.push_back({"Word" + std::to_string(n), static_cast<std::uint16_t>(n)});
-  }
-  file.Context(context);
-  file.Index(keywords);
-  file.Tags({{0, "Guide"}});
-  for (std::size_t n = 0; n < topics; ++n) {
-    file.AddTopic("Topic " + std::to_string(n) + " leads to \x02the next\x02.\r\n",
-                  {static_cast<std::uint16_t>((n + 1) % topics)});
-  }
-  return file.Build();
+  return tph::ChainedHelpFile(topics);
 }
 
 struct DirectoryFormat {
@@ -81,6 +61,14 @@ std::map<std::string, std::string> CleanOutput(const std::string& format, std::s
   platform.AddFile("GUIDE.TPH", Guide(topics));
   EXPECT_EQ(RunInto(platform, format), 0) << format;
   return FilesIn(platform, "OUT");
+}
+
+// A platform with two help files, GUIDE.TPH of 2 topics and LARGE.TPH of 6, whose output in
+// `format` is at OUT already: an earlier output with pages that a run of GUIDE.TPH does not write.
+void WithLargerEarlierOutput(MemoryPlatform& platform, const std::string& format) {
+  platform.AddFile("LARGE.TPH", Guide(6));
+  platform.AddFile("GUIDE.TPH", Guide(2));
+  ASSERT_EQ(RunInto(platform, format, "LARGE.TPH"), 0) << format;
 }
 
 // Every path of the platform that a run's staging would leave.
@@ -129,9 +117,8 @@ TEST(StagedOutput, TheMarkerNamesItsFormatTheVersionAndEveryFileWritten) {
 TEST(StagedOutput, ARunIntoItsOwnEarlierOutputLeavesNoStaleFile) {
   for (const DirectoryFormat& format : DirectoryFormats()) {
     MemoryPlatform platform;
-    platform.AddFile("LARGE.TPH", Guide(6));
-    platform.AddFile("GUIDE.TPH", Guide(2));
-    ASSERT_EQ(RunInto(platform, format.name, "LARGE.TPH"), 0) << format.name;
+    WithLargerEarlierOutput(platform, format.name);
+    if (HasFatalFailure()) return;
     ASSERT_GT(FilesIn(platform, "OUT").size(), CleanOutput(format.name, 2).size());
     ASSERT_EQ(RunInto(platform, format.name), 0) << format.name;
     // The earlier run's extra pages are gone: what is there is what a run into a new place
@@ -189,9 +176,8 @@ TEST(StagedOutput, OnlyAnEmptyDirectoryOrOneOfTheSameFormatIsReplaced) {
 TEST(StagedOutput, TheUsersOwnEntriesStayAndTheStalePagesGoWithoutAWarning) {
   for (const DirectoryFormat& format : DirectoryFormats()) {
     MemoryPlatform platform;
-    platform.AddFile("LARGE.TPH", Guide(6));
-    platform.AddFile("GUIDE.TPH", Guide(2));
-    ASSERT_EQ(RunInto(platform, format.name, "LARGE.TPH"), 0) << format.name;
+    WithLargerEarlierOutput(platform, format.name);
+    if (HasFatalFailure()) return;
     platform.AddFile("OUT\\CNAME", "docs.example.org\n");
     platform.AddDirectory("OUT\\.git");
     platform.AddFile("OUT\\.git\\HEAD", "ref: refs/heads/main\n");
@@ -210,9 +196,8 @@ TEST(StagedOutput, AnExchangeTheFileSystemCannotDoFallsBackToFileByFileWithOneWa
     for (const DirectoryFormat& format : DirectoryFormats()) {
       const std::string where = std::string(format.name) + ", errno " + std::to_string(reason);
       MemoryPlatform platform;
-      platform.AddFile("LARGE.TPH", Guide(6));
-      platform.AddFile("GUIDE.TPH", Guide(2));
-      ASSERT_EQ(RunInto(platform, format.name, "LARGE.TPH"), 0) << where;
+      WithLargerEarlierOutput(platform, format.name);
+      if (HasFatalFailure()) return;
       const std::size_t before = platform.ErrorText().size();
       platform.FailFrom(RequestKind::Exchange, 0, Failure(5, reason));
       ASSERT_EQ(RunInto(platform, format.name), 0) << where << ": " << platform.ErrorText();
@@ -229,9 +214,8 @@ TEST(StagedOutput, AnExchangeTheFileSystemCannotDoFallsBackToFileByFileWithOneWa
 TEST(StagedOutput, AnExchangeThatFailsOtherwiseLeavesTheEarlierOutputWhole) {
   for (const DirectoryFormat& format : DirectoryFormats()) {
     MemoryPlatform platform;
-    platform.AddFile("LARGE.TPH", Guide(6));
-    platform.AddFile("GUIDE.TPH", Guide(2));
-    ASSERT_EQ(RunInto(platform, format.name, "LARGE.TPH"), 0) << format.name;
+    WithLargerEarlierOutput(platform, format.name);
+    if (HasFatalFailure()) return;
     const std::map<std::string, std::string> earlier = FilesIn(platform, "OUT");
     platform.FailFrom(RequestKind::Exchange, 0, Failure(5, EACCES));
     EXPECT_EQ(RunInto(platform, format.name), 5) << format.name;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/helpfile_builder.h"
+#include "builder/chained_helpfile.h"
 #include "testsupport/child_process.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_directory.h"
@@ -26,34 +26,11 @@ namespace helpforge {
 namespace {
 
 namespace fs = std::filesystem;
-using tph::HelpFileBuilder;
-using tph::TopicAt;
 
 const std::string kHelpForge = HELPFORGE_EXECUTABLE;
 
-// A help file of `topics` topics of about `length` bytes each, with links, an index and a
-// tag; `warnings` adds what the program warns about (a byte 0 in a text, an unknown block).
 tph::Bytes Guide(std::size_t topics, std::size_t length = 40, bool warnings = false) {
-  HelpFileBuilder file;
-  file.Compression();
-  if (warnings) file.Block(9, {1});
-  std::vector<tph::ContextEntry> context;
-  std::vector<tph::IndexKeyword> keywords;
-  for (std::size_t n = 0; n < topics; ++n) {
-    context.emplace_back(TopicAt(n));
-    keywords.push_back({"Word" + std::to_string(n), static_cast<std::uint16_t>(n)});
-  }
-  file.Context(context);
-  file.Index(keywords);
-  file.Tags({{0, "Guide"}});
-  for (std::size_t n = 0; n < topics; ++n) {
-    std::string text = "Topic " + std::to_string(n) + " leads to \x02the next\x02.\r\n";
-    while (text.size() < length)
-      text += "More words on the page of a topic, \x14in italics\x14 here and there.\r\n";
-    if (warnings && n == 0) text += std::string("A byte 0 here: \0\r\n", 18);
-    file.AddTopic(text, {static_cast<std::uint16_t>((n + 1) % topics)});
-  }
-  return file.Build();
+  return tph::ChainedHelpFile(topics, length, warnings);
 }
 
 // Every entry below `directory` by its relative path: a file's bytes, "-> TARGET" for a link,
@@ -278,24 +255,27 @@ TEST(SafeOutput, TheHelpFileNamedAsTheOutputIsRefusedAndKeptByteForByte) {
   }
 }
 
+// Starts the program with `arguments` in a process of its own, which the caller waits for.
+pid_t Start(const std::vector<std::string>& arguments) {
+  std::vector<std::string> copies = arguments;
+  std::string program = kHelpForge;
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : copies)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
 // Runs a few processes of the program at once; 0 when all of them end with 0.
 int AllAtOnce(const std::vector<std::vector<std::string>>& commands) {
-  std::vector<std::vector<std::string>> copies = commands;
   std::vector<pid_t> children;
-  for (std::vector<std::string>& command : copies) {
-    std::vector<char*> argv;
-    std::string program = kHelpForge;
-    argv.push_back(program.data());
-    for (std::string& argument : command)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    children.push_back(child);
-  }
+  for (const std::vector<std::string>& command : commands)
+    children.push_back(Start(command));
   int failed = 0;
   for (const pid_t child : children) {
     int status = 0;
@@ -349,17 +329,7 @@ constexpr int kNeverStaged = 91;    // no staging place within the time allowed
 // Starts the program, waits until its staging directory beside `target` holds a few files,
 // sends `signal` and returns how the program ended (128 + the signal when by a signal).
 int StopOnTheWay(const std::vector<std::string>& arguments, const std::string& target, int signal) {
-  std::vector<std::string> copies = arguments;
-  std::string program = kHelpForge;
-  std::vector<char*> argv{program.data()};
-  for (std::string& argument : copies)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
+  const pid_t child = Start(arguments);
   const fs::path staging = "." + target + ".helpforge-" + std::to_string(child) + "-1";
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   int status = 0;
