@@ -13,6 +13,7 @@
 
 #include "builder/chained_helpfile.h"
 #include "driver/driver.h"
+#include "fileio/error_numbers.h"
 #include "fileio/memory_platform.h"
 #include "output/staged.h"
 
@@ -225,6 +226,24 @@ TEST(StagedOutput, AnExchangeThatFailsOtherwiseLeavesTheEarlierOutputWhole) {
               std::string::npos)
         << format.name << ": " << platform.ErrorText();
     EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << format.name;
+  }
+}
+
+// A marker that cannot be read is told as the output's file, not as the help file, and the
+// earlier output stays.
+TEST(StagedOutput, AMarkerThatCannotBeReadStopsTheRunWithItsName) {
+  for (const int reason : {EACCES, ELOOP, EIO}) {
+    MemoryPlatform platform;
+    WithLargerEarlierOutput(platform, "site");
+    if (HasFatalFailure()) return;
+    const std::map<std::string, std::string> earlier = FilesIn(platform, "OUT");
+    const std::size_t before = platform.ErrorText().size();
+    platform.FailFrom(RequestKind::ReadSmallFile, 0, Failure(DosError(reason), reason));
+    EXPECT_EQ(RunInto(platform, "site"), DosError(reason)) << reason;
+    EXPECT_EQ(platform.ErrorText().substr(before), "helpforge: cannot open 'OUT/.helpforge': " +
+                                                       platform.DescribeSystemError(reason) + "\n");
+    EXPECT_EQ(FilesIn(platform, "OUT"), earlier) << reason;
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << reason;
   }
 }
 

@@ -160,7 +160,10 @@ TEST(SafeOutput, ALinkInPlaceOfTheMarkerIsNeverFollowed) {
       } else {
         EXPECT_EQ(ReadFile(dir / "victim"), marker) << format.name;
       }
-      EXPECT_NE(run.code, 0) << format.name << ": " << run.errors;
+      EXPECT_NE(run.code, 0) << format.name;
+      EXPECT_EQ(run.errors,
+                "helpforge: cannot open 'OUT/.helpforge': Too many levels of symbolic links\n")
+          << format.name;
       EXPECT_EQ(NamesStartingWith(dir, ".OUT.helpforge-"), std::vector<std::string>{});
     }
   }
