@@ -169,6 +169,55 @@ TEST(SafeOutput, ALinkInPlaceOfTheMarkerIsNeverFollowed) {
   }
 }
 
+// Targets that are no plain new place: a device takes the bytes as they come, a link to a
+// directory leads to it once and stays a link, and missing directories on the way are made.
+TEST(SafeOutput, ADeviceALinkToADirectoryAndMissingParentsAsTheTarget) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* written;  // where the output is then, in the scratch directory ("" for none)
+  };
+  const std::vector<Row> rows = {
+      {"a device", {"-f", "json", "-o", "/dev/null", "GUIDE.TPH"}, ""},
+      {"a link to an empty directory", {"-f", "site", "-o", "link", "GUIDE.TPH"}, "real"},
+      {"a link to a directory of an earlier output",
+       {"-f", "markdown", "-o", "earlier", "GUIDE.TPH"},
+       "md"},
+      {"a directory under missing ones", {"-f", "site", "-o", "a/b/c", "GUIDE.TPH"}, "a/b/c"},
+      {"a file under missing directories",
+       {"-f", "json", "-o", "a/b/x.json", "GUIDE.TPH"},
+       "a/b/x.json"},
+  };
+  for (const Row& row : rows) {
+    const ScratchDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    scratch.Write("GUIDE.TPH", Guide(2));
+    scratch.Write("OTHER.TPH", Guide(4));
+    fs::create_directory(dir / "real");
+    fs::create_directory_symlink("real", dir / "link");
+    ASSERT_EQ(HelpForge(dir, {"-f", "markdown", "-o", "md", "OTHER.TPH"}).code, 0);
+    fs::create_directory_symlink("md", dir / "earlier");
+    const ChildRun run = HelpForge(dir, row.arguments);
+    EXPECT_EQ(run.code, 0) << row.what << ": " << run.errors;
+    EXPECT_TRUE(fs::is_symlink(dir / "link")) << row.what;
+    EXPECT_TRUE(fs::is_symlink(dir / "earlier")) << row.what;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      EXPECT_EQ(entry.path().string().find(".helpforge-"), std::string::npos) << row.what;
+    if (std::string(row.written).empty()) continue;
+    // What a run straight into a new place writes.
+    const ScratchDirectory fresh;
+    fresh.Write("GUIDE.TPH", Guide(2));
+    std::vector<std::string> arguments = row.arguments;
+    arguments[3] = row.arguments[1] == "json" ? "new.json" : "new";
+    ASSERT_EQ(HelpForge(fresh.Path(), arguments).code, 0) << row.what;
+    if (row.arguments[1] == "json") {
+      EXPECT_EQ(ReadFile(dir / row.written), ReadFile(fresh.Path() / "new.json")) << row.what;
+    } else {
+      EXPECT_EQ(Tree(dir / row.written), Tree(fresh.Path() / "new")) << row.what;
+    }
+  }
+}
+
 // The help file is never an output, by whatever name the output reaches it.
 TEST(SafeOutput, TheHelpFileNamedAsTheOutputIsRefusedAndKeptByteForByte) {
   struct Row {
