@@ -145,7 +145,8 @@ void StagedOutput::ReadMarker(std::vector<std::string>& files, bool& found, bool
   std::string text;
   const Outcome read = platform_.ReadSmallFile(path, MarkerLimit, text);
   if (read.systemError == ENOENT) return;
-  if (read.error != 0) Fail("read", path, read);
+  // Not "read": that is how a failure of the help file is told.
+  if (read.error != 0) Fail("open", path, read);
   std::string_view rest(text);
   bool first = true;
   while (!rest.empty()) {

@@ -1,0 +1,498 @@
+// Staged outputs through whole runs on the in-memory platform: what replaces an earlier output
+// and what is refused, what stays of the user's own, the fallback where two directories cannot
+// be swapped, the leftovers of other runs, and runs that stop on the way.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "builder/chained_helpfile.h"
+#include "driver/driver.h"
+#include "fileio/error_numbers.h"
+#include "fileio/memory_platform.h"
+#include "output/staged.h"
+
+namespace helpforge {
+namespace {
+
+tph::Bytes Guide(std::size_t topics) {
+  return tph::ChainedHelpFile(topics);
+}
+
+struct DirectoryFormat {
+  const char* name;
+  std::string entry;  // a file each of its runs writes
+};
+
+const std::vector<DirectoryFormat>& DirectoryFormats() {
+  static const std::vector<DirectoryFormat> formats = {
+      {"site", "index.html"}, {"markdown", "contents.md"}, {"classic", "index.html"}};
+  return formats;
+}
+
+int Exit(MemoryPlatform& platform, const std::vector<std::string>& arguments) {
+  return RunHelpForge(platform, arguments).exitCode;
+}
+
+int RunInto(MemoryPlatform& platform, const std::string& format,
+            const std::string& input = "GUIDE.TPH", const std::string& target = "OUT") {
+  return Exit(platform, {"-f", format, "-o", target, input});
+}
+
+// The files below `directory`, by their names inside it.
+std::map<std::string, std::string> FilesIn(const MemoryPlatform& platform,
+                                           const std::string& directory) {
+  std::map<std::string, std::string> files;
+  const std::string prefix = directory + "\\";
+  for (const auto& [path, bytes] : platform.Files()) {
+    if (path.starts_with(prefix))
+      files.emplace(path.substr(prefix.size()), std::string(bytes.begin(), bytes.end()));
+  }
+  return files;
+}
+
+// What a run into a fresh place leaves there.
+std::map<std::string, std::string> CleanOutput(const std::string& format, std::size_t topics) {
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", Guide(topics));
+  EXPECT_EQ(RunInto(platform, format), 0) << format;
+  return FilesIn(platform, "OUT");
+}
+
+// A platform with two help files, GUIDE.TPH of 2 topics and LARGE.TPH of 6, whose output in
+// `format` is at OUT already: an earlier output with pages that a run of GUIDE.TPH does not write.
+void WithLargerEarlierOutput(MemoryPlatform& platform, const std::string& format) {
+  platform.AddFile("LARGE.TPH", Guide(6));
+  platform.AddFile("GUIDE.TPH", Guide(2));
+  ASSERT_EQ(RunInto(platform, format, "LARGE.TPH"), 0) << format;
+}
+
+// Every path of the platform that a run's staging would leave.
+std::vector<std::string> StagingLeft(const MemoryPlatform& platform) {
+  std::vector<std::string> left;
+  for (const auto& [path, bytes] : platform.Files()) {
+    if (path.find(".helpforge-") != std::string::npos) left.push_back(path);
+  }
+  for (const std::string& directory : platform.Directories()) {
+    if (directory.find(".helpforge-") != std::string::npos) left.push_back(directory);
+  }
+  return left;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+const std::string kFileByFile = "is replaced file by file, not in one step";
+
+TEST(StagedOutput, TheMarkerNamesItsFormatTheVersionAndEveryFileWritten) {
+  MemoryPlatform versioned;
+  ASSERT_EQ(Exit(versioned, {"--version"}), 0);
+  const std::string version =
+      versioned.ConsoleText().substr(10, versioned.ConsoleText().size() - 11);
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide(3));
+    ASSERT_EQ(RunInto(platform, format.name), 0) << format.name;
+    std::map<std::string, std::string> files = FilesIn(platform, "OUT");
+    ASSERT_TRUE(files.contains(".helpforge")) << format.name;
+    ASSERT_TRUE(files.contains(format.entry)) << format.name;
+    std::string expected =
+        "helpforge-output 1\nformat " + std::string(format.name) + "\nversion " + version + "\n";
+    for (const auto& [name, text] : files) {
+      if (name != ".helpforge") expected += "file " + name + "\n";
+    }
+    EXPECT_EQ(files.at(".helpforge"), expected) << format.name;
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << format.name;
+  }
+}
+
+TEST(StagedOutput, ARunIntoItsOwnEarlierOutputLeavesNoStaleFile) {
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    MemoryPlatform platform;
+    WithLargerEarlierOutput(platform, format.name);
+    if (HasFatalFailure()) return;
+    ASSERT_GT(FilesIn(platform, "OUT").size(), CleanOutput(format.name, 2).size());
+    ASSERT_EQ(RunInto(platform, format.name), 0) << format.name;
+    // The earlier run's extra pages are gone: what is there is what a run into a new place
+    // leaves, and no warning was given.
+    EXPECT_EQ(FilesIn(platform, "OUT"), CleanOutput(format.name, 2)) << format.name;
+    EXPECT_EQ(platform.ErrorText().find(kFileByFile), std::string::npos) << format.name;
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << format.name;
+  }
+}
+
+TEST(StagedOutput, OnlyAnEmptyDirectoryOrOneOfTheSameFormatIsReplaced) {
+  struct Row {
+    const char* what;
+    std::map<std::string, std::string> present;  // in OUT before the run
+    int code;
+  };
+  const std::vector<Row> rows = {
+      {"an empty directory", {}, 0},
+      {"a user's file", {{"notes.txt", "mine"}}, 73},
+      {"a page of the same name", {{"index.html", "mine"}}, 73},
+      {"a marker alone", {{".helpforge", "helpforge-output 1\nformat site\n"}}, 0},
+      {"another format's marker",
+       {{".helpforge", "helpforge-output 1\nformat markdown\nfile index.html\n"},
+        {"index.html", "old"}},
+       73},
+      {"a marker of no format",
+       {{".helpforge", "helpforge-output 1\nfile index.html\n"}, {"index.html", "old"}},
+       73},
+      {"a marker file that is no marker",
+       {{".helpforge", "helpforge-output 2\nformat site\nfile index.html\n"},
+        {"index.html", "old"}},
+       73},
+      {"a file that is named as the marker", {{".helpforge", ""}, {"index.html", "old"}}, 73},
+  };
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide(2));
+    platform.AddDirectory("OUT");
+    for (const auto& [name, text] : row.present)
+      platform.AddFile("OUT\\" + name, text);
+    EXPECT_EQ(RunInto(platform, "site"), row.code) << row.what;
+    if (row.code == 0) {
+      EXPECT_EQ(FilesIn(platform, "OUT"), CleanOutput("site", 2)) << row.what;
+    } else {
+      EXPECT_EQ(FilesIn(platform, "OUT"), row.present) << row.what;
+      EXPECT_EQ(platform.ErrorText(),
+                "helpforge: 'OUT' is not empty and holds no site output of HelpForge: it is "
+                "left as it is; name a new or empty directory with -o, or empty this one\n")
+          << row.what;
+    }
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << row.what;
+  }
+}
+
+TEST(StagedOutput, TheUsersOwnEntriesStayAndTheStalePagesGoWithoutAWarning) {
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    MemoryPlatform platform;
+    WithLargerEarlierOutput(platform, format.name);
+    if (HasFatalFailure()) return;
+    platform.AddFile("OUT\\CNAME", "docs.example.org\n");
+    platform.AddDirectory("OUT\\.git");
+    platform.AddFile("OUT\\.git\\HEAD", "ref: refs/heads/main\n");
+    ASSERT_EQ(RunInto(platform, format.name), 0) << format.name << ": " << platform.ErrorText();
+    std::map<std::string, std::string> expected = CleanOutput(format.name, 2);
+    expected.emplace("CNAME", "docs.example.org\n");
+    expected.emplace(".git\\HEAD", "ref: refs/heads/main\n");
+    EXPECT_EQ(FilesIn(platform, "OUT"), expected) << format.name;
+    EXPECT_EQ(platform.ErrorText().find(kFileByFile), std::string::npos) << format.name;
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << format.name;
+  }
+}
+
+TEST(StagedOutput, AnExchangeTheFileSystemCannotDoFallsBackToFileByFileWithOneWarning) {
+  for (const int reason : {EXDEV, EINVAL, ENOSYS, EBUSY, ENOTSUP, EPERM}) {
+    for (const DirectoryFormat& format : DirectoryFormats()) {
+      const std::string where = std::string(format.name) + ", errno " + std::to_string(reason);
+      MemoryPlatform platform;
+      WithLargerEarlierOutput(platform, format.name);
+      if (HasFatalFailure()) return;
+      const std::size_t before = platform.ErrorText().size();
+      platform.FailFrom(RequestKind::Exchange, 0, Failure(5, reason));
+      ASSERT_EQ(RunInto(platform, format.name), 0) << where << ": " << platform.ErrorText();
+      const std::string errors = platform.ErrorText().substr(before);
+      EXPECT_EQ(Count(errors, kFileByFile), 1u) << where << ": " << errors;
+      EXPECT_NE(errors.find("helpforge: 'OUT' " + kFileByFile), std::string::npos)
+          << where << ": " << errors;
+      EXPECT_EQ(FilesIn(platform, "OUT"), CleanOutput(format.name, 2)) << where;
+      EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << where;
+    }
+  }
+}
+
+TEST(StagedOutput, AnExchangeThatFailsOtherwiseLeavesTheEarlierOutputWhole) {
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    MemoryPlatform platform;
+    WithLargerEarlierOutput(platform, format.name);
+    if (HasFatalFailure()) return;
+    const std::map<std::string, std::string> earlier = FilesIn(platform, "OUT");
+    platform.FailFrom(RequestKind::Exchange, 0, Failure(5, EACCES));
+    EXPECT_EQ(RunInto(platform, format.name), 5) << format.name;
+    EXPECT_EQ(FilesIn(platform, "OUT"), earlier) << format.name;
+    EXPECT_EQ(platform.ErrorText().find(kFileByFile), std::string::npos) << format.name;
+    EXPECT_NE(platform.ErrorText().find("helpforge: cannot replace 'OUT': Permission denied\n"),
+              std::string::npos)
+        << format.name << ": " << platform.ErrorText();
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << format.name;
+  }
+}
+
+// A marker that cannot be read is told as the output's file, not as the help file, and the
+// earlier output stays.
+TEST(StagedOutput, AMarkerThatCannotBeReadStopsTheRunWithItsName) {
+  for (const int reason : {EACCES, ELOOP, EIO}) {
+    MemoryPlatform platform;
+    WithLargerEarlierOutput(platform, "site");
+    if (HasFatalFailure()) return;
+    const std::map<std::string, std::string> earlier = FilesIn(platform, "OUT");
+    const std::size_t before = platform.ErrorText().size();
+    platform.FailFrom(RequestKind::ReadSmallFile, 0, Failure(DosError(reason), reason));
+    EXPECT_EQ(RunInto(platform, "site"), DosError(reason)) << reason;
+    EXPECT_EQ(platform.ErrorText().substr(before), "helpforge: cannot open 'OUT/.helpforge': " +
+                                                       platform.DescribeSystemError(reason) + "\n");
+    EXPECT_EQ(FilesIn(platform, "OUT"), earlier) << reason;
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << reason;
+  }
+}
+
+// A staging place is named after its process: a later run takes away those of a process that
+// is gone and leaves those of one that still runs.
+TEST(StagedOutput, StagingPlacesOfDeadProcessesAreRemovedThoseOfLiveOnesKept) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool earlierOutput;  // OUT holds a marked output with a user's file: replaced file by file
+    std::string dead;
+    std::string live;
+    bool asFiles;  // the leftovers are files, as a JSON run leaves them
+  };
+  const std::vector<Row> rows = {
+      {"beside a new directory",
+       {"-f", "site", "-o", "OUT", "GUIDE.TPH"},
+       false,
+       ".OUT.helpforge-77-1",
+       ".OUT.helpforge-78-1",
+       false},
+      {"inside a directory replaced file by file",
+       {"-f", "markdown", "-o", "OUT", "GUIDE.TPH"},
+       true,
+       "OUT\\.helpforge-77-1",
+       "OUT\\.helpforge-78-3",
+       false},
+      {"beside a JSON file",
+       {"-f", "json", "-o", "OUT.json", "GUIDE.TPH"},
+       false,
+       ".OUT.json.helpforge-77-1",
+       ".OUT.json.helpforge-78-2",
+       true},
+  };
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide(2));
+    if (row.earlierOutput) {
+      ASSERT_EQ(Exit(platform, row.arguments), 0) << row.what;
+      platform.AddFile("OUT\\CNAME", "mine");
+    }
+    platform.SetProcessRuns(78);
+    for (const std::string& place : {row.dead, row.live}) {
+      if (row.asFiles) {
+        platform.AddFile(place, "partial");
+      } else {
+        platform.AddDirectory(place);
+        platform.AddFile(place + "\\index.html", "partial");
+      }
+    }
+    // Alike in shape, but no staging place of a run: a user's entries.
+    platform.AddFile(".OUT.helpforge-notes", "mine");
+    platform.AddFile(".OUT.helpforge-77", "mine");
+    ASSERT_EQ(Exit(platform, row.arguments), 0) << row.what << ": " << platform.ErrorText();
+    EXPECT_FALSE(platform.HasDirectory(row.dead) || platform.HasFile(row.dead)) << row.what;
+    EXPECT_FALSE(platform.HasFile(row.dead + "\\index.html")) << row.what;
+    if (row.asFiles) {
+      EXPECT_EQ(platform.FileText(row.live), "partial") << row.what;
+    } else {
+      EXPECT_TRUE(platform.HasDirectory(row.live)) << row.what;
+      EXPECT_EQ(platform.FileText(row.live + "\\index.html"), "partial") << row.what;
+    }
+    EXPECT_EQ(platform.FileText(".OUT.helpforge-notes"), "mine") << row.what;
+    EXPECT_EQ(platform.FileText(".OUT.helpforge-77"), "mine") << row.what;
+  }
+}
+
+struct Target {
+  const char* format;
+  std::string path;
+  bool directory;
+};
+
+const std::vector<Target>& Targets() {
+  static const std::vector<Target> targets = {
+      {"site", "OUT", true},
+      {"markdown", "OUT", true},
+      {"classic", "OUT", true},
+      {"json", "OUT.json", false},
+  };
+  return targets;
+}
+
+// Every file of the platform but the help files.
+std::map<std::string, std::string> Outputs(const MemoryPlatform& platform) {
+  std::map<std::string, std::string> files;
+  for (const auto& [path, bytes] : platform.Files()) {
+    if (!path.ends_with(".TPH")) files.emplace(path, std::string(bytes.begin(), bytes.end()));
+  }
+  return files;
+}
+
+// An interrupt or a termination request at any point of a run: either it came after the
+// output was in place, or the run takes its staging away, leaves what was there before and
+// ends by the signal.
+TEST(StagedOutput, AnInterruptedRunLeavesWhatWasThereBeforeAndEndsByTheSignal) {
+  for (const Target& target : Targets()) {
+    for (const bool earlier : {false, true}) {
+      MemoryPlatform counted;
+      counted.AddFile("GUIDE.TPH", Guide(3));
+      ASSERT_EQ(RunInto(counted, target.format, "GUIDE.TPH", target.path), 0);
+      const std::size_t requests = counted.Requests().size();
+      const std::map<std::string, std::string> finished = Outputs(counted);
+      for (const int signal : {SIGINT, SIGTERM}) {
+        bool interruptedOnce = false;
+        for (std::size_t at = 0; at <= requests; ++at) {
+          const std::string where = std::string(target.format) + (earlier ? " over" : " new") +
+                                    ", signal " + std::to_string(signal) + " after " +
+                                    std::to_string(at);
+          MemoryPlatform platform;
+          platform.AddFile("LARGE.TPH", Guide(5));
+          platform.AddFile("GUIDE.TPH", Guide(3));
+          if (earlier) {
+            ASSERT_EQ(RunInto(platform, target.format, "LARGE.TPH", target.path), 0);
+          }
+          const std::map<std::string, std::string> before = Outputs(platform);
+          platform.ClearRequests();
+          platform.InterruptAfter(at, signal);
+          const int code = RunInto(platform, target.format, "GUIDE.TPH", target.path);
+          if (platform.EndedBy() == 0) {
+            EXPECT_EQ(code, 0) << where;
+            EXPECT_TRUE(Outputs(platform) == finished) << where;
+          } else {
+            interruptedOnce = true;
+            EXPECT_EQ(platform.EndedBy(), signal) << where;
+            EXPECT_EQ(code, 128 + signal) << where;
+            EXPECT_TRUE(Outputs(platform) == before) << where;
+            EXPECT_EQ(platform.HasDirectory(target.path), earlier && target.directory) << where;
+          }
+          EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << where;
+        }
+        EXPECT_TRUE(interruptedOnce) << target.format;
+      }
+    }
+  }
+}
+
+// The help file read through the platform's requests: those on the handle of its first read.
+std::vector<std::size_t> InputReads(const std::vector<Request>& requests) {
+  std::vector<std::size_t> reads;
+  Handle input = NoHandle;
+  for (std::size_t n = 0; n < requests.size(); ++n) {
+    const Request& request = requests[n];
+    if (request.kind != RequestKind::Read && request.kind != RequestKind::Seek) continue;
+    if (input == NoHandle && request.kind == RequestKind::Read) input = request.handle;
+    if (request.handle == input) reads.push_back(n);
+  }
+  return reads;
+}
+
+// A read of the help file that fails, at any of its reads: the run stops with 1 and the reason,
+// and whatever was at the target before is there as it was.
+TEST(StagedOutput, AReadFailureOfTheHelpFileAtAnyReadLeavesTheTargetAsItWas) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;  // the help file comes last
+    bool lookup;
+  };
+  std::vector<Row> rows;
+  for (const Target& target : Targets())
+    rows.push_back({target.format, {"-f", target.format, "-o", target.path}, false});
+  rows.push_back({"--topic", {"--topic", "1"}, true});
+  rows.push_back({"--show", {"--show", "Word1"}, true});
+  for (const Row& row : rows) {
+    for (const bool earlier : {false, true}) {
+      if (row.lookup && earlier) continue;
+      std::vector<std::string> arguments = row.arguments;
+      arguments.push_back("GUIDE.TPH");
+      std::vector<std::string> earlierArguments = row.arguments;
+      earlierArguments.push_back("OTHER.TPH");
+      // The same place for the run that counts the reads and for each that fails one.
+      const auto prepare = [&](MemoryPlatform& platform) {
+        platform.AddFile("OTHER.TPH", Guide(5));
+        platform.AddFile("GUIDE.TPH", Guide(3));
+        if (earlier) {
+          EXPECT_EQ(Exit(platform, earlierArguments), 0) << row.what;
+        }
+        platform.ClearRequests();
+      };
+      MemoryPlatform counted;
+      prepare(counted);
+      ASSERT_EQ(Exit(counted, arguments), 0) << row.what << ": " << counted.ErrorText();
+      const std::vector<std::size_t> reads = InputReads(counted.Requests());
+      ASSERT_GT(reads.size(), 3u) << row.what;
+      for (const int reason : {EIO, EISDIR}) {
+        for (const std::size_t read : reads) {
+          const std::string where = std::string(row.what) + (earlier ? " over" : " new") +
+                                    ", request " + std::to_string(read) + ", errno " +
+                                    std::to_string(reason);
+          MemoryPlatform platform;
+          prepare(platform);
+          const std::map<std::string, std::string> before = Outputs(platform);
+          const auto directories = platform.Directories();
+          const std::size_t told = platform.ErrorText().size();
+          const std::size_t console = platform.ConsoleText().size();
+          platform.SetFailureRule([read, reason](const Request&, std::size_t number) {
+            return number == read ? Failure(5, reason) : Failure{};
+          });
+          EXPECT_EQ(Exit(platform, arguments), 1) << where;
+          const std::string errors = platform.ErrorText().substr(told);
+          EXPECT_NE(errors.find("helpforge: GUIDE.TPH: cannot read: " +
+                                platform.DescribeSystemError(reason) + "\n"),
+                    std::string::npos)
+              << where << ": " << errors;
+          EXPECT_EQ(errors.find("wrote"), std::string::npos) << where << ": " << errors;
+          EXPECT_TRUE(Outputs(platform) == before) << where;
+          EXPECT_EQ(platform.Directories(), directories) << where;
+          EXPECT_EQ(platform.ConsoleText().size(), console) << where;
+        }
+      }
+    }
+  }
+}
+
+// The names a marker lists are removed only as entries of the directory itself: a marker that
+// someone else wrote leads no removal anywhere else.
+TEST(StagedOutput, AMarkersNamesNeverLeadOutOfItsDirectory) {
+  for (const bool userFile : {false, true}) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide(2));
+    platform.AddFile("x", "outside");
+    platform.AddDirectory("a");
+    platform.AddFile("a\\b", "outside");
+    platform.AddDirectory("OUT");
+    platform.AddDirectory("OUT\\sub");
+    platform.AddFile("OUT\\sub\\kept", "a directory's file");
+    platform.AddFile("OUT\\.helpforge",
+                     "helpforge-output 1\nformat site\nversion 0\nfile ../x\nfile ..\\x\n"
+                     "file a\\b\nfile a/b\nfile ..\nfile .\nfile \nfile \\x\nfile /x\n"
+                     "file sub\nfile .helpforge\n");
+    if (userFile) platform.AddFile("OUT\\CNAME", "mine");
+    ASSERT_EQ(RunInto(platform, "site"), 0) << userFile << ": " << platform.ErrorText();
+    EXPECT_EQ(platform.FileText("x"), "outside");
+    EXPECT_EQ(platform.FileText("a\\b"), "outside");
+    EXPECT_TRUE(platform.HasDirectory("a"));
+    EXPECT_TRUE(platform.HasFile("OUT\\index.html"));
+    EXPECT_TRUE(platform.HasFile("OUT\\.helpforge"));
+    if (userFile) {
+      EXPECT_EQ(platform.FileText("OUT\\CNAME"), "mine");
+    }
+    for (const Request& request : platform.Requests()) {
+      if (request.kind != RequestKind::Remove) continue;
+      EXPECT_TRUE(request.path.starts_with("OUT\\") || request.path.starts_with(".OUT.helpforge-"))
+          << userFile << ": removed " << request.path;
+      EXPECT_EQ(request.path.find(".."), std::string::npos) << request.path;
+    }
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace helpforge
