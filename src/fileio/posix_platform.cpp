@@ -63,11 +63,19 @@ Outcome OpenFailure(int error, const std::string& path) {
 
 // Writes every byte at `offset` or fails: a short write is continued, and a write that the
 // system accepts none of without naming an error means the device is full.
-Outcome WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+// A pipe or a character device has no offsets (pwrite says ESPIPE): from its first refusal on,
+// its bytes go in the order they come.
+Outcome WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset,
+                 bool& stream) {
   while (size > 0) {
-    const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    const ssize_t written =
+        stream ? ::write(fd, data, size) : ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == ESPIPE && !stream) {
+        stream = true;
+        continue;
+      }
       return SystemFailure(errno, ErrorContext::Writing);
     }
     if (written == 0) return SystemFailure(ENOSPC);
@@ -144,6 +152,7 @@ struct PosixPlatform::Impl {
   struct File {
     int fd = -1;
     bool writable = false;
+    bool stream = false;  // a pipe or a character device: written in order
     // Where the next read or write of the program goes; the system's own position of the
     // descriptor is never used (reads and writes name their offset).
     std::uint64_t position = 0;
@@ -210,8 +219,8 @@ struct PosixPlatform::Impl {
   // failure is reported once, and the file is then incomplete either way.
   Outcome Deliver(File& file) {
     if (file.collectedLength == 0) return Outcome{};
-    const Outcome outcome =
-        WriteAll(file.fd, file.collected.get(), file.collectedLength, file.collectedStart);
+    const Outcome outcome = WriteAll(file.fd, file.collected.get(), file.collectedLength,
+                                     file.collectedStart, file.stream);
     file.collectedLength = 0;
     return outcome;
   }
@@ -232,6 +241,7 @@ struct PosixPlatform::Impl {
     files[index] = std::make_unique<File>();
     files[index]->fd = fd;
     files[index]->writable = writable;
+
     return Outcome{static_cast<std::uint32_t>(fd), 0, 0};
   }
 
@@ -301,7 +311,7 @@ struct PosixPlatform::Impl {
       if (const Outcome delivered = Deliver(file); delivered.error != 0) return delivered;
     }
     if (count >= CollectSize) {
-      if (const Outcome written = WriteAll(file.fd, buffer, count, file.position);
+      if (const Outcome written = WriteAll(file.fd, buffer, count, file.position, file.stream);
           written.error != 0) {
         return written;
       }

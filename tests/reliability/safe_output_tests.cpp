@@ -4,6 +4,7 @@
 // terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/chained_helpfile.h"
@@ -167,6 +169,21 @@ TEST(SafeOutput, ALinkInPlaceOfTheMarkerIsNeverFollowed) {
       EXPECT_EQ(NamesStartingWith(dir, ".OUT.helpforge-"), std::vector<std::string>{});
     }
   }
+}
+
+// A pipe as the target has no offsets to write at: it takes the document in order, whole.
+TEST(SafeOutput, APipeAsTheTargetGetsTheWholeDocument) {
+  const ScratchDirectory scratch;
+  const fs::path& dir = scratch.Path();
+  scratch.Write("GUIDE.TPH", Guide(4));
+  ASSERT_EQ(HelpForge(dir, {"-f", "json", "-o", "plain.json", "GUIDE.TPH"}).code, 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadFile(dir / "pipe"); });
+  const ChildRun run = HelpForge(dir, {"-f", "json", "-o", "pipe", "GUIDE.TPH"});
+  reader.join();
+  EXPECT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(received, ReadFile(dir / "plain.json"));
 }
 
 // Targets that are no plain new place: a device takes the bytes as they come, a link to a
