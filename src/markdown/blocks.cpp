@@ -16,79 +16,40 @@ namespace {
 
 using writing::LinkKind;
 
-// A line, or a code example between lines.
-struct Item {
-  const document::CodeExample* code = nullptr;
-  Line line;
-};
-
-enum class LineClass : std::uint8_t { Blank, Running, Layout };
-
-bool IsFrameDrawing(char32_t c) {
-  return c >= 0x2500 && c <= 0x259F;  // box drawing and block elements
-}
-
-// Layout is kept as it stands: lines that draw frames, line up columns with runs of blanks
-// inside, or stand indented as a block of their own.
-LineClass Classify(const Line& line) {
-  const std::u32string& text = line.text;
-  std::size_t first = 0;
-  std::size_t column = 0;
-  while (first < text.size() && IsBlank(text[first])) {
-    column += text[first] == U'\t' ? 4 : 1;
-    ++first;
-  }
-  if (first == text.size()) return LineClass::Blank;
-  if (column >= 4) return LineClass::Layout;
-  std::size_t last = text.size();
-  while (IsBlank(text[last - 1]))
-    --last;
-  for (std::size_t i = first; i < last; ++i) {
-    if (IsFrameDrawing(text[i]) || text[i] == U'\t') return LineClass::Layout;
-    if (text[i] == U' ' && text[i + 1] == U' ') return LineClass::Layout;
-  }
-  return LineClass::Running;
-}
-
-// The longest run of `c` in `text`.
-std::size_t LongestRun(std::u32string_view text, char32_t c) {
+// A fenced block of this kind holding `utf8`, lines ended by LF, behind a fence that no line
+// inside can close: longer than any run of backticks in it.
+void AppendFenced(std::string& out, std::string_view info, std::string_view utf8) {
   std::size_t longest = 0;
   std::size_t run = 0;
-  for (const char32_t ch : text) {
-    run = ch == c ? run + 1 : 0;
+  for (const char c : utf8) {
+    run = c == '`' ? run + 1 : 0;
     longest = std::max(longest, run);
   }
-  return longest;
-}
-
-// A fence that no line inside can close: longer than any run of backticks in it.
-std::string Fence(std::size_t longestRun) {
-  return std::string(std::max<std::size_t>(3, longestRun + 1), '`');
-}
-
-void AppendLayoutFenced(std::string& out, const std::vector<Item>& items, std::size_t begin,
-                        std::size_t end) {
-  std::size_t longest = 0;
-  for (std::size_t i = begin; i < end; ++i)
-    longest = std::max(longest, LongestRun(items[i].line.text, U'`'));
-  const std::string fence = Fence(longest);
-  out += fence + "text\n";
-  for (std::size_t i = begin; i < end; ++i) {
-    for (const char32_t c : items[i].line.text)
-      Append(out, c);
-    out += '\n';
-  }
+  const std::string fence(std::max<std::size_t>(3, longest + 1), '`');
+  out += fence;
+  out += info;
+  out += '\n';
+  out += utf8;
+  if (!utf8.empty() && utf8.back() != '\n') out += '\n';
   out += fence + "\n";
+}
+
+void AppendLayoutFenced(std::string& out, const std::vector<Line>& lines) {
+  std::string utf8;
+  for (const Line& line : lines) {
+    for (const char32_t c : line.text)
+      Append(utf8, c);
+    utf8 += '\n';
+  }
+  AppendFenced(out, "text", utf8);
 }
 
 // A fenced block cannot hold a link: layout with links is a <pre> block of ours, its text
 // escaped as HTML.
-void AppendLayoutPre(std::string& out, const std::vector<Item>& items, std::size_t begin,
-                     std::size_t end) {
+void AppendLayoutPre(std::string& out, const std::vector<Line>& lines) {
   out += "<pre>\n";
   std::string utf8;
-  for (std::size_t i = begin; i < end; ++i) {
-    const Line& line = items[i].line;
+  for (const Line& line : lines) {
     std::size_t next = 0;
     std::optional<Mark> link;
     auto writeMarks = [&](std::size_t at) {
@@ -132,94 +93,253 @@ void AppendLayoutPre(std::string& out, const std::vector<Item>& items, std::size
 
 // A code example as a fenced Pascal block holding its exact text, with LF line ends.
 void AppendCode(std::string& out, const CodePage& codePage, std::string_view exact) {
-  std::u32string text;
+  std::string utf8;
   for (std::size_t i = 0; i < exact.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(exact[i]);
     if (byte == '\r') {
-      if (i + 1 >= exact.size() || exact[i + 1] != '\n') text.push_back(U'\n');
+      if (i + 1 >= exact.size() || exact[i + 1] != '\n') utf8 += '\n';
       continue;
     }
-    text.push_back(codePage.CodePoint(byte));
+    Append(utf8, codePage.CodePoint(byte));
   }
-  const std::string fence = Fence(LongestRun(text, U'`'));
-  out += fence + "pascal\n";
-  for (const char32_t c : text)
-    Append(out, c);
-  if (!text.empty() && text.back() != U'\n') out += '\n';
-  out += fence + "\n";
+  AppendFenced(out, "pascal", utf8);
 }
 
-// Gathers a topic's balanced events into lines and code examples.
-class Collector final : public writing::TopicVisitor {
+// Gathers the balanced events of one range into a line of text with its marks. The walker
+// closes whatever is open at the end of every range, so each line stands alone.
+class LineCollector final : public writing::TopicVisitor {
  public:
-  explicit Collector(const CodePage& codePage) : codePage_(codePage) {}
+  explicit LineCollector(const CodePage& codePage) : codePage_(codePage) {}
 
   void Text(std::string_view bytes) override {
     for (const char ch : bytes) {
       const auto byte = static_cast<std::uint8_t>(ch);
-      if (byte == '\r') continue;
-      if (byte == '\n') {
-        EndLine(true);
-        continue;
-      }
-      line_.text.push_back(codePage_.CodePoint(byte));
+      if (byte != '\r' && byte != '\n') line_.text.push_back(codePage_.CodePoint(byte));
     }
   }
   void LinkOpen(LinkKind kind, std::uint16_t target) override {
-    Open({0, MarkKind::LinkOpen, kind, target});
+    link_ = {line_.text.size(), MarkKind::LinkOpen, kind, target};
+    line_.marks.push_back(link_);
   }
-  void LinkClose() override { Close(MarkKind::LinkClose); }
-  void ItalicOpen() override { Open({0, MarkKind::ItalicOpen, LinkKind::NoPage, 0}); }
-  void ItalicClose() override { Close(MarkKind::ItalicClose); }
-  void Code(const document::CodeExample& example) override {
-    if (!line_.text.empty() || !line_.marks.empty()) EndLine(false);
-    items_.push_back({&example, {}});
+  void LinkClose() override {
+    line_.marks.push_back({line_.text.size(), MarkKind::LinkClose, link_.link, link_.target});
   }
+  void ItalicOpen() override {
+    line_.marks.push_back({line_.text.size(), MarkKind::ItalicOpen, LinkKind::NoPage, 0});
+  }
+  void ItalicClose() override {
+    line_.marks.push_back({line_.text.size(), MarkKind::ItalicClose, LinkKind::NoPage, 0});
+  }
+  // Code examples are blocks of their own, written from the structure.
+  void Code(const document::CodeExample& /*example*/) override {}
 
-  std::vector<Item> Finish() {
-    if (!line_.text.empty() || !line_.marks.empty()) EndLine(false);
-    return std::move(items_);
+  Line Take() {
+    Line line = std::move(line_);
+    line_ = {};
+    return line;
   }
 
  private:
-  void Open(Mark mark) {
-    mark.at = line_.text.size();
-    line_.marks.push_back(mark);
-    open_.push_back(mark);
+  const CodePage& codePage_;
+  Line line_;
+  Mark link_;
+};
+
+// Runs of blanks as one blank, as a heading's text has them; marks keep their places.
+Line Collapsed(const Line& line) {
+  Line out;
+  std::vector<std::size_t> placeOf(line.text.size() + 1);
+  for (std::size_t i = 0; i < line.text.size(); ++i) {
+    placeOf[i] = out.text.size();
+    const bool blank = IsBlank(line.text[i]);
+    if (blank && i > 0 && IsBlank(line.text[i - 1])) continue;
+    out.text.push_back(blank ? U' ' : line.text[i]);
   }
-  void Close(MarkKind kind) {
-    line_.marks.push_back({line_.text.size(), kind, LinkKind::NoPage, 0});
-    if (!open_.empty()) {
-      if (kind == MarkKind::LinkClose) line_.marks.back().link = open_.back().link;
-      open_.pop_back();
-    }
+  placeOf[line.text.size()] = out.text.size();
+  out.marks = line.marks;
+  for (Mark& mark : out.marks)
+    mark.at = placeOf[std::min(mark.at, line.text.size())];
+  return out;
+}
+
+// `next` run on at the end of `line` without a blank: a word broken at its hyphen.
+void JoinDirectly(Line& line, const Line& next) {
+  while (!line.text.empty() && IsBlank(line.text.back()))
+    line.text.pop_back();
+  for (Mark& mark : line.marks)
+    mark.at = std::min(mark.at, line.text.size());
+  std::size_t lead = 0;
+  while (lead < next.text.size() && IsBlank(next.text[lead]))
+    ++lead;
+  const std::size_t shift = line.text.size();
+  line.text.append(next.text, lead);
+  for (Mark mark : next.marks) {
+    mark.at = shift + (mark.at > lead ? mark.at - lead : 0);
+    line.marks.push_back(mark);
   }
-  void EndLine(bool reopen) {
-    // Innermost first.
-    for (std::size_t k = open_.size(); k-- > 0;) {
-      const MarkKind kind =
-          open_[k].kind == MarkKind::LinkOpen ? MarkKind::LinkClose : MarkKind::ItalicClose;
-      line_.marks.push_back({line_.text.size(), kind, open_[k].link, 0});
+}
+
+// A paragraph's lines, each with the break after it.
+struct Flow {
+  std::vector<Line> lines;
+  std::vector<document::LineBreak> breaks;
+};
+
+// Writes a flow of running text, every line after `indent`: lines the screen broke are joined
+// by a soft break, those the author broke end in a hard one where `hard` says they keep it.
+void AppendFlow(std::string& out, const Flow& flow, std::string_view first, std::string_view indent,
+                bool hard) {
+  for (std::size_t i = 0; i < flow.lines.size(); ++i) {
+    out += i == 0 ? first : indent;
+    AppendRunning(out, flow.lines[i], false);
+    const bool last = i + 1 == flow.lines.size();
+    if (!last && hard && flow.breaks[i] == document::LineBreak::Stays) out += '\\';
+    out += '\n';
+  }
+}
+
+using document::Block;
+using document::BlockKind;
+using document::FrameUse;
+
+// Renders a topic's blocks in text order, each range walked once.
+class Renderer {
+ public:
+  Renderer(const document::HelpFile& file, const document::Topic& topic,
+           const document::Structure& structure)
+      : file_(file),
+        topic_(topic),
+        s_(structure),
+        collector_(*file.codePage),
+        walker_(file, topic, collector_) {}
+
+  TopicMarkdown Run() {
+    TopicMarkdown out;
+    for (const Block& block : s_.blocks) {
+      if (block.kind == BlockKind::Blank) continue;
+      if (block.kind == BlockKind::Title) {
+        Title(block, out);
+        continue;
+      }
+      out.body += '\n';
+      Body(block, out.body);
     }
-    // The line's text is copied at its final length; the buffer that grew with it stays for
-    // the next line.
-    items_.push_back({nullptr, Line{line_.text, std::move(line_.marks)}});
-    line_.text.clear();
-    line_.marks.clear();
-    if (!reopen) {
-      open_.clear();
-      return;
+    return out;
+  }
+
+ private:
+  Line Walk(document::ByteRange range) {
+    walker_.Walk(range);
+    return collector_.Take();
+  }
+  const document::TextLine& LineAt(std::size_t l) const { return s_.lines[l]; }
+
+  // A walker of its own for the heading, so that a frame kept whole, which holds the heading's
+  // line, is walked in order by the body's walker.
+  void Title(const Block& block, TopicMarkdown& out) {
+    if (!block.heading.Empty() && !block.text.empty()) {
+      LineCollector collector(*file_.codePage);
+      writing::RangeWalker walker(file_, topic_, collector);
+      walker.Walk(block.heading);
+      out.heading = "# ";
+      AppendRunning(out.heading, Collapsed(collector.Take()), true);
+      out.heading += '\n';
     }
-    for (Mark mark : open_) {
-      mark.at = 0;
-      line_.marks.push_back(mark);
+    if (block.frame != FrameUse::Kept) return;
+    out.body += '\n';
+    Layout(block, out.body);
+  }
+
+  void Body(const Block& block, std::string& out) {
+    switch (block.kind) {
+      case BlockKind::Section:
+      case BlockKind::Subsection:
+        out += block.kind == BlockKind::Section ? "## " : "### ";
+        AppendRunning(out, Collapsed(Walk(block.heading)), true);
+        out += '\n';
+        break;
+      case BlockKind::Paragraph:
+        AppendFlow(out, FlowOf(block.firstLine, block.lineCount, 0), "", "", true);
+        break;
+      case BlockKind::List:
+        List(block, out);
+        break;
+      case BlockKind::Declaration:
+        Declaration(block, out);
+        break;
+      case BlockKind::Code:
+        if (block.code < topic_.code.size())
+          AppendCode(out, *file_.codePage, topic_.ExactText(topic_.code[block.code]));
+        break;
+      case BlockKind::Layout:
+      case BlockKind::Title:
+      case BlockKind::Blank:
+        Layout(block, out);
+        break;
     }
   }
 
-  const CodePage& codePage_;
-  Line line_;
-  std::vector<Mark> open_;
-  std::vector<Item> items_;
+  // Lines [first, first + count), the first from `skip` on (past a bullet), words broken at a
+  // hyphen joined again.
+  Flow FlowOf(std::size_t first, std::size_t count, std::uint32_t skip) {
+    Flow flow;
+    for (std::size_t l = first; l < first + count; ++l) {
+      document::ByteRange range = LineAt(l).bytes;
+      if (l == first) range.begin = std::max(range.begin, std::min(skip, range.end));
+      Line line = Walk(range);
+      if (l > first && flow.breaks.back() == document::LineBreak::JoinsDirectly) {
+        JoinDirectly(flow.lines.back(), line);
+        flow.breaks.back() = LineAt(l).after;
+        continue;
+      }
+      flow.lines.push_back(std::move(line));
+      flow.breaks.push_back(LineAt(l).after);
+    }
+    return flow;
+  }
+
+  // Items nest by their depth, each under the text of the one above; their bullets go, the
+  // list's markup stands for them.
+  void List(const Block& block, std::string& out) {
+    for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
+      const document::ListItem& item = s_.items[i];
+      const std::string indent(2 * item.depth, ' ');
+      AppendFlow(out, FlowOf(item.firstLine, item.lineCount, item.bullet.end), indent + "- ",
+                 indent + "  ", false);
+    }
+  }
+
+  // A declaration's exact text: no link or italics can stand in a fenced block.
+  void Declaration(const Block& block, std::string& out) {
+    std::string text;
+    for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
+      walker_.Walk(LineAt(l).bytes);  // its markers still count for what follows
+      collector_.Take();
+      text += document::PlainText(topic_, *file_.codePage, LineAt(l).bytes);
+      text += '\n';
+    }
+    AppendFenced(out, "pascal", text);
+  }
+
+  void Layout(const Block& block, std::string& out) {
+    std::vector<Line> lines;
+    bool links = false;
+    for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
+      lines.push_back(Walk(LineAt(l).bytes));
+      links = links || lines.back().HasLink();
+    }
+    if (links) {
+      AppendLayoutPre(out, lines);
+    } else {
+      AppendLayoutFenced(out, lines);
+    }
+  }
+
+  const document::HelpFile& file_;
+  const document::Topic& topic_;
+  const document::Structure& s_;
+  LineCollector collector_;
+  writing::RangeWalker walker_;
 };
 
 }  // namespace
@@ -231,46 +351,9 @@ void AppendHeading(std::string& out, std::string_view level, std::string_view ut
   out += '\n';
 }
 
-std::string TopicBody(const document::HelpFile& file, const document::Heading& heading,
-                      const document::Topic& topic) {
-  std::string out;
-  Collector collector(*file.codePage);
-  writing::WalkTopic(file, topic, heading, collector);
-  const std::vector<Item> items = collector.Finish();
-  std::vector<LineClass> kinds(items.size(), LineClass::Blank);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].code == nullptr) kinds[i] = Classify(items[i].line);
-  }
-  for (std::size_t i = 0; i < items.size();) {
-    if (items[i].code != nullptr) {
-      out += '\n';
-      AppendCode(out, *file.codePage, topic.ExactText(*items[i].code));
-      ++i;
-      continue;
-    }
-    const LineClass kind = kinds[i];
-    std::size_t end = i + 1;
-    bool links = items[i].line.HasLink();
-    while (end < items.size() && items[end].code == nullptr && kinds[end] == kind) {
-      links = links || items[end].line.HasLink();
-      ++end;
-    }
-    if (kind != LineClass::Blank) out += '\n';
-    if (kind == LineClass::Running) {
-      for (std::size_t k = i; k < end; ++k) {
-        AppendRunning(out, items[k].line, false);
-        out += '\n';
-      }
-    } else if (kind == LineClass::Layout) {
-      if (links) {
-        AppendLayoutPre(out, items, i, end);
-      } else {
-        AppendLayoutFenced(out, items, i, end);
-      }
-    }
-    i = end;
-  }
-  return out;
+TopicMarkdown RenderTopic(const document::HelpFile& file, const document::Topic& topic,
+                          const document::Structure& structure) {
+  return Renderer(file, topic, structure).Run();
 }
 
 }  // namespace helpforge::markdown

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codepage/codepage.h"
+#include "document/structure.h"
 #include "markdown/blocks.h"
 #include "markdown/escape.h"
 #include "support/text.h"
@@ -49,7 +50,8 @@ void WriteIndex(const document::HelpFile& file, const document::Facts& facts, ou
       out += "- ";
       AppendRunning(out, TextLine(keyword), false);
       out += '\n';
-      const std::vector<std::string> names = writing::GroupNames(file, facts, group);
+      const std::vector<std::string> names =
+          writing::GroupNames(file, facts, group, writing::UnnamedTopic::Number);
       for (std::size_t m = 0; m < group.count; ++m) {
         const std::uint16_t topic = entries.entries[group.first + m].topic;
         AppendLinkItem(out, "  ", names[m], writing::LinkKindOf(file, topic), topic);
@@ -69,7 +71,7 @@ void WriteContents(const document::HelpFile& file, const document::Facts& facts,
   for (const std::uint16_t topic : file.topics) {
     AppendLinkItem(
         out, "",
-        writing::TopicName(file, facts.HeadingOf(topic), topic, writing::UnnamedTopic::Title),
+        writing::TopicName(file, facts.HeadingOf(topic), topic, writing::UnnamedTopic::Number),
         LinkKind::Page, topic);
     contents.Pass();
   }
@@ -83,12 +85,17 @@ class MarkdownWriter final : public writing::Writer {
   MarkdownWriter(const document::HelpFile& file, output::Sink& sink) : file_(file), out_(sink) {}
 
   void Text(const document::TextSeen& text) override {
-    const std::string body = TopicBody(file_, text.heading, text.topic);
+    const TopicMarkdown rendered =
+        RenderTopic(file_, text.topic, document::AnalyseTopic(text.topic, *file_.codePage));
     for (const std::uint16_t number : text.topics) {
       out_.Open(HexWord(number) + ".md");
-      AppendHeading(out_.Buffer(), "#",
-                    writing::TopicName(file_, text.heading, number, writing::UnnamedTopic::Title));
-      out_.Add(body);
+      if (rendered.heading.empty()) {
+        AppendHeading(out_.Buffer(), "#",
+                      writing::TopicName(file_, {}, number, writing::UnnamedTopic::Number));
+      } else {
+        out_.Add(rendered.heading);
+      }
+      out_.Add(rendered.body);
       out_.Close();
     }
   }

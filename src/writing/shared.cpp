@@ -190,14 +190,13 @@ std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_
 }
 
 std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
-                                    const IndexGroup& group) {
+                                    const IndexGroup& group, UnnamedTopic unnamed) {
   const CodePage& codePage = *file.codePage;
   const auto entries = std::span(file.index.entries).subspan(group.first, group.count);
   std::vector<std::string> names;
   names.reserve(entries.size());
   for (const IndexEntry& entry : entries) {
-    names.push_back(
-        TopicName(file, facts.HeadingOf(entry.topic), entry.topic, UnnamedTopic::Title));
+    names.push_back(TopicName(file, facts.HeadingOf(entry.topic), entry.topic, unnamed));
   }
   // A name is ambiguous where another topic of the group has it too; the same topic listed
   // twice is no ambiguity. Each round tells apart what the one before could not.

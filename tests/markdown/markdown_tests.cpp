@@ -15,6 +15,7 @@
 #include "builder/hostile_helpfile.h"
 #include "codepage/codepage.h"
 #include "document/facts.h"
+#include "document/structure.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
@@ -61,7 +62,8 @@ struct Seen {
   std::vector<std::string> links;                     // targets, Markdown and <pre> ones
   std::vector<std::string> pascal;                    // the texts of the code blocks
   std::string text;                                   // all other text, blocks on lines
-  std::vector<std::string> problems;                  // what a file of ours never holds
+  std::string all;                    // the text of every block, headings and code too, in order
+  std::vector<std::string> problems;  // what a file of ours never holds
   int emphasis = 0;
 };
 
@@ -76,6 +78,7 @@ void ReadPre(const std::string& html, Seen& seen) {
     return;
   }
   const std::string inner = html.substr(open.size(), html.size() - open.size() - close.size());
+  std::string text;
   for (std::size_t i = 0; i < inner.size();) {
     if (inner[i] == '<') {
       const std::size_t end = inner.find('>', i);
@@ -92,13 +95,15 @@ void ReadPre(const std::string& html, Seen& seen) {
       static const std::map<std::string, char> entities = {
           {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
       if (entities.count(entity) == 0) seen.problems.push_back("entity " + entity);
-      seen.text += entities.count(entity) != 0 ? entities.at(entity) : '?';
+      text += entities.count(entity) != 0 ? entities.at(entity) : '?';
       i = end + 1;
     } else {
-      seen.text += inner[i++];
+      text += inner[i++];
     }
   }
-  seen.text += '\n';
+  text += '\n';
+  seen.text += text;
+  seen.all += text;
 }
 
 void ReadInline(cmark_node* node, Seen& seen, std::string& text) {
@@ -109,6 +114,7 @@ void ReadInline(cmark_node* node, Seen& seen, std::string& text) {
         text += Literal(child);
         break;
       case CMARK_NODE_SOFTBREAK:
+      case CMARK_NODE_LINEBREAK:
         text += '\n';
         break;
       case CMARK_NODE_LINK:
@@ -137,13 +143,18 @@ void ReadBlocks(cmark_node* parent, Seen& seen) {
         std::string text;
         ReadInline(node, seen, text);
         seen.headings.emplace_back(cmark_node_get_heading_level(node), text);
+        seen.all += text + "\n";
         break;
       }
-      case CMARK_NODE_PARAGRAPH:
-        ReadInline(node, seen, seen.text);
-        seen.text += '\n';
+      case CMARK_NODE_PARAGRAPH: {
+        std::string text;
+        ReadInline(node, seen, text);
+        seen.text += text + "\n";
+        seen.all += text + "\n";
         break;
+      }
       case CMARK_NODE_CODE_BLOCK:
+        seen.all += Literal(node);
         if (std::string(cmark_node_get_fence_info(node)) == "pascal") {
           seen.pascal.push_back(Literal(node));
         } else if (std::string(cmark_node_get_fence_info(node)) == "text") {
@@ -173,38 +184,86 @@ Seen Read(const std::string& markdown) {
   return seen;
 }
 
-// A topic's text as the model gives it, heading left out, code examples apart.
-class HelpText final : public writing::TopicVisitor {
- public:
-  HelpText(const CodePage& codePage, const document::Topic& topic)
-      : codePage_(codePage), topic_(topic) {}
-  void Text(std::string_view bytes) override { codePage_.AppendUtf8(text, bytes); }
-  void LinkOpen(writing::LinkKind, std::uint16_t) override {}
-  void LinkClose() override {}
-  void ItalicOpen() override {}
-  void ItalicClose() override {}
-  void Code(const document::CodeExample& example) override {
-    text += '\n';
-    std::string code;
-    codePage_.AppendUtf8(code, topic_.ExactText(example));
-    std::string lines;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-      if (code[i] == '\r') {
-        if (i + 1 >= code.size() || code[i + 1] != '\n') lines += '\n';
-        continue;
-      }
-      lines += code[i];
+// A code example's exact text with LF line ends, as a fenced block holds it.
+std::string ExactLines(const CodePage& codePage, const document::Topic& topic,
+                       const document::CodeExample& example) {
+  std::string code;
+  codePage.AppendUtf8(code, topic.ExactText(example));
+  std::string lines;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] == '\r') {
+      if (i + 1 >= code.size() || code[i + 1] != '\n') lines += '\n';
+      continue;
     }
-    if (!lines.empty() && lines.back() != '\n') lines += '\n';
-    code_.push_back(lines);
+    lines += code[i];
   }
-  std::string text;
-  std::vector<std::string> code_;
+  if (!lines.empty() && lines.back() != '\n') lines += '\n';
+  return lines;
+}
 
- private:
-  const CodePage& codePage_;
-  const document::Topic& topic_;
+// What a reader must find of a topic, in order: its title, or the name it goes by without
+// one, then every character of its text but what its structure lets a writer drop (the frame,
+// rule and underline lines drawn around headings, the bullets that became list markup, the
+// frame signs around a heading), code examples and declarations as their exact text.
+struct Expected {
+  std::string title;
+  std::string all;
+  std::vector<std::string> pascal;
+  std::vector<int> levels;  // of the headings
 };
+
+Expected ExpectedOf(const document::HelpFile& file, const document::Topic& topic,
+                    std::uint16_t number) {
+  using document::BlockKind;
+  const CodePage& codePage = *file.codePage;
+  const document::Structure s = document::AnalyseTopic(topic, codePage);
+  const auto text = [&](std::uint32_t begin, std::uint32_t end) {
+    return document::PlainText(topic, codePage, {begin, end});
+  };
+  Expected expected;
+  std::string body;
+  for (const document::Block& block : s.blocks) {
+    const bool heading = block.kind == BlockKind::Title || block.kind == BlockKind::Section ||
+                         block.kind == BlockKind::Subsection;
+    if (heading && !block.text.empty()) {
+      if (block.kind == BlockKind::Title) expected.title = block.text;
+      if (block.kind != BlockKind::Title) body += block.text + "\n";
+      expected.levels.push_back(block.kind == BlockKind::Title     ? 1
+                                : block.kind == BlockKind::Section ? 2
+                                                                   : 3);
+    }
+    if (block.kind == BlockKind::Code) {
+      expected.pascal.push_back(ExactLines(codePage, topic, topic.code[block.code]));
+      body += expected.pascal.back();
+    }
+    const bool kept = block.kind == BlockKind::Title && block.frame == document::FrameUse::Kept;
+    if (heading && !kept) continue;
+    std::string lines;
+    for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
+      const document::TextLine& line = s.lines[l];
+      if (line.drawn && !kept) continue;
+      lines += text(line.bytes.begin, line.bytes.end);
+      if (line.after != document::LineBreak::JoinsDirectly) lines += '\n';
+    }
+    for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
+      const document::TextLine& line = s.lines[s.items[i].firstLine];
+      const document::ByteRange bullet = s.items[i].bullet;
+      if (bullet.Empty()) continue;
+      const std::string whole = text(line.bytes.begin, line.bytes.end) + "\n";
+      const std::string unbulleted =
+          text(line.bytes.begin, bullet.begin) + " " + text(bullet.end, line.bytes.end) + "\n";
+      lines.replace(lines.find(whole), whole.size(), unbulleted);
+    }
+    if (block.kind == BlockKind::Declaration) expected.pascal.push_back(lines);
+    body += lines;
+  }
+  if (expected.title.empty()) {
+    expected.title = writing::TopicName(file, {}, number, writing::UnnamedTopic::Number);
+    expected.levels.insert(expected.levels.begin(), 1);
+  }
+  expected.all = expected.title + "\n" + body;
+  return expected;
+}
 
 struct Export {
   MemoryPlatform platform;
@@ -261,15 +320,14 @@ void CheckExport(const std::vector<std::uint8_t>& bytes, bool hostile) {
     const std::uint16_t number =
         static_cast<std::uint16_t>(std::stoul(name.substr(0, 4), nullptr, 16));
     const document::Topic& topic = reader.ReadTopic(number);
-    EXPECT_EQ(seen.headings.size(), 1u) << name;
-    const std::string& heading = facts.HeadingOf(number).text;
-    if (!heading.empty()) {
-      EXPECT_EQ(seen.headings.front().second, heading) << name;
-    }
-    HelpText help(*file.codePage, topic);
-    writing::WalkTopic(file, topic, facts.HeadingOf(number), help);
-    EXPECT_EQ(Collapsed(seen.text), Collapsed(help.text)) << name;
-    EXPECT_EQ(seen.pascal, help.code_) << name;
+    const Expected help = ExpectedOf(file, topic, number);
+    std::vector<int> levels;
+    for (const auto& [level, text] : seen.headings)
+      levels.push_back(level);
+    EXPECT_EQ(levels, help.levels) << name;
+    EXPECT_EQ(seen.headings.front().second, help.title) << name;
+    EXPECT_EQ(Collapsed(seen.all), Collapsed(help.all)) << name;
+    EXPECT_EQ(seen.pascal, help.pascal) << name;
   }
 
   // The index shows each keyword once, as the help file has it.
@@ -382,6 +440,128 @@ TEST(MarkdownExport, PlainPascalIsNotEscaped) {
     const std::u32string wide(text.begin(), text.end());
     const std::string escaped = markdown::EscapedLine(wide);
     EXPECT_EQ(escaped, text == "1999. A year" ? "1999\\. A year" : text);
+  }
+}
+
+// The shapes the structure tells apart, each with the file it makes: topic 0 of a file whose
+// topic 1 is the target of every link. Every one reads back as its help text, too.
+struct Shape {
+  std::string text;
+  std::vector<std::uint16_t> links;
+  std::string markdown;
+};
+
+std::vector<Shape> TitleShapes() {
+  const std::string a120(120, 'a');
+  return {
+      // A box around the title alone goes; one that holds more stays whole, as layout.
+      {"\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Name \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\nBody.\r\n",
+       {},
+       "# Name\n\nBody.\n"},
+      {"\xC9\xCD\xCD\xDD CONTENTS \xDE\xCD\xCD\xBB\r\n\xBA Intro  \xBA\r\n\xC8\xCD\xCD\xBC\r\n",
+       {},
+       "# CONTENTS\n\n```text\n\u2554\u2550\u2550\u258C CONTENTS \u2590\u2550\u2550\u2557\n"
+       "\u2551 Intro  \u2551\n\u255A\u2550\u2550\u255D\n```\n"},
+      {"\xDA\xC4\xC4\xBF\r\n\xB3 Name      \xBA 0   \xB3\r\n\xC0\xC4\xC4\xD9\r\n",
+       {},
+       "# Name\n\n```text\n\u250C\u2500\u2500\u2510\n\u2502 Name      \u2551 0   \u2502\n"
+       "\u2514\u2500\u2500\u2518\n```\n"},
+      {"\xC9\xCD\xDD  TOP   OF \xDE\xCD\xBB\r\n\xC8\xCD\xCD\xCD\xBC\r\nText\r\n",
+       {},
+       "# TOP OF\n\nText\n"},
+      // A box that holds nothing is no title: the topic goes by its number.
+      {"\xDA\xC4\xC4\xBF\r\n\xC0\xC4\xC4\xD9\r\n",
+       {},
+       "# Topic 0x0000\n\n```text\n\u250C\u2500\u2500\u2510\n\u2514\u2500\u2500\u2518\n```\n"},
+      {"See \x02Ln\x02 now\r\nBody\r\n", {1}, "# See [Ln](0001.md) now\n\nBody\n"},
+      {"Name\r\n====\r\nBody\r\n", {}, "# Name\n\nBody\n"},
+      {a120 + "aaa rest of line\r\nBody\r\n", {}, "# " + a120 + "\n\naaa rest of line\nBody\n"},
+  };
+}
+
+std::vector<Shape> BodyShapes() {
+  return {
+      // Sections between half-block rules and over rules; labels of their own line.
+      {"Title\r\n\r\n\xDC\xDC\xDC\xDC\r\nParameters\r\n\xDF\xDF\xDF\xDF\r\nText\r\n",
+       {},
+       "# Title\n\n## Parameters\n\nText\n"},
+      {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "# T\n\n## First\n\nx\n"},
+      {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
+       "Bar\x02 and the rest\r\nthe \x02"
+       "Baz\x02 unit\r\n",
+       {1, 1},
+       "# T\n\n### Declaration:\n\n```pascal\n procedure Foo(X: Integer);\n```\n\n"
+       "### See also:\n\n- [Bar](0001.md) and the rest\n- the [Baz](0001.md) unit\n"},
+      {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
+       {},
+       "# T\n\n- One item\n  goes on\n  - nested\n- Two\n- Three\n"},
+      {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
+       {},
+       "# T\n\n```pascal\nprocedure Draw(X, Y: Integer;\n  Color: Byte);\n```\n\nType the name.\n"},
+      {"T\r\nName      Value\r\nFirst     1\r\n",
+       {},
+       "# T\n\n```text\nName      Value\nFirst     1\n```\n"},
+      {"T\r\nName      Value\r\n\x02"
+       "First\x02     <1>\r\n",
+       {1},
+       "# T\n\n<pre>\nName      Value\n<a href=\"0001.md\">First</a>     &lt;1&gt;\n</pre>\n"},
+      // Lines filled to the width join; those broken early keep their breaks.
+      {"T\r\nThe quick brown fox jumps over the\r\nlazy dog and runs far away from\r\nhere.\r\n"
+       "\r\nShort.\r\nAlso short.\r\n",
+       {},
+       "# T\n\nThe quick brown fox jumps over the\nlazy dog and runs far away from\nhere.\n\n"
+       "Short.\\\nAlso short.\n"},
+      {"T\r\nA well-\r\nknown word fills this line up to the end.\r\n",
+       {},
+       "# T\n\nA well-known word fills this line up to the end.\n"},
+      {"T\rone\r\rtwo\r\n", {}, "# T\n\none\n\ntwo\n"},
+      {"T\r\n\x05"
+       "begin end.\x05\r\nAfter\r\n",
+       {},
+       "# T\n\n```pascal\nbegin end.\n```\n\nAfter\n"},
+  };
+}
+
+TEST(MarkdownExport, ShapesOfTextAsMarkdown) {
+  std::vector<Shape> rows = TitleShapes();
+  for (Shape& shape : BodyShapes())
+    rows.push_back(std::move(shape));
+  for (const Shape& row : rows) {
+    tph::HelpFileBuilder builder;
+    builder.Compression();
+    builder.Context({tph::TopicAt(0), tph::TopicAt(1)});
+    builder.AddTopic(row.text, row.links);
+    builder.AddTopic("Target\r\n");
+    const tph::Bytes bytes = builder.Build();
+    Export run;
+    Convert(run, bytes);
+    ASSERT_EQ(run.code, 0) << row.text;
+    EXPECT_EQ(run.files["0000.md"], row.markdown) << row.text;
+    SCOPED_TRACE(row.text);
+    CheckExport(bytes, false);
+  }
+}
+
+// A topic without a heading goes by its tag's name, else by its number, wherever Markdown
+// names it: its own file, the contents and the members of an index group.
+TEST(MarkdownExport, UnnamedTopicsGoByTagOrNumber) {
+  tph::HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({tph::TopicAt(0), tph::TopicAt(1), tph::TopicAt(2)});
+  builder.Tags({{0, "Guide"}, {2, "Tagged"}});  // the first names the file
+  builder.Index({{"k", 0}, {"k", 1}, {"k", 2}});
+  builder.AddTopic("Named\r\n");
+  builder.AddTopic("\xC4\xC4\r\n");
+  builder.AddTopic("\xC4\xC4\r\n");
+  Export run;
+  Convert(run, builder.Build());
+  ASSERT_EQ(run.code, 0);
+  EXPECT_EQ(run.files["0001.md"].rfind("# Topic 0x0001\n", 0), 0u) << run.files["0001.md"];
+  EXPECT_EQ(run.files["0002.md"].rfind("# Tagged\n", 0), 0u) << run.files["0002.md"];
+  for (const std::string file : {"contents.md", "index.md"}) {
+    const std::string& text = run.files[file];
+    EXPECT_NE(text.find("- [Topic 0x0001](0001.md)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("- [Tagged](0002.md)\n"), std::string::npos) << text;
   }
 }
 
