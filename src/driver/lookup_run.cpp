@@ -1,6 +1,8 @@
 #include "driver/lookup_run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,21 @@ bool StartPager(Platform& platform) {
   return platform.StartPager(pager);
 }
 
+// COLUMNS where it is a number, as the shell sets it and a user may; else the terminal's
+// own width; else (a pipe, a file) the 80 columns of a classic screen.
+std::size_t ScreenWidth(Platform& platform, bool terminal) {
+  if (const std::optional<std::string> columns = platform.Environment("COLUMNS")) {
+    std::size_t width = 0;
+    const char* end = columns->data() + columns->size();
+    const auto [stop, error] = std::from_chars(columns->data(), end, width);
+    if (error == std::errc() && stop == end && width > 0) return std::min<std::size_t>(width, 1000);
+  }
+  if (terminal) {
+    if (const std::uint32_t columns = platform.OutputColumns(); columns > 0) return columns;
+  }
+  return 80;
+}
+
 }  // namespace
 
 // Standard output on a terminal goes through the user's pager, as git and man do.
@@ -41,7 +58,8 @@ int RunLookup(Messages& messages, Conversion& conversion, const CodePage& codePa
   const bool terminal = platform.IsTerminal(Platform::Channel::Output);
   const std::optional<std::string> noColour = platform.Environment("NO_COLOR");
   const bool colour = terminal && (!noColour || noColour->empty());
-  const lookup::Answer answer = lookup::Look(file, topics, codePage, request, colour);
+  const lookup::Screen screen{colour, terminal, ScreenWidth(platform, terminal)};
+  const lookup::Answer answer = lookup::Look(file, topics, codePage, request, screen);
   topics.EndOfTopics();
   if (!answer.found) {
     messages.Error(answer.error);

@@ -142,6 +142,7 @@ class MemoryPlatform final : public Platform {
   bool IsTerminal(Channel channel) override {
     return channel == Channel::Output ? outputTerminal_ : errorTerminal_;
   }
+  std::uint32_t OutputColumns() override { return outputTerminal_ ? outputColumns_ : 0; }
   std::optional<std::string> Environment(std::string_view name) override;
   bool StartPager(const PagerCommand& pager) override;
   void EndPager() override { paging_ = false; }
@@ -192,6 +193,8 @@ class MemoryPlatform final : public Platform {
   const std::vector<PagerCommand>& PagersStarted() const { return pagers_; }
   const std::string& PagerText() const { return pagerText_; }
   // Makes standard output or standard error a terminal for the program.
+  // The width that standard output's terminal reports, while it is a terminal; 0: none.
+  void SetOutputColumns(std::uint32_t columns) { outputColumns_ = columns; }
   void SetTerminal(Channel channel, bool terminal) {
     (channel == Channel::Output ? outputTerminal_ : errorTerminal_) = terminal;
   }
@@ -254,6 +257,7 @@ class MemoryPlatform final : public Platform {
   bool keepRequests_ = true;
   bool outputTerminal_ = false;
   bool errorTerminal_ = false;
+  std::uint32_t outputColumns_ = 0;
   std::map<std::string, std::string, std::less<>> environment_;
   std::vector<PagerCommand> pagers_;
   std::string pagerText_;

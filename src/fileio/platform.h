@@ -98,6 +98,9 @@ class Platform {
   // pager are for a terminal only.
   enum class Channel : std::uint8_t { Output, Error };
   virtual bool IsTerminal(Channel channel) = 0;
+  // The columns of the terminal that standard output shows on; 0 where it is none, or the
+  // system does not tell.
+  virtual std::uint32_t OutputColumns() = 0;
 
   // The value of an environment variable; empty when it is not set.
   virtual std::optional<std::string> Environment(std::string_view name) = 0;

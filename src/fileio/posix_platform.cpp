@@ -6,6 +6,7 @@
 #include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -505,6 +506,12 @@ void PosixPlatform::FlushAll() {
 
 bool PosixPlatform::IsTerminal(Channel channel) {
   return isatty(channel == Channel::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+std::uint32_t PosixPlatform::OutputColumns() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 }
 
 std::optional<std::string> PosixPlatform::Environment(std::string_view name) {

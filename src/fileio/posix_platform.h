@@ -34,6 +34,7 @@ class PosixPlatform final : public Platform {
   void FlushAll() override;
   std::string DescribeSystemError(int systemError) override;
   bool IsTerminal(Channel channel) override;
+  std::uint32_t OutputColumns() override;
   std::optional<std::string> Environment(std::string_view name) override;
   // `sh -c` for a command through the shell; the pager gets standard input from a pipe and
   // keeps the program's standard output and error.

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "codepage/codepage.h"
+#include "document/structure.h"
 #include "json/escape.h"
+#include "support/text.h"
 #include "writing/shared.h"
 
 namespace helpforge::json {
@@ -34,6 +36,16 @@ std::string_view KindName(LinkKind kind) {
       break;
   }
   return "none";
+}
+
+constexpr std::array<std::string_view, 9> BlockNames = {"title",     "section", "subsection",
+                                                        "paragraph", "list",    "declaration",
+                                                        "layout",    "code",    "blank"};
+constexpr std::array<std::string_view, 3> FrameNames = {"none", "kept", "dropped"};
+
+bool IsHeading(document::BlockKind kind) {
+  return kind == document::BlockKind::Title || kind == document::BlockKind::Section ||
+         kind == document::BlockKind::Subsection;
 }
 
 // The document's text, held until a few dozen KiB are together and then handed on: the sink
@@ -277,6 +289,73 @@ void WriteIndex(Writer& out, const document::HelpFile& file, const document::Fac
   out.Close("}");
 }
 
+// A range's pieces, walked by `walker` in text order.
+void WriteRange(Writer& out, writing::RangeWalker& walker, PieceWriter& pieces,
+                document::ByteRange range) {
+  out.Raw(",\"pieces\":");
+  out.Open("[");
+  walker.Walk(range);
+  pieces.Finish();
+  out.Close("]");
+}
+
+// A list's items: each from after its bullet and the blanks behind it to the end of its last
+// line, so that the bullet and the line ends between items stand in none of them.
+void WriteItems(Writer& out, const document::Topic& topic, const document::Structure& structure,
+                const document::Block& block, writing::RangeWalker& walker, PieceWriter& pieces) {
+  out.Raw(",\"items\":");
+  out.Open("[");
+  for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
+    const document::ListItem& item = structure.items[i];
+    const document::TextLine& first = structure.lines[item.firstLine];
+    const document::TextLine& last = structure.lines[item.firstLine + item.lineCount - 1];
+    std::uint32_t begin = item.bullet.Empty() ? first.bytes.begin : item.bullet.end;
+    while (begin < last.bytes.end && (topic.text[begin] == ' ' || topic.text[begin] == '\t'))
+      ++begin;
+    out.Next();
+    out.Raw("{\"depth\":");
+    out.Number(static_cast<std::uint32_t>(item.depth));
+    out.Raw(",\"bullet\":");
+    out.Bytes(std::string_view(topic.text)
+                  .substr(item.bullet.begin, item.bullet.end - item.bullet.begin));
+    WriteRange(out, walker, pieces, {begin, last.bytes.end});
+    out.Raw("}");
+  }
+  out.Close("]");
+}
+
+// The text's blocks, each with its own bytes' pieces (a list with its items' instead), so that
+// a reader renders headings, paragraphs and lists without reading the screen lines itself.
+void WriteBlocks(Writer& out, const document::HelpFile& file, const document::Topic& topic) {
+  const document::Structure structure = document::AnalyseTopic(topic, *file.codePage);
+  PieceWriter pieces(out, topic, *file.codePage);
+  writing::RangeWalker walker(file, topic, pieces);
+  out.Raw(",\"blocks\":");
+  out.Open("[");
+  for (const document::Block& block : structure.blocks) {
+    out.Next();
+    out.Raw("{\"kind\":");
+    out.Text(BlockNames[static_cast<std::size_t>(block.kind)]);
+    if (IsHeading(block.kind)) {
+      out.Raw(",\"heading\":");
+      out.Text(block.text);
+      out.Raw(",\"id\":");
+      out.Text(block.id);
+    }
+    if (block.kind == document::BlockKind::Title) {
+      out.Raw(",\"frame\":");
+      out.Text(FrameNames[static_cast<std::size_t>(block.frame)]);
+    }
+    if (block.kind == document::BlockKind::List) {
+      WriteItems(out, topic, structure, block, walker, pieces);
+    } else {
+      WriteRange(out, walker, pieces, block.bytes);
+    }
+    out.Raw("}");
+  }
+  out.Close("]");
+}
+
 // One text, for all the topics that share its TextBlock (`sharing`, ascending).
 void WriteText(Writer& out, const document::HelpFile& file, const document::Topic& topic,
                std::span<const std::uint16_t> sharing) {
@@ -293,14 +372,46 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Topi
   PieceWriter pieces(out, topic, *file.codePage);
   writing::WalkTopic(file, topic, document::Heading{}, pieces);
   pieces.Finish();
-  out.Close("]}");
+  out.Close("]");
+  const document::ByteRange whole{0, static_cast<std::uint32_t>(topic.text.size())};
+  out.Raw(",\"plain\":");
+  out.Text(document::PlainText(topic, *file.codePage, whole));
+  WriteBlocks(out, file, topic);
+  out.Raw("}");
 }
+
+// The index entries of each topic, in file order: every entry names one topic, so the lists
+// together are as long as the index (a counting sort, no list per topic).
+class EntriesByTopic {
+ public:
+  EntriesByTopic(const document::Index& index, std::size_t topics) : start_(topics + 2, 0) {
+    for (const document::IndexEntry& entry : index.entries)
+      if (entry.topic < topics) ++start_[entry.topic + 2];
+    for (std::size_t t = 2; t < start_.size(); ++t)
+      start_[t] += start_[t - 1];
+    entries_.resize(start_.back());
+    for (std::size_t e = 0; e < index.entries.size(); ++e) {
+      const std::uint16_t topic = index.entries[e].topic;
+      if (topic < topics) entries_[start_[topic + 1]++] = e;
+    }
+  }
+  std::span<const std::size_t> Of(std::uint16_t topic) const {
+    if (topic + 1u >= start_.size()) return {};
+    return std::span<const std::size_t>(entries_).subspan(start_[topic],
+                                                          start_[topic + 1] - start_[topic]);
+  }
+
+ private:
+  std::vector<std::size_t> start_;
+  std::vector<std::size_t> entries_;
+};
 
 // Who links to each topic, as the texts whose links lead there: a text that many topics share
 // is named once, so the list costs what the links cost, not topics times links. The texts are
 // numbered as the facts number them: both count them in the order of the one reading.
 void WriteTopics(Writer& out, const document::HelpFile& file, const document::Facts& facts,
                  const std::vector<bool>& cut) {
+  const EntriesByTopic keywords(file.index, file.ContextCount());
   out.Next();
   out.Key("topics");
   out.Open("[");
@@ -308,6 +419,15 @@ void WriteTopics(Writer& out, const document::HelpFile& file, const document::Fa
     out.Next();
     out.Raw("{\"number\":");
     out.Number(number);
+    out.Raw(",\"id\":\"");
+    out.Raw(HexWord(number));
+    out.Raw("\",\"keywords\":");
+    out.Open("[");
+    for (const std::size_t entry : keywords.Of(number)) {
+      out.Next();
+      out.Bytes(file.index.entries[entry].keyword);
+    }
+    out.Close("]");
     out.Raw(",\"heading\":");
     out.String(facts.HeadingOf(number).text);
     out.Raw(",\"name\":");

@@ -14,7 +14,7 @@
 namespace helpforge::json {
 
 // The version of the document's layout, as the schema and every document state it.
-inline constexpr int SchemaVersion = 1;
+inline constexpr int SchemaVersion = 2;
 
 // The writer of the document: one file, whatever name the sink gives it. It writes each text
 // as the facts pass reads it (whole topics: the tokens are part of the document), then the

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codepage/codepage.h"
 #include "document/facts.h"
+#include "document/structure.h"
 #include "support/text.h"
 #include "text/terminal.h"
 #include "text/utf8.h"
@@ -43,13 +46,8 @@ std::string TopicNumber(std::uint32_t number) {
   return "0x" + text;
 }
 
-std::size_t CharacterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return !text::IsContinuationByte(c); }));
-}
-
 // The topic's text through the code page, its line ends (CR LF, a lone CR or LF) as LF, with
-// the marks of its links and, on request, its styles.
+// the marks of its links and, on request, its styles; a range at a time, each taken out whole.
 class TerminalPage final : public writing::TopicVisitor {
  public:
   TerminalPage(const document::Topic& topic, const CodePage& codePage, bool colour)
@@ -67,7 +65,7 @@ class TerminalPage final : public writing::TopicVisitor {
   void LinkClose() override {
     if (mark_ == 0) return;
     Style(LinkStyle.off);
-    body_ += "[" + std::to_string(mark_) + "]";
+    text_ += "[" + std::to_string(mark_) + "]";
     mark_ = 0;
   }
   void ItalicOpen() override { Style(ItalicStyle.on); }
@@ -75,44 +73,32 @@ class TerminalPage final : public writing::TopicVisitor {
   void Code(const document::CodeExample& example) override {
     Style(CodeStyle.on);
     AppendText(topic_.ExactText(example));
-    // Closed before the line ends it takes in, so that the page's last line end is not coloured.
-    std::size_t end = body_.size();
-    while (end > 0 && body_[end - 1] == '\n')
+    // Closed before the line ends it takes in, so that no line after it is coloured.
+    std::size_t end = text_.size();
+    while (end > 0 && text_[end - 1] == '\n')
       --end;
-    if (colour_) body_.insert(end, CodeStyle.off);
+    if (colour_) text_.insert(end, CodeStyle.off);
   }
 
-  // The text without the blank lines around it.
-  std::string Body() const {
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < body_.size() && IsBlank(body_[at]); ++at) {
-      if (body_[at] == '\n') start = at + 1;
-    }
-    std::size_t end = body_.size();
-    while (end > start && IsBlank(body_[end - 1]))
-      --end;
-    return body_.substr(start, end - start);
-  }
+  std::string Take() { return std::exchange(text_, std::string()); }
   const std::vector<std::uint16_t>& Links() const { return links_; }
 
  private:
-  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
   void Style(std::string_view sequence) {
-    if (colour_) body_ += sequence;
+    if (colour_) text_ += sequence;
   }
 
   void AppendText(std::string_view bytes) {
     while (!bytes.empty()) {
       const std::size_t end = bytes.find_first_of("\r\n");
-      codePage_.AppendUtf8(body_, bytes.substr(0, end));
+      codePage_.AppendUtf8(text_, bytes.substr(0, end));
       if (end == std::string_view::npos) {
         afterCr_ = false;
         return;
       }
       if (end > 0) afterCr_ = false;
       // CR LF is one line end, even where a marker stands between the two.
-      if (!(bytes[end] == '\n' && afterCr_)) body_ += '\n';
+      if (!(bytes[end] == '\n' && afterCr_)) text_ += '\n';
       afterCr_ = bytes[end] == '\r';
       bytes.remove_prefix(end + 1);
     }
@@ -121,17 +107,235 @@ class TerminalPage final : public writing::TopicVisitor {
   const document::Topic& topic_;
   const CodePage& codePage_;
   bool colour_;
-  std::string body_;
+  std::string text_;
   std::vector<std::uint16_t> links_;
   std::size_t mark_ = 0;
   bool afterCr_ = false;
 };
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The columns a line takes: its characters, our own style sequences left out (the code page
+// shows an ESC of the help file as a glyph, so every ESC here is ours).
+std::size_t Columns(std::string_view line) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '\x1b') {
+      at = std::min(line.find('m', at), line.size());
+      continue;
+    }
+    if (!text::IsContinuationByte(line[at])) ++columns;
+  }
+  return columns;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+// `text` as lines of at most `width` columns, broken at its blanks; a word longer than the
+// line stands alone. The first line starts with `first`, the others with `rest`.
+std::string Wrapped(std::string_view text, std::size_t width, const std::string& first,
+                    const std::string& rest) {
+  std::string out = first;
+  std::size_t column = Columns(first);
+  bool empty = true;  // no word on the line yet
+  while (true) {
+    while (!text.empty() && IsBlank(text.front()))
+      text.remove_prefix(1);
+    if (text.empty()) break;
+    std::size_t end = 0;
+    while (end < text.size() && !IsBlank(text[end]))
+      ++end;
+    const std::string_view word = text.substr(0, end);
+    const std::size_t columns = Columns(word);
+    if (!empty && column + 1 + columns > width) {
+      out += "\n" + rest;
+      column = Columns(rest);
+      empty = true;
+    }
+    if (!empty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += columns;
+    empty = false;
+    text.remove_prefix(end);
+  }
+  return out + "\n";
+}
+
+// Every line of `text` with its own styles: those open at a line end are closed there and
+// opened again on the next line, as a pager that resets them at each line end needs.
+std::string StyledLineByLine(std::string_view text) {
+  constexpr Sgr Styles[] = {HeadingStyle, LinkStyle, ItalicStyle, CodeStyle};
+  std::vector<Sgr> open;
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      for (auto style = open.rbegin(); style != open.rend(); ++style)
+        out += style->off;
+      out += '\n';
+      for (const Sgr& style : open)
+        out += style.on;
+      continue;
+    }
+    for (const Sgr& style : Styles) {
+      if (text.substr(at).starts_with(style.on)) {
+        open.push_back(style);
+      } else if (text.substr(at).starts_with(style.off)) {
+        const auto last = std::find_if(open.rbegin(), open.rend(),
+                                       [&](const Sgr& o) { return o.on == style.on; });
+        if (last != open.rend()) open.erase(std::next(last).base());
+      }
+    }
+    out += text[at];
+  }
+  return out;
+}
+
+// A topic's blocks as terminal lines: headings on lines of their own, paragraphs and lists
+// reflowed to the screen's width, layout, declarations and code as the author set them.
+class BlockPage {
+ public:
+  BlockPage(const document::HelpFile& file, const document::Topic& topic, const CodePage& codePage,
+            const Screen& screen)
+      : screen_(screen),
+        structure_(document::AnalyseTopic(topic, codePage)),
+        page_(topic, codePage, screen.colour),
+        walker_(file, topic, page_) {}
+
+  // The text without the blank lines around it, each line with its own styles.
+  std::string Body() {
+    std::string body;
+    for (const document::Block& block : structure_.blocks)
+      Render(block, body);
+    std::size_t start = 0;
+    while (start < body.size() && body[start] == '\n')
+      ++start;
+    std::size_t end = body.size();
+    while (end > start && (IsBlank(body[end - 1]) || body[end - 1] == '\n'))
+      --end;
+    return StyledLineByLine(std::string_view(body).substr(start, end - start));
+  }
+  const std::vector<std::uint16_t>& Links() const { return page_.Links(); }
+
+ private:
+  void Render(const document::Block& block, std::string& body) {
+    using document::BlockKind;
+    switch (block.kind) {
+      case BlockKind::Title:
+        // The title heads the page already; a frame that holds more is kept whole.
+        if (block.frame == document::FrameUse::Kept) Lines(block, body);
+        return;
+      case BlockKind::Section:
+      case BlockKind::Subsection:
+        walker_.Walk(block.heading);
+        body += Bold(Collapsed(page_.Take())) + "\n";
+        return;
+      case BlockKind::Paragraph:
+        Paragraph(block, body);
+        return;
+      case BlockKind::List:
+        List(block, body);
+        return;
+      case BlockKind::Code:
+        walker_.Walk(block.bytes);
+        body += page_.Take();
+        if (!body.empty() && body.back() != '\n') body += '\n';
+        return;
+      case BlockKind::Blank:
+        if (!body.ends_with("\n\n")) body += '\n';
+        return;
+      case BlockKind::Declaration:
+      case BlockKind::Layout:
+        break;
+    }
+    Lines(block, body);
+  }
+
+  std::string Line(document::ByteRange range) {
+    walker_.Walk(range);
+    return page_.Take();
+  }
+
+  void Lines(const document::Block& block, std::string& body) {
+    for (std::size_t i = block.firstLine; i < block.firstLine + block.lineCount; ++i)
+      body += Line(structure_.lines[i].bytes) + "\n";
+  }
+
+  // Its lines joined where the screen broke them, each of the author's lines wrapped, set in
+  // as far as its first line.
+  void Paragraph(const document::Block& block, std::string& body) {
+    std::string joined;
+    std::string indent;
+    for (std::size_t i = block.firstLine; i < block.firstLine + block.lineCount; ++i) {
+      const document::TextLine& line = structure_.lines[i];
+      const std::string text = Line(line.bytes);
+      if (i == block.firstLine) indent = text.substr(0, text.find_first_not_of(" \t"));
+      joined += Trimmed(text);
+      if (line.after == document::LineBreak::Joins) {
+        joined += ' ';
+      } else if (line.after == document::LineBreak::Stays) {
+        body += Wrapped(joined, screen_.width, indent, indent);
+        joined.clear();
+      }
+    }
+    if (!joined.empty()) body += Wrapped(joined, screen_.width, indent, indent);
+  }
+
+  // Each item on lines of its own after its bullet, nested items set in further.
+  void List(const document::Block& block, std::string& body) {
+    for (std::size_t k = block.firstItem; k < block.firstItem + block.itemCount; ++k) {
+      const document::ListItem& item = structure_.items[k];
+      std::string text;
+      for (std::size_t i = item.firstLine; i < item.firstLine + item.lineCount; ++i) {
+        document::ByteRange range = structure_.lines[i].bytes;
+        if (i == item.firstLine && !item.bullet.Empty()) range.begin = item.bullet.end;
+        if (!text.empty()) text += ' ';
+        text += Trimmed(Line(range));
+      }
+      const std::string indent(2 * item.depth, ' ');
+      body += Wrapped(text, screen_.width, indent + (screen_.terminal ? "\u2022 " : "- "),
+                      indent + "  ");
+    }
+  }
+
+  std::string Bold(const std::string& text) const {
+    if (!screen_.colour) return text;
+    return std::string(HeadingStyle.on) + text + std::string(HeadingStyle.off);
+  }
+
+  static std::string Collapsed(std::string_view text) {
+    std::string out;
+    for (const char c : Trimmed(text)) {
+      if (IsBlank(c) || c == '\n') {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  const Screen& screen_;
+  document::Structure structure_;
+  TerminalPage page_;
+  writing::RangeWalker walker_;
+};
+
 class Lookup {
  public:
   Lookup(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
-         bool colour)
-      : file_(file), topics_(topics), codePage_(codePage), colour_(colour) {}
+         const Screen& screen)
+      : file_(file), topics_(topics), codePage_(codePage), screen_(screen) {}
 
   Answer Show(const std::string& word, std::optional<std::size_t> pick) {
     const Match match = FindKeyword(file_.index, codePage_, word);
@@ -187,17 +391,17 @@ class Lookup {
     const std::uint16_t shown[] = {number};
     const document::Facts facts = document::Facts::ComputeFor(
         file_, topics_, shown, [&](const document::TextSeen& read) { topic = &read.topic; });
-    TerminalPage page(*topic, codePage_, colour_);
-    writing::WalkTopic(file_, *topic, facts.HeadingOf(number), page);
+    BlockPage page(file_, *topic, codePage_, screen_);
+    const std::string body = page.Body();
     // `topic` is gone from here on: the headings of the links read their own topics.
     const document::Facts linked = document::Facts::ComputeFor(file_, topics_, page.Links());
     Answer answer;
     const std::string title = NameOf(facts, number);
-    if (colour_) answer.text += HeadingStyle.on;
+    if (screen_.colour) answer.text += HeadingStyle.on;
     answer.text += title;
-    if (colour_) answer.text += HeadingStyle.off;
+    if (screen_.colour) answer.text += HeadingStyle.off;
     answer.text += "\n";
-    if (const std::string body = page.Body(); !body.empty()) answer.text += "\n" + body + "\n";
+    if (!body.empty()) answer.text += "\n" + body + "\n";
     if (!page.Links().empty()) {
       answer.text += "\nLinks:\n";
       for (std::size_t k = 0; k < page.Links().size(); ++k) {
@@ -215,7 +419,7 @@ class Lookup {
     std::size_t width = 0;
     for (const std::size_t entry : entries) {
       keywords.push_back(KeywordText(codePage_, file_.index.entries[entry].keyword));
-      width = std::max(width, CharacterCount(keywords.back()));
+      width = std::max(width, Columns(keywords.back()));
       topics.push_back(file_.index.entries[entry].topic);
     }
     // Their headings: a list of thousands of candidates sharing one large block costs one
@@ -229,7 +433,7 @@ class Lookup {
       const std::uint16_t topic = file_.index.entries[entries[k]].topic;
       const std::string number = std::to_string(k + 1);
       answer.text += std::string(2 + numberWidth - number.size(), ' ') + number + "  " +
-                     keywords[k] + std::string(width - CharacterCount(keywords[k]) + 2, ' ') +
+                     keywords[k] + std::string(width - Columns(keywords[k]) + 2, ' ') +
                      (file_.HasText(topic) ? NameOf(facts, topic) : "(no text)") + "\n";
     }
     return answer;
@@ -277,27 +481,23 @@ class Lookup {
     return answer;
   }
 
-  // A topic's name as one line: as the other formats name it, but the title of a help file
-  // without tags, which is the command line's text, as typed text is shown.
+  // A topic's name as one line, as the site names it.
   std::string NameOf(const document::Facts& facts, std::uint16_t number) const {
-    const document::Heading& heading = facts.HeadingOf(number);
-    if (heading.text.empty() && file_.FindTagName(number) == nullptr &&
-        file_.titleSource == document::TitleSource::FileName)
-      return ShownWord(file_.title);
-    return OneLine(writing::TopicName(file_, heading, number, writing::UnnamedTopic::Title));
+    return OneLine(
+        writing::TopicName(file_, facts.HeadingOf(number), number, writing::UnnamedTopic::Number));
   }
 
   const document::HelpFile& file_;
   document::TopicSource& topics_;
   const CodePage& codePage_;
-  bool colour_;
+  const Screen& screen_;
 };
 
 }  // namespace
 
 Answer Look(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
-            const Request& request, bool colour) {
-  Lookup lookup(file, topics, codePage, colour);
+            const Request& request, const Screen& screen) {
+  Lookup lookup(file, topics, codePage, screen);
   switch (request.kind) {
     case Request::Kind::Show:
       return lookup.Show(request.word, request.pick);

@@ -37,9 +37,18 @@ struct Answer {
   std::string error;  // one line, without the program's name and the line end
 };
 
-// Answers `request`; `colour` asks for ANSI bold and colour around the heading, links and code.
+// Where the answer is shown: `colour` asks for ANSI bold and colour around the headings,
+// links and code; a `terminal` gets list items with a bullet sign ("• "), a pipe with "- ", as
+// a script or Markdown reads them; paragraphs and lists are wrapped to `width`.
+struct Screen {
+  bool colour = false;
+  bool terminal = false;
+  std::size_t width = 80;
+};
+
+// Answers `request` for `screen`.
 Answer Look(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
-            const Request& request, bool colour);
+            const Request& request, const Screen& screen);
 
 // A keyword as it is compared with what was typed: lower case, accents and other marks taken
 // off the Latin letters ("Ä" and "ä" are "a", "ß" is "ss"), Greek and Cyrillic capitals lowered.

@@ -210,11 +210,88 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
   EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
 }
 
+// A block as one line: its kind, a heading's text and frame, a list's items with their depth
+// and bullet, and the text of its pieces.
+std::string BlockSummary(const json& block) {
+  std::string line = block["kind"].get<std::string>();
+  if (block.contains("heading")) line += "(" + block["heading"].get<std::string>() + ")";
+  if (block.contains("frame")) line += "/" + block["frame"].get<std::string>();
+  if (block.contains("items")) {
+    for (const json& item : block["items"])
+      line += " [" + std::to_string(item["depth"].get<int>()) + item["bullet"].get<std::string>() +
+              PiecesText(item["pieces"]) + "]";
+  } else {
+    line += " " + PiecesText(block["pieces"]);
+  }
+  return line;
+}
+
+// Shapes of text and the blocks the export gives them (line ends shown as "|").
+TEST(JsonExport, BlocksOfAText) {
+  const std::string a125(125, 'a');
+  const struct {
+    std::string text;
+    std::string blocks;
+  } cases[] = {
+      {"Name\r\nBody\r\n", "title(Name)/none Name| ;paragraph Body|"},
+      {"Two \t  words\r\n====\r\nBody\r\n",
+       "title(Two words)/none Two \t  words|====| ;paragraph Body|"},
+      {"\xDA\xC4\xC4\xBF\r\n\xB3 N \xB3\r\n\xC0\xC4\xC4\xD9\r\nBody.\r\n",
+       "title(N)/dropped \u250C\u2500\u2500\u2510|\u2502 N \u2502|\u2514\u2500\u2500\u2518| ;"
+       "paragraph Body.|"},
+      {"T\r\nFirst\r\n\xDF\xDF\xDF\r\nx\r\n",
+       "title(T)/none T| ;section(First) First|\u2580\u2580\u2580| ;paragraph x|"},
+      {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n",
+       "title(T)/none T| ;list [0\u25A0One item|  goes on] [1\u25A0nested] [0\u25A0Two]"},
+      {a125 + " rest\r\nBody\r\n", "title(" + std::string(120, 'a') + ")/none " +
+                                       std::string(120, 'a') + " ;paragraph aaaaa rest|Body|"},
+  };
+  for (const auto& shape : cases) {
+    HelpFileBuilder file;
+    file.Compression();
+    file.Context({TopicAt(0)});
+    file.AddTopic(shape.text);
+    const Export run = Convert(file.Build());
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const json document = json::parse(run.document);
+    std::string blocks;
+    for (const json& block : document["texts"][0]["blocks"])
+      blocks += (blocks.empty() ? "" : " ;") + BlockSummary(block);
+    std::string shown;
+    for (std::size_t at = 0; at < blocks.size(); ++at) {
+      if (blocks[at] == '\r' && blocks.compare(at, 2, "\r\n") == 0) continue;
+      shown += blocks[at] == '\n' ? '|' : blocks[at];
+    }
+    EXPECT_EQ(shown, shape.blocks) << shape.text;
+  }
+}
+
+// The plain text: markers out, every line end (CR LF, a lone CR, LF) one LF.
+TEST(JsonExport, PlainTextHasLineFeedsOnly) {
+  const struct {
+    std::string text;
+    std::string plain;
+  } cases[] = {
+      {"T\rone\r\rtwo\r\n", "T\none\n\ntwo\n"},
+      {"See \x02it\x02\nnow \x14so\x14\r\n", "See it\nnow so\n"},
+      {"A\r\n\r\nB", "A\n\nB"},
+  };
+  for (const auto& shape : cases) {
+    HelpFileBuilder file;
+    file.Compression();
+    file.Context({TopicAt(0)});
+    file.AddTopic(shape.text, {0});
+    const Export run = Convert(file.Build());
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(json::parse(run.document)["texts"][0]["plain"], shape.plain) << shape.text;
+  }
+}
+
 TEST(JsonExport, SharedTextsLinksAndCode) {
   const Export run = Convert(Sharing());
   ASSERT_EQ(run.code, 0) << run.errors;
   const json document = json::parse(run.document);
-  EXPECT_EQ(document["version"], 1);
+  EXPECT_EQ(document["version"], 2);
   EXPECT_EQ(document["title"], "Sharing");
   EXPECT_EQ(document["contextCount"], 4);
   ASSERT_EQ(document["texts"].size(), 2u);
@@ -253,6 +330,12 @@ TEST(JsonExport, SharedTextsLinksAndCode) {
   EXPECT_EQ(topics[2]["name"], "Also");
   EXPECT_EQ(topics[0]["name"], nullptr);
   EXPECT_EQ(topics[0]["heading"], "Shared");
+  EXPECT_EQ(topics[2]["id"], "0002");
+  // Each topic's own entries, in file order: "Beta" leads to topics 1 and 2 alike.
+  EXPECT_EQ(topics[0]["keywords"], json::parse(R"(["Alpha"])"));
+  EXPECT_EQ(topics[1]["keywords"], json::parse(R"(["Beta"])"));
+  EXPECT_EQ(topics[2]["keywords"], json::parse(R"(["Beta"])"));
+  EXPECT_EQ(document["texts"][1]["plain"], "One\nSee shared.\n");
   // Topic 1 is linked from text 0 (topics 0 and 2); topics 0 and 2 from text 1.
   EXPECT_EQ(topics[1]["linkedFrom"], json::parse("[0]"));
   EXPECT_EQ(topics[0]["linkedFrom"], json::parse("[]"));

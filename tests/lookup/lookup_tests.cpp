@@ -2,6 +2,7 @@
 // shown, what goes wrong, and where the output goes on a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -282,17 +283,17 @@ TEST(Lookup, ReadsOnlyTheTopicsItShows) {
   EXPECT_LT(bytesRead, bytes.size() - longTopic / 2);
 }
 
-TEST(Lookup, ATopicWithoutAHeadingGoesByItsTagElseTheTitleOnOneLine) {
+TEST(Lookup, ATopicWithoutAHeadingGoesByItsTagElseItsNumber) {
   struct Row {
     bool tagged;
     std::string input;
     std::string links;
   };
   const std::vector<Row> rows = {
-      // The tag's TAB as its screen symbol; the title from the first tag through the code page.
-      {true, "GUIDE.TPH", "  [1] 0x0001  Tab\u25CBTag\n  [2] 0x0002  Guide\u00FC \u00FC\n"},
-      // Without tags the title is the file's name, a control in it as typed text shows one.
-      {false, "G\x1BX.TPH", "  [1] 0x0001  G?X\n  [2] 0x0002  G?X\n"},
+      // The tag's TAB as its screen symbol; no tag, its number, as the site names it.
+      {true, "GUIDE.TPH", "  [1] 0x0001  Tab\u25CBTag\n  [2] 0x0002  Topic 0x0002\n"},
+      // The file's name, a control in it, is never a topic's name.
+      {false, "G\x1BX.TPH", "  [1] 0x0001  Topic 0x0001\n  [2] 0x0002  Topic 0x0002\n"},
   };
   for (const Row& row : rows) {
     tph::HelpFileBuilder file;
@@ -309,6 +310,106 @@ TEST(Lookup, ATopicWithoutAHeadingGoesByItsTagElseTheTitleOnOneLine) {
     RunHelpForge(platform, arguments);
     EXPECT_EQ(platform.ConsoleText(), "Start\n\nOne[1] two[2]\n\nLinks:\n" + row.links)
         << row.input;
+  }
+}
+
+// A topic of every shape: a paragraph the screen broke, a section, a list, code and a table.
+tph::Bytes Shapes() {
+  tph::HelpFileBuilder file;
+  file.Compression();
+  file.Context({tph::TopicAt(0), tph::TopicAt(1)});
+  file.Index({{"Shapes", 0}});
+  file.AddTopic(
+      "Shapes\r\n"
+      "\r\n"
+      "The quick brown fox jumps over the lazy dog and runs far away from\r\n"
+      "here to the \x02river\x02 where it drinks some \x14"
+      "cold water\x14 and sleeps.\r\n"
+      "\r\n"
+      "Options\r\n"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n"
+      "\xFE One item that is long enough to wrap at forty columns\r\n"
+      "  \xFE Nested\r\n"
+      "\xFE Two\r\n"
+      "\r\n"
+      "\x05"
+      "begin\r\n  X := 1;\r\nend.\x05\r\n"
+      "\r\n"
+      "Name      Value of the column that goes on past forty\r\n"
+      "First     1\r\n",
+      {1});
+  file.AddTopic("River\r\n");
+  return file.Build();
+}
+
+// Paragraphs and lists wrapped to the width (COLUMNS, else the terminal's, else 80), bullets
+// of a terminal's or a pipe's, layout and code as they stand.
+TEST(Lookup, TheTextFitsTheScreen) {
+  const std::string links = "\nLinks:\n  [1] 0x0001  River\n";
+  const std::string layout =
+      "\nbegin\n  X := 1;\nend.\n\n"
+      "Name      Value of the column that goes on past forty\nFirst     1\n";
+  struct Row {
+    std::string columns;     // COLUMNS; unset where empty
+    std::uint32_t terminal;  // the terminal's width; 0: a pipe
+    std::string page;
+  };
+  const std::vector<Row> rows = {
+      {"", 0,
+       "Shapes\n\nThe quick brown fox jumps over the lazy dog and runs far away from here to the\n"
+       "river[1] where it drinks some cold water and sleeps.\n\nOptions\n"
+       "- One item that is long enough to wrap at forty columns\n  - Nested\n- Two\n" +
+           layout + links},
+      {"40", 0,
+       "Shapes\n\nThe quick brown fox jumps over the lazy\ndog and runs far away from here to the\n"
+       "river[1] where it drinks some cold water\nand sleeps.\n\nOptions\n"
+       "- One item that is long enough to wrap\n  at forty columns\n  - Nested\n- Two\n" +
+           layout + links},
+      {"wide", 0, ""},  // not a number: 80
+      {"", 40, ""},     // the terminal's own width
+      {"40", 120, ""},  // COLUMNS first
+  };
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Shapes());
+    if (!row.columns.empty()) platform.SetEnvironment("COLUMNS", row.columns);
+    if (row.terminal != 0) {
+      platform.SetTerminal(Platform::Channel::Output, true);
+      platform.SetOutputColumns(row.terminal);
+      platform.SetEnvironment("PAGER", "");
+    }
+    const Finished run = Start(platform, {"--show", "shapes"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::string page = WithoutOwnStyles(run.out);
+    for (std::size_t at = page.find("\u2022"); at != std::string::npos; at = page.find("\u2022"))
+      page.replace(at, 3, "-");
+    const std::string expected =
+        !row.page.empty() ? row.page : rows[row.columns == "wide" ? 0 : 1].page;
+    EXPECT_EQ(page, expected) << row.columns << " " << row.terminal;
+  }
+}
+
+// On a terminal: sections bold, bullets of their own, and every line of code in its colour
+// from its start to its end, as less -R resets the colour at each line end.
+TEST(Lookup, OnATerminalEveryLineKeepsItsStyles) {
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", Shapes());
+  platform.SetTerminal(Platform::Channel::Output, true);
+  platform.SetOutputColumns(40);
+  platform.SetEnvironment("PAGER", "");
+  const Finished run = Start(platform, {"--show", "shapes"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("\n\x1b[1mOptions\x1b[22m\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n\u2022 One item"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  \u2022 Nested\n"), std::string::npos) << run.out;
+  for (const std::string line : {"begin", "  X := 1;", "end."})
+    EXPECT_NE(run.out.find("\n\x1b[36m" + line + "\x1b[39m\n"), std::string::npos) << line;
+  // Italics in their own sequences; every line closes what it opens.
+  EXPECT_NE(run.out.find("\x1b[3mcold water\x1b[23m"), std::string::npos) << run.out;
+  for (std::size_t start = 0, end = 0; start < run.out.size(); start = end + 1) {
+    end = run.out.find('\n', start);
+    const std::string line = run.out.substr(start, end - start);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\x1b') % 2, 0) << line;
   }
 }
 

@@ -34,12 +34,13 @@ struct TerminalRun {
   std::string screen;  // what reached the terminal, its CR LF as LF
 };
 
-// Runs the program with its standard streams on a new pseudo-terminal of 80 x 24.
+// Runs the program with its standard streams on a new pseudo-terminal of `columns` x 24.
 TerminalRun RunOnTerminal(const std::filesystem::path& directory,
-                          const std::vector<std::string>& arguments, const Environment& variables) {
+                          const std::vector<std::string>& arguments, const Environment& variables,
+                          unsigned short columns = 80) {
   winsize size{};
   size.ws_row = 24;
-  size.ws_col = 80;
+  size.ws_col = columns;
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child < 0) throw std::runtime_error("forkpty failed");
@@ -113,6 +114,27 @@ TEST_F(Terminal, ColourOnATerminalUnlessNoColourIsSet) {
   EXPECT_EQ(plain.code, 0);
   EXPECT_EQ(plain.screen, WithoutOwnStyles(coloured.screen));
   EXPECT_EQ(plain.screen.find('\x1b'), std::string::npos);
+}
+
+// The terminal's own width, as the system reports it, unless COLUMNS says otherwise.
+TEST_F(Terminal, TheTextIsWrappedToTheTerminal) {
+  const struct {
+    unsigned short columns;
+    std::optional<std::string> variable;
+    std::string line;
+  } rows[] = {
+      {40, {}, "Writes values to a file; see WriteLn[1],\nRead[2] and WriteLn[1].\n"},
+      {40, "80", "Writes values to a file; see WriteLn[1], Read[2] and WriteLn[1].\n"},
+      {80, {}, "Writes values to a file; see WriteLn[1], Read[2] and WriteLn[1].\n"},
+  };
+  for (const auto& row : rows) {
+    const TerminalRun run =
+        RunOnTerminal(Path(), ShowWrite,
+                      {{"PAGER", ""}, {"NO_COLOR", "1"}, {"COLUMNS", row.variable}}, row.columns);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.screen.find("\n\n" + row.line), std::string::npos) << row.columns << "\n"
+                                                                     << run.screen;
+  }
 }
 
 TEST_F(Terminal, AHostileTopicReachesTheTerminalAsGlyphs) {
