@@ -112,12 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       });
   // The JSON document holds each distinct text once: a TextBlock takes at least 3 bytes of the
   // file and gives at most 32767 bytes, each at most 48 bytes of JSON (its text and a token of
-  // its own); and per topic number and index entry at most 1 KiB.
+  // its own) in each of the three places a text stands (its pieces, its blocks' pieces and its
+  // plain text); and per topic number and index entry at most 1 KiB.
   Export(
       data, size, {"-q", "-f", "json", "-o", "out.json"},
       [](const std::string& path) { return path == "out.json"; },
       [size](const std::string&) -> std::uint64_t {
-        return std::uint64_t{size} / 3 * 32768 * 48 + 2 * 65535U * 1024 + 4096;
+        return std::uint64_t{size} / 3 * 32768 * 48 * 3 + 2 * 65535U * 1024 + 4096;
       },
       false);
   return 0;
