@@ -2,7 +2,7 @@
 """Makes the README's screenshots of one topic page, in headless Chromium (as the browser test
 drives it): the site light and dark, wide and at 400 px, and the same page of the classic run.
 
-The topic is the first of the help file that the browser test builds (make_site_shapes): a
+The topic is the first of the help file that the browser test builds (make_site_helpfiles): a
 title in a box, a long paragraph, a declaration, a code example and a list of links, which
 the bundled example has not all in one topic.
 
@@ -40,8 +40,8 @@ def main():
     work = tempfile.mkdtemp(prefix="helpforge-shots.")
     try:
         shapes = os.path.join(work, "SHAPES.TPH")
-        subprocess.run([os.path.join(build, "tests", "site", "make_site_shapes"), shapes],
-                       check=True)
+        subprocess.run([os.path.join(build, "tests", "site", "make_site_helpfiles"),
+                        os.path.join(work, "PAYLOADS.TPH"), shapes], check=True)
         subprocess.run([helpforge, "-q", "-f", "site", "-o", "site", shapes], cwd=work, check=True)
         # The classic pages go into a directory named after the file's title, its first topic.
         subprocess.run([helpforge, shapes], cwd=work, check=True, stdout=subprocess.DEVNULL)

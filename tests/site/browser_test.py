@@ -60,11 +60,10 @@ class SiteInBrowser(unittest.TestCase):
         cls.example = os.path.join(cls.work, "example")
         convert(ARGS.example, cls.example)
         payloads = os.path.join(cls.work, "PAYLOADS.TPH")
-        subprocess.run([ARGS.payloads, payloads], check=True)
+        shapes = os.path.join(cls.work, "SHAPES.TPH")
+        subprocess.run([ARGS.helpfiles, payloads, shapes], check=True)
         cls.hostile = os.path.join(cls.work, "hostile")
         convert(payloads, cls.hostile)
-        shapes = os.path.join(cls.work, "SHAPES.TPH")
-        subprocess.run([ARGS.shapes, shapes], check=True)
         cls.shapes = os.path.join(cls.work, "shapes")
         convert(shapes, cls.shapes)
         with open(ARGS.axe, encoding="utf-8") as axe:
@@ -339,8 +338,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--helpforge", required=True)
-    parser.add_argument("--payloads", required=True)
-    parser.add_argument("--shapes", required=True)
+    parser.add_argument("--helpfiles", required=True)
     parser.add_argument("--example", required=True)
     parser.add_argument("--axe", required=True)
     ARGS, rest = parser.parse_known_args()

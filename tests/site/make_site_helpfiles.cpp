@@ -1,9 +1,15 @@
-// Writes a help file of the shapes a topic page is set out from: a title in a box, a long
-// paragraph, a label, a declaration, a code example with a line wider than a phone, a list of
-// links, and a table wider than 80 columns. The browser test checks the pages at phone width;
-// the README's screenshots show them.
+// Writes the help files of the site's browser test.
 //
-//   make_site_shapes OUT.TPH
+// The hostile one: its title, tags, keywords, topic text, links and code hold script, markup
+// and prototype payloads. Every script payload sets the global `hfPwned` or calls alert(),
+// which the test watches for.
+//
+// The one of shapes a topic page is set out from: a title in a box, a long paragraph, a
+// label, a declaration, a code example with a line wider than a phone, a list of links, and a
+// table wider than 80 columns. The test checks its pages at phone width; the README's
+// screenshots show them.
+//
+//   make_site_helpfiles PAYLOADS.TPH SHAPES.TPH
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -13,6 +19,44 @@
 #include "builder/helpfile_builder.h"
 
 namespace {
+
+using helpforge::tph::HelpFileBuilder;
+using helpforge::tph::TopicAt;
+
+std::vector<std::uint8_t> Payloads() {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1), TopicAt(2), TopicAt(3)});
+  // Names and keywords hold at most 34 bytes.
+  file.Tags({{0, "<img src=x onerror=hfPwned=1>"},
+             {1, "\"><svg onload=hfPwned=1>"},
+             {2, "__proto__"},
+             {3, "</title><script>alert(1)</script>"}});
+  file.Index({{"<script>hfPwned=1</script>", 0},
+              {"<img src=x onerror=alert(1)>", 1},
+              {"__proto__", 2},
+              {"constructor", 3},
+              {"toString", 1},
+              {"toString", 2},
+              {"hasOwnProperty", 0},
+              {"\"'><b onclick=hfPwned=1>x</b>", 3}});
+  file.AddTopic(
+      "<script>hfPwned=1</script>\r\n"
+      "==========================\r\n"
+      "Text: <img src=x onerror=\"hfPwned=1\"> & <iframe src=javascript:alert(1)>\r\n"
+      "A \x02<a href=javascript:alert(1)>link</a>\x02 and \x14<i onmouseover=hfPwned=1>\x14.\r\n"
+      "\x05{ </code></pre><script>hfPwned=1</script> }\r\n"
+      "WriteLn('<img src=x onerror=alert(1)>');\x05\r\n"
+      "constructor __proto__ toString valueOf\r\n",
+      {1, 3});
+  file.AddTopic(
+      "\"><svg onload=hfPwned=1>\r\nThe second payload page. \x02"
+      "back\x02\r\n",
+      {0});
+  file.AddTopic("__proto__\r\nThe prototype page: constructor, toString, hasOwnProperty.\r\n");
+  file.AddTopic("\r\n");
+  return file.Build();
+}
 
 const std::string Window =
     "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\r\n"
@@ -62,15 +106,8 @@ const std::string Colours =
     "\r\n"
     "Back to \x02Window\x02.\r\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_site_shapes OUT.TPH\n";
-    return 1;
-  }
-  using helpforge::tph::TopicAt;
-  helpforge::tph::HelpFileBuilder file;
+std::vector<std::uint8_t> Shapes() {
+  HelpFileBuilder file;
   file.Compression();
   file.Context({TopicAt(0), TopicAt(1), TopicAt(2), TopicAt(3)});
   file.Tags({{0, "Window"}, {1, "ClrScr"}, {2, "GotoXY"}, {3, "TextColor"}});
@@ -85,9 +122,22 @@ int main(int argc, char** argv) {
       "\x02Window\x02.\r\n",
       {0});
   file.AddTopic(Colours, {0});
-  const std::vector<std::uint8_t> bytes = file.Build();
-  std::ofstream out(argv[1], std::ios::binary);
+  return file.Build();
+}
+
+bool Write(const char* path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-  return out ? 0 : 1;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: make_site_helpfiles PAYLOADS.TPH SHAPES.TPH\n";
+    return 1;
+  }
+  return Write(argv[1], Payloads()) && Write(argv[2], Shapes()) ? 0 : 1;
 }
