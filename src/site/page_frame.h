@@ -88,10 +88,11 @@ inline constexpr std::string_view ContentsPage = "contents.html";
 inline constexpr std::string_view SearchPage = "search.html";
 inline constexpr std::string_view SearchDataFile = "search-data.js";
 
-// A topic's page. Where `searchText` is given, the topic's text goes there too, as the search
-// data wants it, from the same walk.
-void WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                    std::string* searchText);
+// A topic's page; returns the name that heads it (UTF-8): in the flow layout the title of its
+// text where it has one, else `TopicName`. Where `searchText` is given, the topic's text goes
+// there too, as the search data wants it, from the same walk.
+std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
+                           std::string* searchText);
 
 // The start page: the keyword index in the file's order, with its letter bar.
 void WriteIndexPage(output::File& out, const SiteContext& site);

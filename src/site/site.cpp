@@ -59,9 +59,9 @@ class SiteWriter final : public writing::Writer {
           facts->SameBlock(number).empty() || facts->SameBlock(number).front() == number;
       text.clear();
       page.Open(PageName(number));
-      WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
+      const std::string name = WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
       page.Close();
-      if (indexed) data.Add(number, std::move(text));
+      if (indexed) data.Add(number, name, std::move(text));
     }
     topics.EndOfTopics();
 

@@ -217,10 +217,17 @@ class FlowBody {
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_) {}
 
+  // The title's text (UTF-8), or nothing where the text has no title.
+  std::string Title() const {
+    for (const Block& block : structure_.blocks) {
+      if (block.kind == BlockKind::Title) return block.text;
+    }
+    return "";
+  }
+
+  // `nameHtml` heads a page whose text has no title.
   void Write(const std::string& nameHtml) {
-    const bool titled = std::any_of(structure_.blocks.begin(), structure_.blocks.end(),
-                                    [](const Block& b) { return b.kind == BlockKind::Title; });
-    if (!titled) events_.Add({"<h1>", nameHtml, "</h1>\n"});
+    if (Title().empty()) events_.Add({"<h1>", nameHtml, "</h1>\n"});
     for (const Block& block : structure_.blocks)
       WriteBlock(block);
   }
@@ -411,17 +418,24 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
 
 }  // namespace
 
-void WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                    std::string* searchText) {
-  const std::string nameHtml = markup::HtmlText(TopicName(site, topic.number));
-  WritePageStart(out, site, nameHtml);
+std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
+                           std::string* searchText) {
+  std::string name = TopicName(site, topic.number);
   if (site.layout == Layout::Screen) {
+    const std::string nameHtml = markup::HtmlText(name);
+    WritePageStart(out, site, nameHtml);
     WriteScreenBody(out, site, topic, searchText, nameHtml);
   } else {
-    FlowBody(out, site, topic, searchText).Write(nameHtml);
+    FlowBody body(out, site, topic, searchText);
+    const std::string title = body.Title();
+    if (!title.empty()) name = title;
+    const std::string nameHtml = markup::HtmlText(name);
+    WritePageStart(out, site, nameHtml);
+    body.Write(nameHtml);
   }
   WriteLinkedFrom(out, site, topic.number);
   WritePageEnd(out);
+  return name;
 }
 
 }  // namespace helpforge::site

@@ -583,6 +583,21 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
   }
 }
 
+// Where the structure's title is not the heading the facts find (a row of cells), the page's
+// title, its h1 and its search document all go by the structure's.
+TEST(SiteFlow, ThePageIsNamedByTheTitleOfItsText) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0)});
+  file.AddTopic("\xB3 Name  \xBA 0 \xB3\r\n");
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  const std::string page = site.File("0000.html");
+  EXPECT_NE(page.find("<title>Name \xE2\x80\x93 "), std::string::npos) << page;
+  EXPECT_NE(page.find("<h1>Name</h1>\n<pre class=\"layout\""), std::string::npos) << page;
+  EXPECT_EQ(site.SearchData()["docs"][0]["h"], "Name");
+}
+
 // The screen layout is the text preformatted whole, as it was laid out.
 TEST(SiteScreen, TheTextIsPreformattedWholeWithTheLineEndAfterCodeKept) {
   HelpFileBuilder builder = SmallGuide();
