@@ -56,7 +56,7 @@ _helpforge_input()
         case $word in
             -i | --input) expect_value=input ;;
             --input=*) _helpforge_unquote "${word#--input=}"; return ;;
-            -f | --format | -o | --output | --codepage | --show | --pick | --topic)
+            -f | --format | -o | --output | --codepage | --layout | --show | --pick | --topic)
                 expect_value=other ;;
             --) ;;
             -*) ;;
@@ -106,6 +106,10 @@ _helpforge()
             mapfile -t COMPREPLY < <(compgen -W 'classic site markdown json' -- "$cur")
             return
             ;;
+        --layout)
+            mapfile -t COMPREPLY < <(compgen -W 'flow screen' -- "$cur")
+            return
+            ;;
         -o | --output)
             _filedir
             return
@@ -126,7 +130,7 @@ _helpforge()
     $split && return
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--format --output --input --codepage --quiet
+        mapfile -t COMPREPLY < <(compgen -W '--format --output --input --codepage --layout --quiet
             --help --version --show --pick --topic --list -f -o -i -q -h -V' -- "$cur")
         return
     fi

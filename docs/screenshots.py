@@ -1,8 +1,14 @@
 #!/usr/bin/python3
-"""Makes the README's screenshots: a page of the example as a site, light and dark, and the
-same page of the classic run, in headless Chromium (as the browser test drives it).
+"""Makes the README's screenshots of one topic page, in headless Chromium (as the browser test
+drives it): the site light and dark, wide and at 400 px, and the same page of the classic run.
 
-  docs/screenshots.py BUILD_DIR        (writes docs/site-light.png, site-dark.png, classic-page.png)
+The topic is the first of the help file that the browser test builds (make_site_helpfiles): a
+title in a box, a long paragraph, a declaration, a code example and a list of links, which
+the bundled example has not all in one topic.
+
+  docs/screenshots.py BUILD_DIR
+      (writes docs/site-light.png, site-dark.png, site-light-400.png, site-dark-400.png and
+      classic-page.png)
 """
 import os
 import shutil
@@ -13,6 +19,15 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "site"))
 
+SHOTS = (
+    # (scheme, width, page, file)
+    ("light", 900, "site/0000.html", "site-light.png"),
+    ("dark", 900, "site/0000.html", "site-dark.png"),
+    ("light", 400, "site/0000.html", "site-light-400.png"),
+    ("dark", 400, "site/0000.html", "site-dark-400.png"),
+    ("light", 900, "Window/0000.html", "classic-page.png"),
+)
+
 
 def main():
     if len(sys.argv) != 2:
@@ -20,18 +35,20 @@ def main():
         return 1
     from browser_test import make_driver
 
-    helpforge = os.path.join(os.path.abspath(sys.argv[1]), "helpforge")
-    example = os.path.join(here, "..", "examples", "HELPFORGE.TPH")
+    build = os.path.abspath(sys.argv[1])
+    helpforge = os.path.join(build, "helpforge")
     work = tempfile.mkdtemp(prefix="helpforge-shots.")
     try:
-        subprocess.run([helpforge, "-q", "-f", "site", "-o", "site", example], cwd=work, check=True)
-        subprocess.run([helpforge, example], cwd=work, check=True, stdout=subprocess.DEVNULL)
+        shapes = os.path.join(work, "SHAPES.TPH")
+        subprocess.run([os.path.join(build, "tests", "site", "make_site_helpfiles"),
+                        os.path.join(work, "PAYLOADS.TPH"), shapes], check=True)
+        subprocess.run([helpforge, "-q", "-f", "site", "-o", "site", shapes], cwd=work, check=True)
+        # The classic pages go into a directory named after the file's title, its first topic.
+        subprocess.run([helpforge, shapes], cwd=work, check=True, stdout=subprocess.DEVNULL)
         driver = make_driver()
         try:
-            driver.set_window_size(900, 760)
-            for scheme, page, name in (("light", "site/0006.html", "site-light.png"),
-                                       ("dark", "site/0006.html", "site-dark.png"),
-                                       ("light", "HelpForge/0006.html", "classic-page.png")):
+            for scheme, width, page, name in SHOTS:
+                driver.set_window_size(width, 900)
                 driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
                     "features": [{"name": "prefers-color-scheme", "value": scheme}]})
                 driver.get("file://" + os.path.join(work, page))

@@ -49,6 +49,8 @@ class Conversion {
   // Option mode stops at a read of the help file that failed, where the classic run reads on
   // (a value a read does not deliver is 0): a `RunStop` "read FILE" with the system's reason.
   void StopAtReadFailure() { stopAtReadFailure_ = true; }
+  // How the site's pages set out their text; the other formats have no choice.
+  void SetLayout(site::Layout layout) { layout_ = layout; }
   // The topics as a lookup reads them, each read checked as the conversion's are.
   document::TopicSource& Topics() { return checked_; }
 
@@ -78,6 +80,7 @@ class Conversion {
   CheckedTopics checked_;
   std::string input_;
   bool stopAtReadFailure_ = false;
+  site::Layout layout_ = site::Layout::Flow;
 };
 
 }  // namespace helpforge

@@ -44,7 +44,9 @@ constexpr std::array<Format, 4> Table = {{
      }},
     {"site", Format::Shape::Directory, "-site", "index.html", ".html", TopicOrder::FactsFirst,
      Reading::Outlines, true,
-     [](const WriterSetup& setup) { return site::MakeWriter(setup.file, setup.sink); }},
+     [](const WriterSetup& setup) {
+       return site::MakeWriter(setup.file, setup.sink, setup.layout);
+     }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", ".md", TopicOrder::OnePass,
      Reading::Outlines, true,
      [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},

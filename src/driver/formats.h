@@ -13,6 +13,7 @@
 #include "fileio/fileops.h"
 #include "html/classic.h"
 #include "output/sink.h"
+#include "site/site.h"
 #include "writing/writer.h"
 
 namespace helpforge {
@@ -25,6 +26,7 @@ struct WriterSetup {
   FileLayer& files;
   std::string_view outputDir;                 // the program's own path, its separator included
   html::ClassicWriteObserver* classicEvents;  // the classic console, or none
+  site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
 };
 
 struct Format {

@@ -57,6 +57,7 @@ int Run(Platform& platform, const Options& options, const CodePage& codePage, Me
   OptionPresenter presenter(messages, options.input, !options.lookup);
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
+  conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
   if (!conversion.Open(options.input)) return RejectedCode;
   if (options.lookup) return RunLookup(messages, conversion, codePage, *options.lookup);
   const std::string target = Target(options, conversion);

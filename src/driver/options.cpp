@@ -14,13 +14,21 @@ namespace helpforge {
 namespace {
 
 // The long options' own numbers, for those without a short form.
-enum : int { CodePageOption = 0x100, ShowOption, PickOption, TopicOption, ListOption };
+enum : int {
+  CodePageOption = 0x100,
+  LayoutOption,
+  ShowOption,
+  PickOption,
+  TopicOption,
+  ListOption
+};
 
-constexpr std::array<option, 12> LongOptions = {{
+constexpr std::array<option, 13> LongOptions = {{
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
     {"codepage", required_argument, nullptr, CodePageOption},
+    {"layout", required_argument, nullptr, LayoutOption},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -53,7 +61,7 @@ struct LookupArguments {
   std::optional<std::string> pick;
   std::optional<std::string> topic;
   bool list = false;
-  bool writes = false;  // --format or --output
+  bool writes = false;  // --format, --output or --layout
 };
 
 // A whole number as typed: decimal, or hexadecimal after "0x".
@@ -77,7 +85,7 @@ std::string ReadLookup(const LookupArguments& given, Options& options) {
     return "--show, --topic and --list go one at a time";
   if (given.pick && !show) return "--pick chooses among the keywords of --show";
   if (!show && !topic && !given.list) return "";
-  if (given.writes) return "the lookup writes no files: no --format or --output with it";
+  if (given.writes) return "the lookup writes no files: no --format, --output or --layout with it";
   lookup::Request request;
   if (show) {
     request.word = *given.show;
@@ -129,6 +137,16 @@ std::string TakeOption(int value, std::string_view written, Options& options,
     case CodePageOption:
       options.codePage = optarg;
       break;
+    case LayoutOption:
+      lookup.writes = true;
+      if (std::string_view(optarg) == "flow") {
+        options.layout = site::Layout::Flow;
+      } else if (std::string_view(optarg) == "screen") {
+        options.layout = site::Layout::Screen;
+      } else {
+        return "unknown layout " + text::Quoted(optarg) + " (flow or screen)";
+      }
+      break;
     case 'q':
       options.quiet = true;
       break;
@@ -165,6 +183,9 @@ std::string TakeFiles(const std::vector<std::string>& files, Options& options) {
   if (files.size() > 1)
     return "one help file at a time, not " + text::Quoted(files[1]) + " as well";
   if (options.output && options.output->empty()) return "an empty output path";
+  // Only the site has a choice of layout; a layout given to another format would be ignored.
+  if (options.layout && options.format->name != "site")
+    return "--layout sets out the site's pages: it goes with --format site";
   options.input = files.front();
   return "";
 }
@@ -217,6 +238,9 @@ std::string UsageText() {
          "                        not at all\n"
          "  -i, --input FILE.TPH  the help file, named as an option\n"
          "      --codepage NAME   the code page of the help file's text (default CP437)\n"
+         "      --layout LAYOUT   the site's topic pages: flow (the default: headings,\n"
+         "                        paragraphs and lists that fit any screen) or screen (the\n"
+         "                        text preformatted, as laid out for 80 columns)\n"
          "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"
          "                        with it) on standard output, through a pager on a terminal\n"
          "      --pick N          with --show: the N-th of several keywords\n"

@@ -21,6 +21,7 @@ struct Options {
   const Format* format = &ClassicFormat();
   std::optional<std::string> output;
   std::string codePage = "CP437";
+  std::optional<site::Layout> layout;  // the site's only, flow where not given
   bool quiet = false;
   bool help = false;
   bool version = false;

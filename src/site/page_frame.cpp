@@ -23,6 +23,7 @@ SiteText::SiteText(const CodePage& codePage) {
       fill(html_[b], markup::HtmlText(utf8));
       fill(plain_[b], utf8);
     }
+    if (b < codeHtml_.size()) fill(codeHtml_[b], markup::HtmlText(utf8));
     const bool itself = utf8.size() == 1 && utf8[0] == static_cast<char>(b);
     htmlKind_[b] = !nothing && itself && html_[b].length == 1 ? Kind::Itself : Kind::Other;
     if (nothing) {
@@ -45,6 +46,24 @@ void SiteText::AppendHtml(std::string& out, std::string_view bytes) const {
     run = i + 1;
   }
   out.append(bytes.substr(run));
+}
+
+void SiteText::AppendCodeHtml(std::string& out, std::string_view bytes, char following) const {
+  std::size_t run = 0;  // the bytes from here on go through the text's own table
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    const char next = i + 1 < bytes.size() ? bytes[i + 1] : following;
+    const bool loneCr = byte == '\r' && next != '\n';
+    if (byte >= codeHtml_.size() && !loneCr) continue;
+    AppendHtml(out, bytes.substr(run, i - run));
+    if (loneCr) {
+      out.push_back('\n');
+    } else {
+      out.append(codeHtml_[byte].chars.data(), codeHtml_[byte].length);
+    }
+    run = i + 1;
+  }
+  AppendHtml(out, bytes.substr(run));
 }
 
 std::string SiteText::Html(std::string_view bytes) const {

@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "document/facts.h"
 #include "output/sink.h"
+#include "site/site.h"
 
 namespace helpforge::site {
 
@@ -30,6 +31,10 @@ class SiteText {
     return std::string_view(html_[byte].chars.data(), html_[byte].length);
   }
   void AppendHtml(std::string& out, std::string_view bytes) const;
+  // A piece of a code example's exact text, `following` the byte after it (0 at the end): byte
+  // 0 and the end mark show as the code page's characters, as the other formats show them,
+  // and a lone CR ends a line.
+  void AppendCodeHtml(std::string& out, std::string_view bytes, char following) const;
   std::string Html(std::string_view bytes) const;
   // The same text for the search data: plain UTF-8 (the JSON writer escapes it), where a run
   // of white space and frame characters (box drawing, blocks, shapes) is one space, so that
@@ -45,6 +50,7 @@ class SiteText {
   };
   enum class Kind : std::uint8_t { Nothing, Blank, Itself, Other };
   std::array<Text, 256> html_{};
+  std::array<Text, 2> codeHtml_{};  // of bytes 0 and 1 in code
   std::array<Text, 256> plain_{};
   std::array<Kind, 256> htmlKind_{};    // Itself, or another text in `html_`
   std::array<Kind, 256> searchKind_{};  // any of the four, for the search text
@@ -60,6 +66,7 @@ struct SiteContext {
   SiteText text;
   std::string titleHtml;       // the help file's title as HTML text
   std::string titleAttribute;  // and as an attribute value
+  Layout layout = Layout::Flow;
 };
 
 // A topic's name where a page lists it or heads it: its heading, else its tag's name, else
@@ -81,10 +88,11 @@ inline constexpr std::string_view ContentsPage = "contents.html";
 inline constexpr std::string_view SearchPage = "search.html";
 inline constexpr std::string_view SearchDataFile = "search-data.js";
 
-// A topic's page. Where `searchText` is given, the topic's text goes there too, as the search
-// data wants it, from the same walk.
-void WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                    std::string* searchText);
+// A topic's page; returns the name that heads it (UTF-8): in the flow layout the title of its
+// text where it has one, else `TopicName`. Where `searchText` is given, the topic's text goes
+// there too, as the search data wants it, from the same walk.
+std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
+                           std::string* searchText);
 
 // The start page: the keyword index in the file's order, with its letter bar.
 void WriteIndexPage(output::File& out, const SiteContext& site);

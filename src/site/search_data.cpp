@@ -73,7 +73,7 @@ void SearchData::Begin() {
             ", \"docs\": [\n"});
 }
 
-void SearchData::Add(std::uint16_t topic, std::string&& text) {
+void SearchData::Add(std::uint16_t topic, const std::string& heading, std::string&& text) {
   Begin();
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
@@ -85,9 +85,8 @@ void SearchData::Add(std::uint16_t topic, std::string&& text) {
   }
   // The object's frame is fixed; the library writes each value, the text moved into it rather
   // than copied, as it is most of the file.
-  out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic),
-            "\", \"h\": ", Dump(TopicName(site_, topic)), ", \"k\": ", Dump(keywords),
-            ", \"x\": ", DumpText(std::move(text)), "}"});
+  out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic), "\", \"h\": ", Dump(heading),
+            ", \"k\": ", Dump(keywords), ", \"x\": ", DumpText(std::move(text)), "}"});
   first_ = false;
 }
 

@@ -18,9 +18,9 @@ class SearchData {
  public:
   SearchData(const SiteContext& site, output::File& out);
 
-  // The document of `topic`'s block; `text` is its text as `SiteText::AppendSearchText` makes
-  // it, taken over.
-  void Add(std::uint16_t topic, std::string&& text);
+  // The document of `topic`'s block, under the name its page has; `text` is its text as
+  // `SiteText::AppendSearchText` makes it, taken over.
+  void Add(std::uint16_t topic, const std::string& heading, std::string&& text);
   void End();
 
  private:

@@ -42,10 +42,12 @@ void WriteSearchPage(output::File& out, const SiteContext& site) {
 // The pages need the whole file's facts (who links to each) before the first of them.
 class SiteWriter final : public writing::Writer {
  public:
-  SiteWriter(const document::HelpFile& file, output::Sink& sink) : file_(file), sink_(sink) {}
+  SiteWriter(const document::HelpFile& file, output::Sink& sink, Layout layout)
+      : file_(file), sink_(sink), layout_(layout) {}
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* facts) override {
-    const SiteContext site(file_, *facts);
+    SiteContext site(file_, *facts);
+    site.layout = layout_;
     output::File page(sink_);
     // The search data is written beside the pages, from the same reading of each topic.
     output::File search(sink_);
@@ -57,9 +59,9 @@ class SiteWriter final : public writing::Writer {
           facts->SameBlock(number).empty() || facts->SameBlock(number).front() == number;
       text.clear();
       page.Open(PageName(number));
-      WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
+      const std::string name = WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
       page.Close();
-      if (indexed) data.Add(number, std::move(text));
+      if (indexed) data.Add(number, name, std::move(text));
     }
     topics.EndOfTopics();
 
@@ -80,12 +82,14 @@ class SiteWriter final : public writing::Writer {
  private:
   const document::HelpFile& file_;
   output::Sink& sink_;
+  Layout layout_;
 };
 
 }  // namespace
 
-std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink) {
-  return std::make_unique<SiteWriter>(file, sink);
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
+                                            Layout layout) {
+  return std::make_unique<SiteWriter>(file, sink, layout);
 }
 
 }  // namespace helpforge::site

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -15,9 +16,16 @@
 
 namespace helpforge::site {
 
+// How a topic page sets out its text.
+enum class Layout : std::uint8_t {
+  Flow,    // headings, paragraphs that wrap, lists; only frames, tables and code preformatted
+  Screen,  // the whole text preformatted, as laid out for 80 columns
+};
+
 // The writer of the whole site: every file it writes goes through `sink`. It takes the whole
 // file's facts first, then reads each topic once, in topic order.
-std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
+                                            Layout layout = Layout::Flow);
 
 // The most pages a topic's "Linked from" list names; the rest are counted ("and 12 more").
 inline constexpr std::size_t LinkedFromShown = 50;

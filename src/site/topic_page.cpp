@@ -1,11 +1,18 @@
-// A topic's page: the heading as its h1, the text preformatted (it is laid out for 80 columns),
-// links that never break, code examples highlighted with a copy button, and the pages that
-// link here.
+// A topic's page: the heading as its h1, links that never break, code examples highlighted
+// with a copy button, and the pages that link here. The text is set out from its blocks
+// (headings, paragraphs that wrap, lists, preformatted frames and tables), or, in the screen
+// layout, preformatted whole as it was laid out for 80 columns.
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "document/structure.h"
+#include "highlight/tokenizer.h"
 #include "markup/html_escape.h"
 #include "site/page_frame.h"
 #include "site/site.h"
@@ -13,6 +20,11 @@
 
 namespace helpforge::site {
 namespace {
+
+using document::Block;
+using document::BlockKind;
+using document::ByteRange;
+using document::TextLine;
 
 // The CSS class of each token class. Identifiers, symbols and the rest are shown in the text's
 // own colour and need none: most tokens are those, and a page is smaller without their spans.
@@ -33,87 +45,114 @@ constexpr std::string_view TokenCssClass(TokenClass tokenClass) {
   }
 }
 
-class PageBody final : public writing::TopicVisitor {
+// The balanced events as HTML, with the topic's text for the search data where it is wanted.
+// A browser drops a line end that directly follows <pre>: where a block's first character is
+// one, a second goes before it so that the reader still sees the blank line.
+class HtmlEvents : public writing::TopicVisitor {
  public:
-  PageBody(output::File& out, const SiteContext& site, const document::Topic& topic,
-           std::string* searchText)
+  HtmlEvents(output::File& out, const SiteContext& site, const document::Topic& topic,
+             std::string* searchText)
       : out_(out), site_(site), topic_(topic), searchText_(searchText) {}
 
   void Text(std::string_view bytes) override {
-    if (searchText_ != nullptr) site_.text.AppendSearchText(*searchText_, bytes);
-    // The blank lines that the heading leaves at the top are dropped.
-    if (!started_) bytes.remove_prefix(std::min(bytes.find_first_not_of("\r\n"), bytes.size()));
+    Index(bytes);
+    bytes = BeforeText(bytes);
     if (bytes.empty()) return;
-    OpenText();
-    site_.text.AppendHtml(out_.Buffer(), bytes);
-    out_.Add("");
+    std::string& buffer = out_.Buffer();
+    const std::size_t at = buffer.size();
+    site_.text.AppendHtml(buffer, bytes);
+    Settle(at);
   }
   void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {
     link_ = kind;
     switch (kind) {
       case writing::LinkKind::Page:
-        OpenText();
-        out_.Add({"<a href=\"", PageName(target), "\">"});
+        BeforeMarkup();
+        Add({"<a href=\"", PageName(target), "\">"});
         break;
       case writing::LinkKind::Index:
-        OpenText();
-        out_.Add({"<a href=\"", IndexPage, "\">"});
+        BeforeMarkup();
+        Add({"<a href=\"", IndexPage, "\">"});
         break;
       case writing::LinkKind::NoPage:
         break;
     }
   }
   void LinkClose() override {
-    if (link_ != writing::LinkKind::NoPage) out_.Add("</a>");
+    if (link_ != writing::LinkKind::NoPage) Add({"</a>"});
     link_ = writing::LinkKind::NoPage;
   }
   void ItalicOpen() override {
-    OpenText();
-    out_.Add("<em>");
+    BeforeMarkup();
+    Add({"<em>"});
   }
-  void ItalicClose() override { out_.Add("</em>"); }
+  void ItalicClose() override { Add({"</em>"}); }
 
   void Code(const document::CodeExample& example) override {
     const std::string_view exact = topic_.ExactText(example);
     if (searchText_ != nullptr) site_.text.AppendSearchText(*searchText_, exact);
-    CloseText();
-    started_ = true;
-    out_.Add("<div class=\"code\"><pre tabindex=\"0\"><code>");
+    BeforeCode();
+    Add({"<div class=\"code\"><pre tabindex=\"0\"><code>"});
     // The token run is trusted only as far as it agrees with the exact text: from the first
     // token that differs (a marker inside a string or comment) the rest is shown plain.
     std::size_t at = 0;
     for (const document::Token& token : example.tokens) {
       const std::string_view text = topic_.TokenTextOf(example, token);
       if (exact.substr(at, text.size()) != text) break;
-      const std::string_view cssClass = TokenCssClass(token.tokenClass);
-      if (!cssClass.empty()) out_.Add({"<span class=\"", cssClass, "\">"});
-      AddCode(text);
-      if (!cssClass.empty()) out_.Add("</span>");
       at += text.size();
+      AddToken(token.tokenClass, text, at < exact.size() ? exact[at] : '\0');
     }
-    if (at < exact.size()) AddCode(exact.substr(at));
-    out_.Add(
-        "</code></pre><button type=\"button\" class=\"copy\" hidden>Copy</button>"
-        "</div>\n");
+    if (at < exact.size()) AddToken(ClassOther, exact.substr(at), '\0');
+    Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>Copy</button></div>\n"});
   }
 
-  void Finish() { CloseText(); }
+  // Writes `pieces`, and the line end that a <pre> before them would swallow.
+  void Add(std::initializer_list<std::string_view> pieces) {
+    std::string& buffer = out_.Buffer();
+    const std::size_t at = buffer.size();
+    for (const std::string_view piece : pieces)
+      buffer.append(piece);
+    Settle(at);
+  }
+  void OpenPre(std::string_view tag) {
+    Add({tag});
+    fresh_ = true;
+  }
+  // A token of code, `following` the byte after it.
+  void AddToken(TokenClass tokenClass, std::string_view text, char following) {
+    const std::string_view cssClass = TokenCssClass(tokenClass);
+    if (!cssClass.empty()) Add({"<span class=\"", cssClass, "\">"});
+    std::string& buffer = out_.Buffer();
+    const std::size_t at = buffer.size();
+    site_.text.AppendCodeHtml(buffer, text, following);
+    Settle(at);
+    if (!cssClass.empty()) Add({"</span>"});
+  }
+  // Whether text goes into the search data: the page's title does not, as today's pages have
+  // it apart.
+  void Indexing(bool on) { indexing_ = on; }
+  // Text that reaches the page other than through `Text`, for the search data.
+  void Index(std::string_view bytes) {
+    if (searchText_ != nullptr && indexing_) site_.text.AppendSearchText(*searchText_, bytes);
+  }
+  // Lines that the page sets apart stay apart in the search data.
+  void SearchBreak() { Index("\n"); }
+
+ protected:
+  virtual std::string_view BeforeText(std::string_view bytes) { return bytes; }
+  virtual void BeforeMarkup() {}
+  virtual void BeforeCode() {}
 
  private:
-  void OpenText() {
-    started_ = true;
-    if (open_) return;
-    out_.Add("<pre class=\"text\" tabindex=\"0\">");
-    open_ = true;
-  }
-  void CloseText() {
-    if (!open_) return;
-    out_.Add("</pre>\n");
-    open_ = false;
-  }
-  void AddCode(std::string_view bytes) {
-    site_.text.AppendHtml(out_.Buffer(), bytes);
-    out_.Add("");
+  // The bytes from `at` on are the latest; the buffer is passed on only after the check, so
+  // that nothing before them has gone out.
+  void Settle(std::size_t at) {
+    std::string& buffer = out_.Buffer();
+    if (fresh_ && buffer.size() > at) {
+      if (buffer[at] == '\n') buffer.insert(at, 1, '\n');
+      fresh_ = false;
+    }
+    out_.Pass();
   }
 
   output::File& out_;
@@ -121,9 +160,244 @@ class PageBody final : public writing::TopicVisitor {
   const document::Topic& topic_;
   std::string* searchText_;
   writing::LinkKind link_ = writing::LinkKind::NoPage;
+  bool indexing_ = true;
+  bool fresh_ = false;  // a <pre> has just been opened
+};
+
+// The screen layout: every run of text between code examples is one <pre>.
+class ScreenBody final : public HtmlEvents {
+ public:
+  using HtmlEvents::HtmlEvents;
+
+  void Finish() { CloseText(); }
+
+ private:
+  std::string_view BeforeText(std::string_view bytes) override {
+    // The blank lines that the heading leaves at the top are dropped.
+    if (!started_) bytes.remove_prefix(std::min(bytes.find_first_not_of("\r\n"), bytes.size()));
+    if (!bytes.empty()) OpenText();
+    return bytes;
+  }
+  void BeforeMarkup() override { OpenText(); }
+  void BeforeCode() override {
+    CloseText();
+    started_ = true;
+  }
+  void OpenText() {
+    started_ = true;
+    if (open_) return;
+    OpenPre("<pre class=\"text\" tabindex=\"0\">");
+    open_ = true;
+  }
+  void CloseText() {
+    if (!open_) return;
+    Add({"</pre>\n"});
+    open_ = false;
+  }
+
   bool open_ = false;     // a <pre> of text is open
   bool started_ = false;  // something of the body has been shown
 };
+
+void WriteScreenBody(output::File& out, const SiteContext& site, const document::Topic& topic,
+                     std::string* searchText, const std::string& nameHtml) {
+  out.Add({"<h1>", nameHtml, "</h1>\n"});
+  ScreenBody body(out, site, topic, searchText);
+  writing::WalkTopic(site.file, topic, site.facts.HeadingOf(topic.number), body);
+  body.Finish();
+}
+
+// The flow layout: each block of the structure as the element it is.
+class FlowBody {
+ public:
+  FlowBody(output::File& out, const SiteContext& site, const document::Topic& topic,
+           std::string* searchText)
+      : topic_(topic),
+        structure_(document::AnalyseTopic(topic, site.codePage)),
+        events_(out, site, topic, searchText),
+        walker_(site.file, topic, events_) {}
+
+  // The title's text (UTF-8), or nothing where the text has no title.
+  std::string Title() const {
+    for (const Block& block : structure_.blocks) {
+      if (block.kind == BlockKind::Title) return block.text;
+    }
+    return "";
+  }
+
+  // `nameHtml` heads a page whose text has no title.
+  void Write(const std::string& nameHtml) {
+    if (Title().empty()) events_.Add({"<h1>", nameHtml, "</h1>\n"});
+    for (const Block& block : structure_.blocks)
+      WriteBlock(block);
+  }
+
+ private:
+  void WriteBlock(const Block& block) {
+    switch (block.kind) {
+      case BlockKind::Title:
+        Title(block);
+        break;
+      case BlockKind::Section:
+        Heading(block, "h2");
+        break;
+      case BlockKind::Subsection:
+        Heading(block, "h3");
+        break;
+      case BlockKind::Paragraph:
+        Paragraph(block);
+        break;
+      case BlockKind::List:
+        List(block);
+        break;
+      case BlockKind::Declaration:
+        Declaration(block);
+        break;
+      case BlockKind::Layout:
+        events_.OpenPre("<pre class=\"layout\" tabindex=\"0\">");
+        Lines(block);
+        events_.Add({"</pre>\n"});
+        break;
+      case BlockKind::Code:
+        walker_.Walk(block.bytes);
+        break;
+      case BlockKind::Blank:
+        break;
+    }
+  }
+
+  // A frame that holds more than the title is shown whole under it; one around the title
+  // alone, and an underline, go.
+  void Title(const Block& block) {
+    if (block.frame == document::FrameUse::Kept) {
+      events_.Add({"<h1>", markup::HtmlText(block.text), "</h1>\n"});
+      events_.OpenPre("<pre class=\"layout\" tabindex=\"0\">");
+      Lines(block);
+      events_.Add({"</pre>\n"});
+      return;
+    }
+    events_.Add({"<h1>"});
+    events_.Indexing(false);
+    walker_.Walk(block.heading);
+    events_.Indexing(true);
+    events_.Add({"</h1>\n"});
+  }
+
+  void Heading(const Block& block, std::string_view tag) {
+    events_.Add({"<", tag, " id=\"", block.id, "\">"});
+    walker_.Walk(block.heading);
+    events_.Add({"</", tag, ">\n"});
+    events_.SearchBreak();
+  }
+
+  // A line's bytes without the blanks it starts with, which running text does not keep.
+  ByteRange Trimmed(ByteRange range) const {
+    while (range.begin < range.end &&
+           (topic_.text[range.begin] == ' ' || topic_.text[range.begin] == '\t'))
+      ++range.begin;
+    return range;
+  }
+
+  // Lines of running text from `first`, each break as the structure says (the last one's
+  // is the caller's). An item's lines go on one another: the screen broke them, not the author.
+  void Running(std::size_t first, std::size_t count, ByteRange firstRange, bool item) {
+    for (std::size_t l = first; l < first + count; ++l) {
+      const TextLine& line = structure_.lines[l];
+      walker_.Walk(Trimmed(l == first ? firstRange : line.bytes));
+      events_.SearchBreak();
+      if (l + 1 == first + count) break;
+      if (line.after == document::LineBreak::Stays && !item) {
+        events_.Add({"<br>\n"});
+      } else if (line.after != document::LineBreak::JoinsDirectly) {
+        events_.Add({" "});
+      }
+    }
+  }
+
+  void Paragraph(const Block& block) {
+    events_.Add({"<p>"});
+    Running(block.firstLine, block.lineCount, structure_.lines[block.firstLine].bytes, false);
+    events_.Add({"</p>\n"});
+  }
+
+  // Items nest by depth: a deeper item opens a list inside the item before it.
+  void List(const Block& block) {
+    events_.Add({"<ul>\n"});
+    std::size_t depth = 0;
+    bool open = false;  // an item of the current depth is open
+    for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
+      const document::ListItem& item = structure_.items[i];
+      for (; depth < item.depth; ++depth) {
+        if (!open) events_.Add({"<li>"});
+        events_.Add({"\n<ul>\n"});
+        open = false;
+      }
+      for (; depth > item.depth; --depth) {
+        events_.Add({open ? "</li>\n</ul>\n" : "</ul>\n"});
+        open = true;
+      }
+      if (open) events_.Add({"</li>\n"});
+      events_.Add({"<li>"});
+      ByteRange first = structure_.lines[item.firstLine].bytes;
+      if (!item.bullet.Empty()) first.begin = item.bullet.end;
+      Running(item.firstLine, item.lineCount, first, true);
+      open = true;
+    }
+    for (; depth > 0; --depth)
+      events_.Add({"</li>\n</ul>\n"});
+    events_.Add({open ? "</li>\n</ul>\n" : "</ul>\n"});
+  }
+
+  // Preformatted lines, drawn ones included, with the code page's characters.
+  void Lines(const Block& block) {
+    for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
+      if (l != block.firstLine) events_.Add({"\n"});
+      walker_.Walk(structure_.lines[l].bytes);
+      events_.SearchBreak();
+    }
+  }
+
+  void Declaration(const Block& block);
+
+  const document::Topic& topic_;
+  const document::Structure structure_;
+  HtmlEvents events_;
+  writing::RangeWalker walker_;
+};
+
+// A declaration of plain text is highlighted as code is; one with links or italics keeps
+// them and goes plain.
+void FlowBody::Declaration(const Block& block) {
+  events_.Add({"<pre class=\"declaration\" tabindex=\"0\"><code>"});
+  const auto pieces = std::span(topic_.pieces).subspan(block.firstPiece, block.pieceCount);
+  const bool simple = std::all_of(pieces.begin(), pieces.end(), [](const document::Piece& p) {
+    return p.kind == document::PieceKind::Text;
+  });
+  std::string text;
+  for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
+    const ByteRange bytes = structure_.lines[l].bytes;
+    if (l != block.firstLine) text += '\n';
+    text.append(topic_.text, bytes.begin, bytes.end - bytes.begin);
+  }
+  std::vector<std::pair<TokenClass, std::string>> tokens;
+  std::size_t covered = 0;
+  if (simple && text.find('\0') == std::string::npos) {
+    PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(text.c_str()));
+    for (TokenClass c = tokenizer.NextToken(); c != ClassEnd; c = tokenizer.NextToken()) {
+      if (text.compare(covered, tokenizer.Text().size(), tokenizer.Text()) != 0) break;
+      tokens.emplace_back(c, tokenizer.Text());
+      covered += tokenizer.Text().size();
+    }
+  }
+  if (covered == text.size() && !text.empty()) {
+    for (const auto& [tokenClass, token] : tokens)
+      events_.AddToken(tokenClass, token, '\0');
+    events_.Index(text);
+  } else {
+    Lines(block);
+  }
+  events_.Add({"</code></pre>\n"});
+}
 
 void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t topic) {
   const std::size_t count = site.facts.LinkedFromCount(topic);
@@ -144,16 +418,24 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
 
 }  // namespace
 
-void WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                    std::string* searchText) {
-  const std::string nameHtml = markup::HtmlText(TopicName(site, topic.number));
-  WritePageStart(out, site, nameHtml);
-  out.Add({"<h1>", nameHtml, "</h1>\n"});
-  PageBody body(out, site, topic, searchText);
-  writing::WalkTopic(site.file, topic, site.facts.HeadingOf(topic.number), body);
-  body.Finish();
+std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
+                           std::string* searchText) {
+  std::string name = TopicName(site, topic.number);
+  if (site.layout == Layout::Screen) {
+    const std::string nameHtml = markup::HtmlText(name);
+    WritePageStart(out, site, nameHtml);
+    WriteScreenBody(out, site, topic, searchText, nameHtml);
+  } else {
+    FlowBody body(out, site, topic, searchText);
+    const std::string title = body.Title();
+    if (!title.empty()) name = title;
+    const std::string nameHtml = markup::HtmlText(name);
+    WritePageStart(out, site, nameHtml);
+    body.Write(nameHtml);
+  }
   WriteLinkedFrom(out, site, topic.number);
   WritePageEnd(out);
+  return name;
 }
 
 }  // namespace helpforge::site

@@ -61,7 +61,9 @@ check() {
 
 # Options and their values.
 check helpforge --sh -- --show
-check helpforge --l -- --list
+check helpforge --l -- --layout --list
+check helpforge -f site --layout '' -- flow screen
+check helpforge --layout s -- screen
 check helpforge -f '' -- classic site markdown json
 check helpforge --format m -- markdown
 check helpforge --pick '' --
@@ -74,6 +76,7 @@ check helpforge -i other/ -- other/INNER.tph
 # Keywords of the file named anywhere on the line, quoted for the shell.
 check helpforge -q GUIDE.TPH --show Wri -- 'Wri\*' Write 'Write\ Line' WriteLn
 at=2 check helpforge --show Write GUIDE.TPH -- Write 'Write\ Line' WriteLn
+check helpforge --layout flow GUIDE.TPH --show Write -- Write 'Write\ Line' WriteLn
 check helpforge -i GUIDE.TPH --show '$' -- '\$DEFINE'
 check helpforge -i GUIDE.TPH --show '{' -- '\{\$I+\}'
 check helpforge -i GUIDE.TPH --show it -- "it\\'s"

@@ -59,6 +59,14 @@ TEST(OptionMode, UsageErrorsAreTheirOwnExitCode) {
       {{"-o", "", "GUIDE.TPH"}, "helpforge: an empty output path\n"},
       {{"--codepage", "UTF-16", "GUIDE.TPH"},
        "helpforge: code page 'UTF-16' is not a single-byte code page\n"},
+      {{"-f", "site", "--layout", "wide", "GUIDE.TPH"},
+       "helpforge: unknown layout 'wide' (flow or screen)\n"},
+      {{"--layout", "screen", "GUIDE.TPH"},
+       "helpforge: --layout sets out the site's pages: it goes with --format site\n"},
+      {{"--layout=flow", "-f", "markdown", "GUIDE.TPH"},
+       "helpforge: --layout sets out the site's pages: it goes with --format site\n"},
+      {{"--layout", "flow", "--list", "GUIDE.TPH"},
+       "helpforge: the lookup writes no files: no --format, --output or --layout with it\n"},
   };
   for (const Row& row : rows) {
     MemoryPlatform platform;

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The site in a real browser: Debian's Chromium, headless, through chromium-driver.
 
-Converts the example and a hostile help file with --format site, opens the pages from file://
-URLs as a reader would, and checks the search, the layout at phone width, the dark theme, the
-copy button, the console, the payloads and an accessibility engine's findings.
+Converts the example, a help file of the shapes a page is set out from and a hostile help file
+with --format site, opens the pages from file:// URLs as a reader would, and checks the search,
+the layout at phone width, the dark theme, the copy button, the console, the payloads and an
+accessibility engine's findings.
 
 Exits 77 (the test's SKIP_RETURN_CODE) where Chromium or its driver is not installed, unless
 HELPFORGE_REQUIRE_BROWSER is set (CI sets it, so that the test can never pass unseen there).
@@ -59,9 +60,12 @@ class SiteInBrowser(unittest.TestCase):
         cls.example = os.path.join(cls.work, "example")
         convert(ARGS.example, cls.example)
         payloads = os.path.join(cls.work, "PAYLOADS.TPH")
-        subprocess.run([ARGS.payloads, payloads], check=True)
+        shapes = os.path.join(cls.work, "SHAPES.TPH")
+        subprocess.run([ARGS.helpfiles, payloads, shapes], check=True)
         cls.hostile = os.path.join(cls.work, "hostile")
         convert(payloads, cls.hostile)
+        cls.shapes = os.path.join(cls.work, "shapes")
+        convert(shapes, cls.shapes)
         with open(ARGS.axe, encoding="utf-8") as axe:
             cls.axe_source = axe.read()
         cls.driver = make_driver()
@@ -218,6 +222,36 @@ class SiteInBrowser(unittest.TestCase):
                 "return [root.scrollWidth, root.clientWidth];")
             self.assertEqual(scroll, window, page)
 
+    def test_topic_pages_flow_at_400_px(self):
+        """Running text wraps; only frames, tables, declarations and code scroll, on their own."""
+        from selenium.webdriver.common.by import By
+
+        self.driver.set_window_size(400, 800)
+        pages = sorted(name for name in os.listdir(self.shapes) if name.startswith("0"))
+        for page in pages:
+            self.open(self.shapes, page)
+            scroll, window = self.driver.execute_script(
+                "const root = document.documentElement;"
+                "return [root.scrollWidth, root.clientWidth];")
+            self.assertLessEqual(scroll, window, page)
+            self.assertEqual(self.driver.execute_script(
+                "return document.querySelectorAll('main pre p, main pre li, main pre h1,"
+                " main pre h2, main pre h3, pre.text').length"), 0, page)
+        self.open(self.shapes, "0000.html")
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, "Drawing a window")
+        paragraph = self.driver.find_element(By.CSS_SELECTOR, "main > p")
+        self.assertTrue(paragraph.text.startswith("A window is the part of the screen"))
+        self.assertGreater(paragraph.size["height"], 100, "the paragraph wraps")
+        links = [a.text for a in self.driver.find_elements(By.CSS_SELECTOR, "main > ul li a")]
+        self.assertEqual(links, ["ClrScr", "GotoXY", "TextColor"])
+        # The code's long line and the wide table scroll inside their blocks.
+        for page, block in (("0000.html", "div.code pre"), ("0003.html", "pre.layout")):
+            self.open(self.shapes, page)
+            inner, outer = self.driver.execute_script(
+                "const pre = document.querySelector(arguments[0]);"
+                "return [pre.scrollWidth, pre.clientWidth];", block)
+            self.assertGreater(inner, outer, page + " " + block)
+
     def test_dark_theme_follows_the_system(self):
         background = "return getComputedStyle(document.body).backgroundColor"
         self.open(self.example, "0000.html")
@@ -230,6 +264,9 @@ class SiteInBrowser(unittest.TestCase):
         for page in ("0000.html", "0006.html", "index.html"):
             self.open(self.example, page)
             self.assertEqual(self.axe(), [], page)
+        for page in ("0000.html", "0003.html"):
+            self.open(self.shapes, page)
+            self.assertEqual(self.axe(), [], "shapes " + page)
 
     def test_copy_button_copies_the_exact_code(self):
         from selenium.webdriver.common.by import By
@@ -271,11 +308,11 @@ class SiteInBrowser(unittest.TestCase):
                          "<script>hfPwned=1</script>")
         self.assertEqual(self.driver.title,
                          "<script>hfPwned=1</script> \u2013 <img src=x onerror=hfPwned=1>")
-        text = self.driver.find_element(By.CSS_SELECTOR, "pre.text").text
+        text = self.driver.find_element(By.TAG_NAME, "main").text
         self.assertIn('<img src=x onerror="hfPwned=1"> & <iframe src=javascript:alert(1)>', text)
         code = self.driver.find_element(By.CSS_SELECTOR, "div.code code").text
         self.assertIn("</code></pre><script>hfPwned=1</script>", code)
-        link = self.driver.find_element(By.CSS_SELECTOR, "pre.text a")
+        link = self.driver.find_element(By.CSS_SELECTOR, "main p a")
         self.assertEqual(link.text, "<a href=javascript:alert(1)>link</a>")
         self.assertTrue(link.get_attribute("href").endswith("/0001.html"))
         self.open(self.hostile, "index.html")
@@ -301,7 +338,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--helpforge", required=True)
-    parser.add_argument("--payloads", required=True)
+    parser.add_argument("--helpfiles", required=True)
     parser.add_argument("--example", required=True)
     parser.add_argument("--axe", required=True)
     ARGS, rest = parser.parse_known_args()

@@ -141,7 +141,7 @@ TEST(SitePages, TheHeadingIsTheH1AndTheTitleAndIsNotRepeatedInTheBody) {
   const std::string page = site.File("0000.html");
   EXPECT_NE(page.find("<title>The Guide \xE2\x80\x93 Guide</title>"), std::string::npos);
   const std::string main = site.Main("0000.html");
-  EXPECT_NE(main.find("<h1>The Guide</h1>\n<pre class=\"text\" tabindex=\"0\">\xE2\x95\x94"),
+  EXPECT_NE(main.find("<h1>The Guide</h1>\n<pre class=\"layout\" tabindex=\"0\">\xE2\x95\x94"),
             std::string::npos)
       << main;
   EXPECT_EQ(Count(main, "The Guide"), 1U);
@@ -158,9 +158,9 @@ TEST(SitePages, CharactersAreTheCodePagesOwnBoxDrawingIncluded) {
   // ╔══╗ ║See║ ╚══╝ and é: real glyphs, no ASCII stand-ins, line ends as LF.
   EXPECT_NE(main.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91"),
             std::string::npos);
-  EXPECT_NE(
-      main.find("\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D\nCaf\xC3\xA9 <em>here</em>."),
-      std::string::npos)
+  EXPECT_NE(main.find("\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D</pre>\n<p>Caf\xC3\xA9 "
+                      "<em>here</em>.</p>"),
+            std::string::npos)
       << main;
   EXPECT_EQ(main.find('\r'), std::string::npos);
   EXPECT_EQ(main.find("+--+"), std::string::npos);
@@ -485,6 +485,140 @@ TEST(SiteAssets, TheSharedFilesAreThoseEmbeddedAndTheSearchLibraryKeepsItsLicenc
   EXPECT_NE(site.File("minisearch.js").find("MiniSearch"), std::string::npos);
   EXPECT_NE(site.File("minisearch-LICENSE.txt").find("Permission is hereby granted"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace helpforge
+
+namespace helpforge {
+namespace {
+
+// Topic 0 of a site whose other topic is the target of every link, between <main> and the
+// pages that link to it.
+std::string FlowMain(const std::string& text, std::vector<std::uint16_t> links,
+                     std::vector<std::string> extra = {}) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1)});
+  file.AddTopic(text, std::move(links));
+  file.AddTopic("Target\r\n");
+  const Site site(file, std::move(extra));
+  EXPECT_EQ(site.code, 0);
+  std::string main = site.Main("0000.html");
+  main.erase(0, main.find('\n') + 1);
+  return main.substr(0, main.find("<nav class=\"linked-from\""));
+}
+
+TEST(SiteFlow, EachBlockIsTheElementItIs) {
+  struct Row {
+    std::string text;
+    std::string html;  // what <main> holds before the pages that link here
+  };
+  const std::string a125(125, 'a');
+  const std::string layout = "<pre class=\"layout\" tabindex=\"0\">";
+  const std::string declaration = "<pre class=\"declaration\" tabindex=\"0\"><code>";
+  const std::string copy =
+      "</code></pre><button type=\"button\" class=\"copy\" hidden>Copy</button></div>\n";
+  const std::string target = "<a href=\"0001.html\">";
+  const std::vector<Row> rows = {
+      // A frame around the title alone goes; one that holds more is shown whole under it.
+      {"\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Name \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\nBody.\r\n",
+       "<h1>Name</h1>\n<p>Body.</p>\n"},
+      {"\xC9\xCD\xCD\xDD CONTENTS \xDE\xCD\xCD\xBB\r\n\xBA Intro  \xBA\r\n\xC8\xCD\xCD\xBC\r\n",
+       "<h1>CONTENTS</h1>\n" + layout +
+           "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x96\x8C CONTENTS \xE2\x96\x90\xE2\x95\x90"
+           "\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91 Intro  \xE2\x95\x91\n"
+           "\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D</pre>\n"},
+      {"See \x02Ln\x02 now\r\nBody\r\n", "<h1>See " + target + "Ln</a> now</h1>\n<p>Body</p>\n"},
+      {"Title\r\n\r\n\xDC\xDC\xDC\xDC\r\nParameters\r\n\xDF\xDF\xDF\xDF\r\nText\r\n",
+       "<h1>Title</h1>\n<h2 id=\"parameters\">Parameters</h2>\n<p>Text</p>\n"},
+      // A label, a declaration highlighted as code, a list of links.
+      {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
+       "Bar\x02 and the rest\r\nthe \x02"
+       "Baz\x02 unit\r\n",
+       "<h1>T</h1>\n<h3 id=\"declaration\">Declaration:</h3>\n" + declaration +
+           " <span class=\"kw\">procedure</span> Foo(X: Integer);</code></pre>\n"
+           "<h3 id=\"see-also\">See also:</h3>\n<ul>\n<li>" +
+           target + "Bar</a> and the rest</li>\n<li>the " + target + "Baz</a> unit</li>\n</ul>\n"},
+      // A declaration with a link keeps it, plain.
+      {"T\r\n\r\nprocedure Draw(X, Y: \x02Integer\x02;\r\n  Color: Byte);\r\n\r\nThen call it.\r\n",
+       "<h1>T</h1>\n" + declaration + "procedure Draw(X, Y: " + target +
+           "Integer</a>;\n  Color: Byte);</code></pre>\n<p>Then call it.</p>\n"},
+      // Bullets go, continuation lines run on, a deeper item nests in the one before.
+      {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
+       "<h1>T</h1>\n<ul>\n<li>One item goes on\n<ul>\n<li>nested</li>\n</ul>\n</li>\n"
+       "<li>Two</li>\n<li>Three</li>\n</ul>\n"},
+      // Lines the screen broke join; the author's breaks stay; a hyphen's line joins closely.
+      {"T\r\nThe quick brown fox jumps over the\r\nlazy dog and runs far away from\r\nhere.\r\n"
+       "\r\nShort.\r\nAlso short.\r\n",
+       "<h1>T</h1>\n<p>The quick brown fox jumps over the lazy dog and runs far away from "
+       "here.</p>\n<p>Short.<br>\nAlso short.</p>\n"},
+      {"T\r\nA well-\r\n  known word fills this line up to the end.\r\n",
+       "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
+      {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n",
+       "<h1>T</h1>\n" + layout +
+           "Name      Value\nFirst     1\n\xE2\x94\x82 x \xE2\x94\x82</pre>\n"},
+      {"T\r\n\x05"
+       "begin end.\x05\r\nAfter\r\n",
+       "<h1>T</h1>\n<div class=\"code\"><pre tabindex=\"0\"><code><span class=\"kw\">begin</span> "
+       "<span class=\"kw\">end</span>." +
+           copy + "<p>After</p>\n"},
+      // A lone CR in code ends its line; the end mark in an unclosed example shows, as in
+      // every other format.
+      {"T\r\n\x05X;\rY;\x05\r\n",
+       "<h1>T</h1>\n<div class=\"code\"><pre tabindex=\"0\"><code>X;\nY;" + copy},
+      {"T\r\n\x05WriteLn;\x01 more\r\n",
+       "<h1>T</h1>\n<div class=\"code\"><pre tabindex=\"0\"><code>WriteLn;\xE2\x98\xBA more\n" +
+           copy},
+      // Odd text: a lone CR ends a line, an over-long heading is cut and the rest goes on in
+      // the body, a topic without heading or tag is named by its number.
+      {"T\rone\r\rtwo\r\n", "<h1>T</h1>\n<p>one</p>\n<p>two</p>\n"},
+      {a125 + " rest of line\r\nBody\r\n",
+       "<h1>" + std::string(120, 'a') + "</h1>\n<p>aaaaa rest of line Body</p>\n"},
+      {"\xC4\xC4\xC4\r\n",
+       "<h1>Topic 0x0000</h1>\n" + layout + "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80</pre>\n"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(FlowMain(row.text, {1, 1}), row.html) << row.text;
+  }
+}
+
+// Where the structure's title is not the heading the facts find (a row of cells), the page's
+// title, its h1 and its search document all go by the structure's.
+TEST(SiteFlow, ThePageIsNamedByTheTitleOfItsText) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0)});
+  file.AddTopic("\xB3 Name  \xBA 0 \xB3\r\n");
+  const Site site(file);
+  ASSERT_EQ(site.code, 0);
+  const std::string page = site.File("0000.html");
+  EXPECT_NE(page.find("<title>Name \xE2\x80\x93 "), std::string::npos) << page;
+  EXPECT_NE(page.find("<h1>Name</h1>\n<pre class=\"layout\""), std::string::npos) << page;
+  EXPECT_EQ(site.SearchData()["docs"][0]["h"], "Name");
+}
+
+// The screen layout is the text preformatted whole, as it was laid out.
+TEST(SiteScreen, TheTextIsPreformattedWholeWithTheLineEndAfterCodeKept) {
+  HelpFileBuilder builder = SmallGuide();
+  const Site site(builder, {"--layout", "screen"});
+  ASSERT_EQ(site.code, 0);
+  const std::string main = site.Main("0000.html");
+  EXPECT_NE(main.find("<h1>The Guide</h1>\n<pre class=\"text\" tabindex=\"0\">\xE2\x95\x94"
+                      "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91"),
+            std::string::npos)
+      << main;
+  EXPECT_NE(
+      main.find("\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D\nCaf\xC3\xA9 <em>here</em>."),
+      std::string::npos)
+      << main;
+  EXPECT_EQ(main.find("<p>"), std::string::npos);
+  // A browser drops the line end right after <pre>: the one that follows the code is doubled.
+  const std::string code =
+      FlowMain("T\r\n\x05WriteLn;\x05\r\n\r\nAfter\r\n", {}, {"--layout", "screen"});
+  EXPECT_NE(code.find("</div>\n<pre class=\"text\" tabindex=\"0\">\n\n\nAfter\n</pre>"),
+            std::string::npos)
+      << code;
 }
 
 }  // namespace

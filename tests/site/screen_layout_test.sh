@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The screen layout keeps the pages as they were: the example's topic pages and search data
+# under --layout screen against the checksums the site had before the flow layout. The one
+# change allowed is the line end after a code example, which a browser dropped and which is
+# now doubled; it is undone here before the comparison.
+#
+#   screen_layout_test.sh HELPFORGE EXAMPLE.TPH CHECKSUMS
+set -euo pipefail
+program=$1 example=$2 checksums=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$program" -q -f site --layout screen -o "$work/site" "$example"
+cd "$work/site"
+perl -0pi -e 's{(</div>\n<pre class="text" tabindex="0">)\n\n}{$1\n}g' 0*.html
+grep -v '^#' "$checksums" | sha256sum --check --quiet
