@@ -483,8 +483,7 @@ class Lookup {
 
   // A topic's name as one line, as the site names it.
   std::string NameOf(const document::Facts& facts, std::uint16_t number) const {
-    return OneLine(
-        writing::TopicName(file_, facts.HeadingOf(number), number, writing::UnnamedTopic::Number));
+    return OneLine(writing::TopicName(file_, facts.HeadingOf(number), number));
   }
 
   const document::HelpFile& file_;

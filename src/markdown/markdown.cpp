@@ -50,8 +50,7 @@ void WriteIndex(const document::HelpFile& file, const document::Facts& facts, ou
       out += "- ";
       AppendRunning(out, TextLine(keyword), false);
       out += '\n';
-      const std::vector<std::string> names =
-          writing::GroupNames(file, facts, group, writing::UnnamedTopic::Number);
+      const std::vector<std::string> names = writing::GroupNames(file, facts, group);
       for (std::size_t m = 0; m < group.count; ++m) {
         const std::uint16_t topic = entries.entries[group.first + m].topic;
         AppendLinkItem(out, "  ", names[m], writing::LinkKindOf(file, topic), topic);
@@ -69,10 +68,8 @@ void WriteContents(const document::HelpFile& file, const document::Facts& facts,
   AppendHeading(out, "#", writing::TitleText(file));
   out += "\n[Index](index.md)\n\n";
   for (const std::uint16_t topic : file.topics) {
-    AppendLinkItem(
-        out, "",
-        writing::TopicName(file, facts.HeadingOf(topic), topic, writing::UnnamedTopic::Number),
-        LinkKind::Page, topic);
+    AppendLinkItem(out, "", writing::TopicName(file, facts.HeadingOf(topic), topic), LinkKind::Page,
+                   topic);
     contents.Pass();
   }
   contents.Close();
@@ -90,8 +87,7 @@ class MarkdownWriter final : public writing::Writer {
     for (const std::uint16_t number : text.topics) {
       out_.Open(HexWord(number) + ".md");
       if (rendered.heading.empty()) {
-        AppendHeading(out_.Buffer(), "#",
-                      writing::TopicName(file_, {}, number, writing::UnnamedTopic::Number));
+        AppendHeading(out_.Buffer(), "#", writing::TopicName(file_, {}, number));
       } else {
         out_.Add(rendered.heading);
       }

@@ -119,8 +119,7 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       titleAttribute(markup::HtmlAttribute(writing::TitleText(helpFile))) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
-  return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic,
-                            writing::UnnamedTopic::Number);
+  return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);
 }
 
 std::string PageName(std::uint16_t topic) {

@@ -177,26 +177,21 @@ void RangeWalker::Walk(document::ByteRange range) {
   balancer_->CloseAll();
 }
 
-std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic,
-                      UnnamedTopic unnamed) {
+std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic) {
   if (!heading.text.empty()) return heading.text;
   const std::string* tag = file.FindTagName(topic);
-  if (unnamed == UnnamedTopic::Number) {
-    if (tag != nullptr && !tag->empty()) return file.codePage->ToUtf8(*tag);
-    return "Topic 0x" + HexWord(topic);
-  }
-  if (tag != nullptr) return file.codePage->ToUtf8(*tag);
-  return TitleText(file);
+  if (tag != nullptr && !tag->empty()) return file.codePage->ToUtf8(*tag);
+  return "Topic 0x" + HexWord(topic);
 }
 
 std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
-                                    const IndexGroup& group, UnnamedTopic unnamed) {
+                                    const IndexGroup& group) {
   const CodePage& codePage = *file.codePage;
   const auto entries = std::span(file.index.entries).subspan(group.first, group.count);
   std::vector<std::string> names;
   names.reserve(entries.size());
   for (const IndexEntry& entry : entries) {
-    names.push_back(TopicName(file, facts.HeadingOf(entry.topic), entry.topic, unnamed));
+    names.push_back(TopicName(file, facts.HeadingOf(entry.topic), entry.topic));
   }
   // A name is ambiguous where another topic of the group has it too; the same topic listed
   // twice is no ambiguity. Each round tells apart what the one before could not.

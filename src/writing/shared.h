@@ -82,24 +82,17 @@ class RangeWalker {
 // How a link marker's target is reached from `file`: a topic with text, the index, or none.
 LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target);
 
-// What a topic goes by that has neither a heading nor a tag name.
-enum class UnnamedTopic : std::uint8_t {
-  Number,  // "Topic 0x001A"; here a tag with an empty name counts as none
-  Title,   // the help file's title, as `TitleText` gives it; an empty tag name comes first
-};
-
 // The name shown for each member of an index group (in the group's order, UTF-8): the
-// topic's `TopicName`, an unnamed one named as `unnamed` says; where two different topics
+// topic's `TopicName`, an unnamed one by its number as everywhere; where two different topics
 // of the group would get the same name, each of them gets its tag name added in parentheses,
 // or its topic number ("topic 0x001A") where the tag name would not tell them apart either.
 std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
-                                    const IndexGroup& group,
-                                    UnnamedTopic unnamed = UnnamedTopic::Title);
+                                    const IndexGroup& group);
 
-// The name a topic goes by where a page heads or lists it (UTF-8): its heading (as the facts
-// find it), else its tag's name through the code page, else what `unnamed` says.
-std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic,
-                      UnnamedTopic unnamed);
+// The name a topic goes by where a page heads or lists it, in every format but the classic
+// pages (UTF-8): its heading (as the facts find it), else its tag's name through the code page
+// (an empty one counts as none), else its number, "Topic 0x001A".
+std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic);
 
 // The anchor of an index section: the letter itself ("A" to "Z"), "other" for the keywords
 // before the first letter (shown under "#"). A letter that comes back joins the anchor of its

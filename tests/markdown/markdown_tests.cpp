@@ -258,7 +258,7 @@ Expected ExpectedOf(const document::HelpFile& file, const document::Topic& topic
     body += lines;
   }
   if (expected.title.empty()) {
-    expected.title = writing::TopicName(file, {}, number, writing::UnnamedTopic::Number);
+    expected.title = writing::TopicName(file, {}, number);
     expected.levels.insert(expected.levels.begin(), 1);
   }
   expected.all = expected.title + "\n" + body;

@@ -120,13 +120,13 @@ TEST(RangeWalker, BalancesEachRangeAndCarriesSpansAcrossThem) {
   EXPECT_EQ(recorder.out, "ab<a 2>cd</a>|<a 2>ef</a>g|<i>i</i>|[x;]z|");
 }
 
-TEST(GroupNames, HeadingThenTagThenTitleAndTwinsToldApart) {
+TEST(GroupNames, HeadingThenTagThenNumberAndTwinsToldApart) {
   Source source;
   source.Add(1, 10, "Write (procedure)\r\n");
   source.Add(2, 20, "Write (procedure)\r\n");
   source.Add(3, 30, "Write (procedure)\r\n");
   source.Add(4, 40, "\xDB\xDB\r\n");  // no heading: its tag names it
-  source.Add(5, 50, "\r\n");          // no heading, no tag: the title
+  source.Add(5, 50, "\r\n");          // no heading, no tag: its number
   source.Add(6, 60, "Same\r\n");
   source.Add(7, 70, "Same\r\n");
   source.Finish();
@@ -145,7 +145,7 @@ TEST(GroupNames, HeadingThenTagThenTitleAndTwinsToldApart) {
             (std::vector<std::string>{
                 "Write (procedure) (System.Write)", "Write (procedure) (Text.Write)",
                 "Write (procedure) (topic 0x0003)", "Write (procedure) (System.Write)",
-                "Frame\xC3\x9C", "Guide", "Same (topic 0x0006)", "Same (topic 0x0007)"}));
+                "Frame\xC3\x9C", "Topic 0x0005", "Same (topic 0x0006)", "Same (topic 0x0007)"}));
 }
 
 TEST(TopicName, HeadingThenTagThenTheFallbackAsked) {
@@ -163,20 +163,16 @@ TEST(TopicName, HeadingThenTagThenTheFallbackAsked) {
   const Facts facts = Facts::Compute(file, source);
   struct Row {
     std::uint16_t topic;
-    std::string number;  // UnnamedTopic::Number
-    std::string title;   // UnnamedTopic::Title
+    std::string name;
   };
   const std::vector<Row> rows = {
-      {1, "Heading", "Heading"},
-      {2, "Tag\xC3\x9C", "Tag\xC3\x9C"},
-      {3, "Topic 0x0003", ""},  // an empty tag name
-      {4, "Topic 0x0004", "Guide\xC3\xBC"},
-      {0, "Topic 0x0000", "Guide\xC3\xBC"},  // no text: the facts know no heading
+      {1, "Heading"},      {2, "Tag\xC3\x9C"},
+      {3, "Topic 0x0003"},                       // an empty tag name counts as none
+      {4, "Topic 0x0004"}, {0, "Topic 0x0000"},  // no text: the facts know no heading
   };
   for (const Row& row : rows) {
     const Heading& heading = facts.HeadingOf(row.topic);
-    EXPECT_EQ(TopicName(file, heading, row.topic, UnnamedTopic::Number), row.number) << row.topic;
-    EXPECT_EQ(TopicName(file, heading, row.topic, UnnamedTopic::Title), row.title) << row.topic;
+    EXPECT_EQ(TopicName(file, heading, row.topic), row.name) << row.topic;
   }
 }
 
