@@ -25,9 +25,10 @@ std::string HelpText(std::string_view utf8) {
     std::uint8_t to;
   };
   static constexpr Mapping kMappings[] = {
-      {U'«', 2},    {U'»', 2},    {U'⟦', 5},    {U'⟧', 5},    {U'‹', 20},
-      {U'›', 20},   {U'é', 0x82}, {U'ü', 0x81}, {U'─', 0xC4}, {U'│', 0xB3},
-      {U'┌', 0xDA}, {U'┐', 0xBF}, {U'└', 0xC0}, {U'┘', 0xD9},
+      {U'«', 2},    {U'»', 2},    {U'⟦', 5},    {U'⟧', 5},    {U'‹', 20},   {U'›', 20},
+      {U'é', 0x82}, {U'ü', 0x81}, {U'─', 0xC4}, {U'│', 0xB3}, {U'┌', 0xDA}, {U'┐', 0xBF},
+      {U'└', 0xC0}, {U'┘', 0xD9}, {U'╔', 0xC9}, {U'═', 0xCD}, {U'╗', 0xBB}, {U'║', 0xBA},
+      {U'╚', 0xC8}, {U'╝', 0xBC}, {U'▄', 0xDC}, {U'▀', 0xDF}, {U'■', 0xFE},
   };
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -74,9 +75,44 @@ keywords of the help file become one alphabetical index.
    «Pascal examples»
    «Assembler in examples»
    «About this manual»
+   «How topics are laid out»
 
 All keywords are listed in the index: the Index link at the top of
 every page leads there.
+)";
+
+constexpr std::string_view kLayout = R"(╔══════════════════════════════╗
+║  How topics are laid out     ║
+╚══════════════════════════════╝
+A help topic is written for a text screen of 80 columns. HelpForge finds
+the shapes in it, so that the site and the Markdown files reflow the
+running text while frames and tables keep their columns.
+
+▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄
+ Shapes it recognises
+▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀
+ ■ Titles in a box, set into the top border of a frame, or underlined.
+ ■ Sections between half-block rules, and labels that end with a
+   colon, like the ones below.
+ ■ Lists like this one, and lines that each hold one link.
+
+ Declaration:
+   procedure WritePage(var Page: Text; Topic: Word);
+
+ Columns:
+   Shape        Site            Markdown
+   title        h1              #
+   section      h2              ##
+   list         ul              -
+
+⟦program Layout;
+begin
+  WriteLn('Text reflows; code keeps its lines.');
+end.⟧
+
+ See also:
+   «Running HelpForge»
+   «Pascal examples»
 )";
 
 constexpr std::string_view kRunning = R"(Running HelpForge
@@ -235,16 +271,16 @@ int main(int argc, char** argv) {
   file.Block(helpforge::HeaderBlock, helpforge::tph::ToBytes("HelpForge manual"));
   file.Compression();
   std::vector<helpforge::tph::ContextEntry> context;
-  for (std::size_t topic = 0; topic < 9; ++topic)
+  for (std::size_t topic = 0; topic < 10; ++topic)
     context.emplace_back(helpforge::tph::TopicAt(topic));
   file.Context(context);
   file.Index({
       {"#0 report", 4},  {"203", 3},          {"argument", 1},     {"asm", 7},
       {"blocks", 5},     {"code example", 6}, {"code example", 7}, {"console", 4},
       {"directory", 1},  {"directory", 2},    {"exit codes", 3},   {"HelpForge", 0},
-      {"index.html", 2}, {"nibbles", 5},      {"Pascal", 6},       {"Pascal", 7},
-      {"signature", 3},  {"signature", 5},    {"TPH", 0},          {"TPH", 5},
-      {"TPH", 8},        {"usage", 1},        {"version", 5},
+      {"index.html", 2}, {"layout", 9},       {"nibbles", 5},      {"Pascal", 6},
+      {"Pascal", 7},     {"signature", 3},    {"signature", 5},    {"TPH", 0},
+      {"TPH", 5},        {"TPH", 8},          {"usage", 1},        {"version", 5},
   });
   file.Tags({
       {0, "HelpForge"},
@@ -256,8 +292,9 @@ int main(int argc, char** argv) {
       {6, "Pascal examples"},
       {7, "Assembler in examples"},
       {8, "About this manual"},
+      {9, "How topics are laid out"},
   });
-  file.AddTopic(HelpText(kContents), {1, 2, 3, 4, 5, 6, 7, 8});
+  file.AddTopic(HelpText(kContents), {1, 2, 3, 4, 5, 6, 7, 8, 9});
   file.AddTopic(HelpText(kRunning), {2, 3});
   file.AddTopic(HelpText(kOutput), {6, 0});
   file.AddTopic(HelpText(kExitCodes), {4});
@@ -266,6 +303,7 @@ int main(int argc, char** argv) {
   file.AddTopic(HelpText(kPascal), {7});
   file.AddTopic(HelpText(kAssembler), {6});
   file.AddTopic(HelpText(kAbout), {0});
+  file.AddTopic(HelpText(kLayout), {1, 6});
   const helpforge::tph::Bytes bytes = file.Build();
 
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
