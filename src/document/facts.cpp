@@ -191,7 +191,15 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
     const Topic& topic = reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
                                                            : topics.ReadTopic(number);
     Block& block = facts.blocks_[b];
+    const Structure structure = AnalyseTopic(topic, *file.codePage);
     block.heading = FindHeading(topic, *file.codePage);
+    // A topic is named as its page heads it: by the title its blocks find (inside a frame, the
+    // title alone), where the plain heading rule reads a line of cells or a lone CR otherwise.
+    for (const document::Block& found : structure.blocks) {
+      if (found.kind != BlockKind::Title) continue;
+      if (!found.text.empty()) block.heading.text = found.text;
+      break;
+    }
     block.firstLink = facts.links_.size();
     for (const Piece& piece : topic.pieces) {
       if (piece.kind != PieceKind::LinkStart || !file.HasText(piece.value)) continue;
@@ -200,7 +208,7 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
       facts.links_.push_back(static_cast<std::uint16_t>(piece.value));
     }
     block.linkCount = facts.links_.size() - block.firstLink;
-    if (seen) seen(TextSeen{topic, block.heading, facts.SameBlock(number)});
+    if (seen) seen(TextSeen{topic, block.heading, structure, facts.SameBlock(number)});
   }
 
   // The blocks that lead to each target, by counting.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/structure.h"
 
 namespace helpforge::document {
 
@@ -49,6 +50,7 @@ bool IsLetterOrDigit(char32_t c);
 struct TextSeen {
   const Topic& topic;
   const Heading& heading;
+  const Structure& structure;  // its blocks, worked out once for every topic that shares it
   std::span<const std::uint16_t> topics;
 };
 using TextWatcher = std::function<void(const TextSeen&)>;

@@ -326,8 +326,8 @@ void WriteItems(Writer& out, const document::Topic& topic, const document::Struc
 
 // The text's blocks, each with its own bytes' pieces (a list with its items' instead), so that
 // a reader renders headings, paragraphs and lists without reading the screen lines itself.
-void WriteBlocks(Writer& out, const document::HelpFile& file, const document::Topic& topic) {
-  const document::Structure structure = document::AnalyseTopic(topic, *file.codePage);
+void WriteBlocks(Writer& out, const document::HelpFile& file, const document::Topic& topic,
+                 const document::Structure& structure) {
   PieceWriter pieces(out, topic, *file.codePage);
   writing::RangeWalker walker(file, topic, pieces);
   out.Raw(",\"blocks\":");
@@ -357,8 +357,9 @@ void WriteBlocks(Writer& out, const document::HelpFile& file, const document::To
 }
 
 // One text, for all the topics that share its TextBlock (`sharing`, ascending).
-void WriteText(Writer& out, const document::HelpFile& file, const document::Topic& topic,
-               std::span<const std::uint16_t> sharing) {
+void WriteText(Writer& out, const document::HelpFile& file, const document::TextSeen& text) {
+  const document::Topic& topic = text.topic;
+  const std::span<const std::uint16_t> sharing = text.topics;
   out.Next();
   out.Raw("{\"topics\":");
   out.Open("[");
@@ -376,7 +377,7 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Topi
   const document::ByteRange whole{0, static_cast<std::uint32_t>(topic.text.size())};
   out.Raw(",\"plain\":");
   out.Text(document::PlainText(topic, *file.codePage, whole));
-  WriteBlocks(out, file, topic);
+  WriteBlocks(out, file, topic, text.structure);
   out.Raw("}");
 }
 
@@ -468,7 +469,7 @@ class JsonWriter final : public writing::Writer {
 
   void Text(const document::TextSeen& text) override {
     cut_.push_back(text.topic.cut);
-    WriteText(out_, file_, text.topic, text.topics);
+    WriteText(out_, file_, text);
   }
 
   std::size_t Write(document::TopicSource& /*topics*/, const document::Facts* facts) override {

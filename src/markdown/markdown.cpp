@@ -82,8 +82,7 @@ class MarkdownWriter final : public writing::Writer {
   MarkdownWriter(const document::HelpFile& file, output::Sink& sink) : file_(file), out_(sink) {}
 
   void Text(const document::TextSeen& text) override {
-    const TopicMarkdown rendered =
-        RenderTopic(file_, text.topic, document::AnalyseTopic(text.topic, *file_.codePage));
+    const TopicMarkdown rendered = RenderTopic(file_, text.topic, text.structure);
     for (const std::uint16_t number : text.topics) {
       out_.Open(HexWord(number) + ".md");
       if (rendered.heading.empty()) {

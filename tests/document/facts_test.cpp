@@ -101,6 +101,23 @@ TEST(Facts, LinksBothWaysKeptPerBlock) {
             (std::vector<std::uint16_t>{0, 3}));
 }
 
+// Every list names a topic as its page heads it: by the title the blocks find, so a first cell
+// of a row of cells is the name (the plain heading rule reads the whole row), and a watcher of
+// the pass gets the blocks it was found in.
+TEST(Facts, NameATopicByTheTitleOfItsBlocks) {
+  Source source;
+  source.Add(1, 100, "\xB3 Name  \xBA 0 \xB3\r\nBody.\r\n");
+  source.Add(2, 200, "Plain heading\r\nBody.\r\n");
+  source.Finish();
+  std::vector<std::string> watched;
+  const Facts facts = Facts::Compute(source.file, source, [&](const TextSeen& text) {
+    watched.push_back(text.structure.blocks.front().text);
+  });
+  EXPECT_EQ(facts.HeadingOf(1).text, "Name");
+  EXPECT_EQ(facts.HeadingOf(2).text, "Plain heading");
+  EXPECT_EQ(watched, (std::vector<std::string>{"Name", "Plain heading"}));
+}
+
 TEST(Facts, ForChosenTopicsReadOnlyTheirBlocks) {
   Source source;
   source.Add(0, 100, "Zero\r\n\x02to one\x02", {1});
