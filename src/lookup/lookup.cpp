@@ -180,8 +180,8 @@ std::string StyledLineByLine(std::string_view text) {
   std::string out;
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == '\n') {
-      for (auto style = open.rbegin(); style != open.rend(); ++style)
-        out += style->off;
+      for (std::size_t k = open.size(); k-- > 0;)
+        out += open[k].off;
       out += '\n';
       for (const Sgr& style : open)
         out += style.on;
