@@ -64,11 +64,13 @@ class Analysis {
  private:
   void ReadRows() {
     const std::string_view text = topic_.text;
-    std::vector<bool> inText(text.size(), false);
+    // Bytes, not bits: this is read once for every byte of every text.
+    std::vector<std::uint8_t> inText(text.size(), 0);
     for (const Piece& piece : topic_.pieces) {
-      if (piece.kind == PieceKind::Text)
-        std::fill_n(inText.begin() + piece.begin, piece.length, true);
+      if (piece.kind == PieceKind::Text) std::fill_n(inText.begin() + piece.begin, piece.length, 1);
     }
+    chars_.reserve(text.size());
+    byteOf_.reserve(text.size());
     // Code examples by where their opening marker stands, with where they end.
     struct Span {
       std::uint32_t begin, end, example;
@@ -103,7 +105,7 @@ class Analysis {
       row.begin = at;
       row.first = chars_.size();
       for (; at < stop && text[at] != '\n' && text[at] != '\r'; ++at) {
-        if (inText[at]) {
+        if (inText[at] != 0) {
           chars_.push_back(codePage_.CodePoint(static_cast<std::uint8_t>(text[at])));
           byteOf_.push_back(at);
         }
