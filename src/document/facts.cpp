@@ -141,6 +141,25 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
   return heading;
 }
 
+namespace {
+
+// No frame character on the heading's line and no lone CR before its end: the blocks' title is
+// then the heading as the plain rule finds it.
+bool PlainHeading(const Topic& topic, const Heading& heading, const CodePage& codePage) {
+  const std::string_view text(topic.text);
+  const std::size_t end = std::min<std::size_t>(std::max(heading.begin, heading.end), text.size());
+  for (std::size_t at = 0; at < end; ++at) {
+    if (text[at] == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n')) return false;
+  }
+  for (std::size_t at = heading.begin; at < text.size() && text[at] != '\r' && text[at] != '\n';
+       ++at) {
+    if (IsFrameCharacter(codePage.CodePoint(static_cast<std::uint8_t>(text[at])))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Facts Facts::Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen,
                      TopicReading reading) {
   return ComputeFor(file, topics, file.topics, seen, reading);
@@ -191,14 +210,18 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
     const Topic& topic = reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
                                                            : topics.ReadTopic(number);
     Block& block = facts.blocks_[b];
-    const Structure structure = AnalyseTopic(topic, *file.codePage);
     block.heading = FindHeading(topic, *file.codePage);
     // A topic is named as its page heads it: by the title its blocks find (inside a frame, the
     // title alone), where the plain heading rule reads a line of cells or a lone CR otherwise.
-    for (const document::Block& found : structure.blocks) {
-      if (found.kind != BlockKind::Title) continue;
-      if (!found.text.empty()) block.heading.text = found.text;
-      break;
+    // Where neither can be, the two agree, and only a watcher needs the blocks.
+    Structure structure;
+    if (seen || !PlainHeading(topic, block.heading, *file.codePage)) {
+      structure = AnalyseTopic(topic, *file.codePage);
+      for (const document::Block& found : structure.blocks) {
+        if (found.kind != BlockKind::Title) continue;
+        if (!found.text.empty()) block.heading.text = found.text;
+        break;
+      }
     }
     block.firstLink = facts.links_.size();
     for (const Piece& piece : topic.pieces) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,30 @@ TEST(Facts, NameATopicByTheTitleOfItsBlocks) {
   EXPECT_EQ(facts.HeadingOf(1).text, "Name");
   EXPECT_EQ(facts.HeadingOf(2).text, "Plain heading");
   EXPECT_EQ(watched, (std::vector<std::string>{"Name", "Plain heading"}));
+}
+
+// The facts take the blocks' title without working the blocks out where the heading's line
+// holds no frame character and no lone CR comes first: over random texts the two agree.
+TEST(Facts, TheHeadingIsTheTitleOfTheBlocksOverRandomTexts) {
+  std::mt19937 random(11);
+  const std::string signs = "ab Zx:=\r\n\r\n\r\n\xB3\xBA\xC4\xCD\xDA\xBF\xDC\xDF\xFE\x02\x14";
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const std::size_t length = 5 + random() % 60;
+    for (std::size_t k = 0; k < length; ++k)
+      text += signs[random() % signs.size()];
+    Source source;
+    source.Add(1, 100, text);
+    source.Finish();
+    const Facts facts = Facts::Compute(source.file, source);
+    const Structure structure = AnalyseTopic(Parse(text), CodePage::Cp437());
+    std::string title;
+    for (const Block& block : structure.blocks) {
+      if (block.kind == BlockKind::Title) title = block.text;
+    }
+    if (title.empty()) title = FindHeading(Parse(text), CodePage::Cp437()).text;
+    EXPECT_EQ(facts.HeadingOf(1).text, title) << testing::PrintToString(text);
+  }
 }
 
 TEST(Facts, ForChosenTopicsReadOnlyTheirBlocks) {
