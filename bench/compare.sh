@@ -36,20 +36,8 @@ gen=$new_build/bench/make_bench_helpfile
 work=$(mktemp -d "${TMPDIR:-/tmp}/helpforge-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-read -r -a formats <<<"${FORMATS:-classic site markdown json}"
-format_args() {  # format_args FORMAT: sets fmt_args to the converter's options for it
-  case $1 in
-    classic) fmt_args=() ;;
-    site) fmt_args=(-q --format site) ;;
-    markdown) fmt_args=(-q -f markdown -o out) ;;
-    json) fmt_args=(-q -f json -o out.json) ;;
-    *) echo "unknown format '$1' (classic, site, markdown or json)" >&2; exit 1 ;;
-  esac
-}
-for format in "${formats[@]}"; do format_args "$format"; done
-fmt_args=()
+. "$(dirname "$0")/formats.sh"
 
 # convert WHICH INPUT DIR: the build WHICH's helpforge on INPUT in the empty directory DIR,
 # standard output to console.txt there.

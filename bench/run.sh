@@ -51,7 +51,6 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/helpforge-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 bytes_of() { find "$@" -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}'; }
 verdict() {  # verdict NAME VALUE LIMIT: "ok", or "MISSED" and NAME kept in the list of misses
   if awk -v v="$2" -v l="$3" 'BEGIN {exit !(v <= l)}'; then
@@ -62,21 +61,7 @@ verdict() {  # verdict NAME VALUE LIMIT: "ok", or "MISSED" and NAME kept in the 
   fi
 }
 
-# The formats measured, each with the same method; FORMATS="site" measures one alone. An
-# export writes into the directory it runs in, as a conversion does.
-read -r -a formats <<<"${FORMATS:-classic site markdown json}"
-format_args() {  # format_args FORMAT: sets fmt_args to the converter's options for it
-  case $1 in
-    classic) fmt_args=() ;;
-    site) fmt_args=(-q --format site) ;;
-    markdown) fmt_args=(-q -f markdown -o out) ;;
-    json) fmt_args=(-q -f json -o out.json) ;;
-    *) echo "unknown format '$1' (classic, site, markdown or json)" >&2; exit 1 ;;
-  esac
-}
-# A misspelt format fails here, not after the minutes spent on the ones before it.
-for format in "${formats[@]}"; do format_args "$format"; done
-fmt_args=()
+. "$(dirname "$0")/formats.sh"
 
 # Runs the converter on $1 in the empty directory $2, standard output to console.txt there.
 convert() { (cd "$2" && exec "$conv" "${fmt_args[@]}" "$1" >console.txt); }
