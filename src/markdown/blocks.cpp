@@ -111,11 +111,18 @@ class LineCollector final : public writing::TopicVisitor {
  public:
   explicit LineCollector(const CodePage& codePage) : codePage_(codePage) {}
 
+  // Every byte is written and line ends then written over: no branch and no capacity check
+  // for each character.
   void Text(std::string_view bytes) override {
+    std::u32string& text = line_.text;
+    std::size_t end = text.size();
+    text.resize(end + bytes.size());
     for (const char ch : bytes) {
       const auto byte = static_cast<std::uint8_t>(ch);
-      if (byte != '\r' && byte != '\n') line_.text.push_back(codePage_.CodePoint(byte));
+      text[end] = codePage_.CodePoint(byte);
+      end += byte != '\r' && byte != '\n' ? 1 : 0;
     }
+    text.resize(end);
   }
   void LinkOpen(LinkKind kind, std::uint16_t target) override {
     link_ = {line_.text.size(), MarkKind::LinkOpen, kind, target};

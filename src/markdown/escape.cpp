@@ -237,14 +237,6 @@ bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\t';
 }
 
-void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    text::AppendUtf8(out, c);
-  }
-}
-
 std::string FileOf(LinkKind kind, std::uint16_t target) {
   return kind == LinkKind::Page ? HexWord(target) + ".md" : "index.md";
 }
