@@ -1,6 +1,7 @@
 #include "document/structure.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,6 +48,29 @@ struct Row {
   std::uint32_t example = 0;
 };
 
+// Where a byte next stands in a text, found by memchr and kept until passed: lines are found
+// by their ends, and a text with no such byte at all is still searched once, not once a line.
+class NextByte {
+ public:
+  explicit NextByte(char byte) : byte_(byte) {}
+
+  std::uint32_t From(std::string_view text, std::uint32_t at) {
+    if (found_ < at || !searched_) {
+      const void* hit = std::memchr(text.data() + at, byte_, text.size() - at);
+      found_ = hit == nullptr
+                   ? static_cast<std::uint32_t>(text.size())
+                   : static_cast<std::uint32_t>(static_cast<const char*>(hit) - text.data());
+      searched_ = true;
+    }
+    return found_;
+  }
+
+ private:
+  char byte_;
+  bool searched_ = false;
+  std::uint32_t found_ = 0;
+};
+
 enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
 
 class Analysis {
@@ -91,6 +115,8 @@ class Analysis {
       code.push_back({piece.begin, std::max(end, piece.begin + 1), piece.value});
     }
     const std::vector<Piece>& pieces = topic_.pieces;
+    NextByte nextLf{'\n'};
+    NextByte nextCr{'\r'};
     std::size_t nextCode = 0;
     std::size_t piece = 0;      // the next piece whose links are not yet counted
     std::size_t textPiece = 0;  // the first text piece that may reach the current line
@@ -111,8 +137,7 @@ class Analysis {
       Row row;
       row.begin = at;
       row.first = count;
-      while (at < stop && text[at] != '\n' && text[at] != '\r')
-        ++at;
+      at = std::min({nextLf.From(text, at), nextCr.From(text, at), stop});
       row.end = at;
       // The line's characters are the bytes of the text pieces within it; pieces come in text
       // order and do not overlap, so one that ends before the line is done with.
