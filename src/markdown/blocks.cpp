@@ -290,6 +290,8 @@ class Renderer {
   // hyphen joined again.
   Flow FlowOf(std::size_t first, std::size_t count, std::uint32_t skip) {
     Flow flow;
+    flow.lines.reserve(count);
+    flow.breaks.reserve(count);
     for (std::size_t l = first; l < first + count; ++l) {
       document::ByteRange range = LineAt(l).bytes;
       if (l == first) range.begin = std::max(range.begin, std::min(skip, range.end));
@@ -330,6 +332,7 @@ class Renderer {
 
   void Layout(const Block& block, std::string& out) {
     std::vector<Line> lines;
+    lines.reserve(block.lineCount);
     bool links = false;
     for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
       lines.push_back(Walk(LineAt(l).bytes));
