@@ -191,15 +191,23 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
     const Topic& topic = reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
                                                            : topics.ReadTopic(number);
     Block& block = facts.blocks_[b];
-    const Structure structure = AnalyseTopic(topic, *file.codePage);
     block.heading = FindHeading(topic, *file.codePage);
     // A topic is named as its page heads it: by the title its blocks find (inside a frame, the
     // title alone), where the plain heading rule reads a line of cells or a lone CR otherwise.
-    for (const document::Block& found : structure.blocks) {
-      if (found.kind != BlockKind::Title) continue;
-      if (!found.text.empty()) block.heading.text = found.text;
-      break;
+    // Without a watcher for the blocks, the title alone is worked out.
+    Structure structure;
+    std::string title;
+    if (seen) {
+      structure = AnalyseTopic(topic, *file.codePage);
+      for (const document::Block& found : structure.blocks) {
+        if (found.kind != BlockKind::Title) continue;
+        title = found.text;
+        break;
+      }
+    } else {
+      title = TitleText(topic, *file.codePage);
     }
+    if (!title.empty()) block.heading.text = std::move(title);
     block.firstLink = facts.links_.size();
     for (const Piece& piece : topic.pieces) {
       if (piece.kind != PieceKind::LinkStart || !file.HasText(piece.value)) continue;

@@ -77,8 +77,19 @@ class Analysis {
  public:
   Analysis(const Topic& topic, const CodePage& codePage) : topic_(topic), codePage_(codePage) {}
 
+  // The title's text alone: the rows are read only as far as the title's, which is all its
+  // text depends on.
+  std::string TitleText() {
+    ReadRows(true);
+    const std::size_t t = TitleRow();
+    if (t == rows_.size()) return "";
+    Block block;
+    Name(block, rows_[t].first, rows_[t].last, true);
+    return std::move(block.text);
+  }
+
   Structure Run() {
-    ReadRows();
+    ReadRows(false);
     // Each row is a line at most once, and starts a block at most once (one more where the
     // title's row is cut in two).
     out_.lines.reserve(rows_.size());
@@ -94,7 +105,8 @@ class Analysis {
   }
 
  private:
-  void ReadRows() {
+  // All rows, or with `toTitle` those up to the first that has a letter.
+  void ReadRows(bool toTitle) {
     const std::string_view text = topic_.text;
     const auto size = static_cast<std::uint32_t>(text.size());
     // Room for every byte, left unset: the loop that reads the characters is the analysis's
@@ -164,6 +176,7 @@ class Analysis {
           ++row.links;
       }
       if (row.next > row.begin) rows_.push_back(row);
+      if (toTitle && HasLetter(row.first, row.last)) break;
     }
   }
 
@@ -347,11 +360,17 @@ class Analysis {
   }
 
   // The title and the lines before it; returns the first row of the body.
-  std::size_t Title() {
+  // The title's row: the first with a letter, or `rows_.size()` where there is none.
+  std::size_t TitleRow() const {
     std::size_t t = 0;
     for (; t < rows_.size(); ++t) {
       if (!rows_[t].code && HasLetter(rows_[t].first, rows_[t].last)) break;
     }
+    return t;
+  }
+
+  std::size_t Title() {
+    const std::size_t t = TitleRow();
     if (t == rows_.size()) return 0;
     const Row& row = rows_[t];
     const auto [first, last] = Trimmed(row);
@@ -648,6 +667,10 @@ class Analysis {
 
 Structure AnalyseTopic(const Topic& topic, const CodePage& codePage) {
   return Analysis(topic, codePage).Run();
+}
+
+std::string TitleText(const Topic& topic, const CodePage& codePage) {
+  return Analysis(topic, codePage).TitleText();
 }
 
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range) {
