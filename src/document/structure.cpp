@@ -80,6 +80,7 @@ class Analysis {
   // The title's text alone: the rows are read only as far as the title's, which is all its
   // text depends on.
   std::string TitleText() {
+    titleOnly_ = true;
     ReadRows(true);
     const std::size_t t = TitleRow();
     if (t == rows_.size()) return "";
@@ -329,7 +330,7 @@ class Analysis {
     while (end < topic_.text.size() && IsMarker(end))
       ++end;
     block.heading = {begin, end};
-    block.id = Slug(block.text);
+    if (!titleOnly_) block.id = Slug(block.text);
     return i;
   }
   bool IsMarker(std::uint32_t at) const {
@@ -660,6 +661,7 @@ class Analysis {
   std::unordered_set<std::string> ids_;
   std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
   std::size_t width_ = 0;
+  bool titleOnly_ = false;  // no ids: none but the title's text is wanted
   Structure out_;
 };
 
