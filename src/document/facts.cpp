@@ -213,16 +213,21 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
     block.heading = FindHeading(topic, *file.codePage);
     // A topic is named as its page heads it: by the title its blocks find (inside a frame, the
     // title alone), where the plain heading rule reads a line of cells or a lone CR otherwise.
-    // Where neither can be, the two agree, and only a watcher needs the blocks.
+    // Where neither can be, the two agree; the title alone is worked out where no writer
+    // watches the pass for the blocks.
     Structure structure;
-    if (seen || !PlainHeading(topic, block.heading, *file.codePage)) {
+    std::string title;
+    if (seen) {
       structure = AnalyseTopic(topic, *file.codePage);
       for (const document::Block& found : structure.blocks) {
         if (found.kind != BlockKind::Title) continue;
-        if (!found.text.empty()) block.heading.text = found.text;
+        title = found.text;
         break;
       }
+    } else if (!PlainHeading(topic, block.heading, *file.codePage)) {
+      title = TitleText(topic, *file.codePage);
     }
+    if (!title.empty()) block.heading.text = std::move(title);
     block.firstLink = facts.links_.size();
     for (const Piece& piece : topic.pieces) {
       if (piece.kind != PieceKind::LinkStart || !file.HasText(piece.value)) continue;

@@ -1,6 +1,8 @@
 #include "document/structure.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,9 +41,34 @@ struct Row {
   std::uint32_t next = 0;
   std::size_t first = 0;  // into the characters
   std::size_t last = 0;
+  std::size_t lead = 0;  // its characters without the blanks around them, asked for often
+  std::size_t tail = 0;
   std::size_t links = 0;
   bool code = false;  // a code example, not a line
   std::uint32_t example = 0;
+};
+
+// Where a byte next stands in a text, found by memchr and kept until passed: lines are found
+// by their ends, and a text with no such byte at all is still searched once, not once a line.
+class NextByte {
+ public:
+  explicit NextByte(char byte) : byte_(byte) {}
+
+  std::uint32_t From(std::string_view text, std::uint32_t at) {
+    if (found_ < at || !searched_) {
+      const void* hit = std::memchr(text.data() + at, byte_, text.size() - at);
+      found_ = hit == nullptr
+                   ? static_cast<std::uint32_t>(text.size())
+                   : static_cast<std::uint32_t>(static_cast<const char*>(hit) - text.data());
+      searched_ = true;
+    }
+    return found_;
+  }
+
+ private:
+  char byte_;
+  bool searched_ = false;
+  std::uint32_t found_ = 0;
 };
 
 enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
@@ -50,8 +77,25 @@ class Analysis {
  public:
   Analysis(const Topic& topic, const CodePage& codePage) : topic_(topic), codePage_(codePage) {}
 
+  // The title's text alone: the rows are read only as far as the title's, which is all its
+  // text depends on.
+  std::string TitleText() {
+    titleOnly_ = true;
+    ReadRows(true);
+    const std::size_t t = TitleRow();
+    if (t == rows_.size()) return "";
+    Block block;
+    Name(block, rows_[t].first, rows_[t].last, true);
+    return std::move(block.text);
+  }
+
   Structure Run() {
-    ReadRows();
+    ReadRows(false);
+    // Each row is a line at most once, and starts a block at most once (one more where the
+    // title's row is cut in two).
+    out_.lines.reserve(rows_.size());
+    lineRows_.reserve(rows_.size());
+    out_.blocks.reserve(rows_.size() + 1);
     shapes_.reserve(rows_.size());
     for (const Row& row : rows_)
       shapes_.push_back(row.code ? Shape::Blank : ShapeOf(row));
@@ -62,15 +106,15 @@ class Analysis {
   }
 
  private:
-  void ReadRows() {
+  // All rows, or with `toTitle` those up to the first that has a letter.
+  void ReadRows(bool toTitle) {
     const std::string_view text = topic_.text;
-    // Bytes, not bits: this is read once for every byte of every text.
-    std::vector<std::uint8_t> inText(text.size(), 0);
-    for (const Piece& piece : topic_.pieces) {
-      if (piece.kind == PieceKind::Text) std::fill_n(inText.begin() + piece.begin, piece.length, 1);
-    }
-    chars_.reserve(text.size());
-    byteOf_.reserve(text.size());
+    const auto size = static_cast<std::uint32_t>(text.size());
+    // Room for every byte, left unset: the loop that reads the characters is the analysis's
+    // hottest, and writes each without a capacity check or a clearing pass before it.
+    chars_ = std::make_unique_for_overwrite<char32_t[]>(text.size());
+    byteOf_ = std::make_unique_for_overwrite<std::uint32_t[]>(text.size());
+    std::size_t count = 0;
     // Code examples by where their opening marker stands, with where they end.
     struct Span {
       std::uint32_t begin, end, example;
@@ -80,14 +124,16 @@ class Analysis {
       if (piece.kind != PieceKind::CodeStart) continue;
       const CodeExample& example = topic_.code[piece.value];
       const std::uint32_t end =
-          std::min<std::uint32_t>(static_cast<std::uint32_t>(text.size()),
-                                  example.begin + example.length + (example.closed ? 1 : 0));
+          std::min<std::uint32_t>(size, example.begin + example.length + (example.closed ? 1 : 0));
       code.push_back({piece.begin, std::max(end, piece.begin + 1), piece.value});
     }
+    const std::vector<Piece>& pieces = topic_.pieces;
+    NextByte nextLf{'\n'};
+    NextByte nextCr{'\r'};
     std::size_t nextCode = 0;
-    std::size_t piece = 0;
+    std::size_t piece = 0;      // the next piece whose links are not yet counted
+    std::size_t textPiece = 0;  // the first text piece that may reach the current line
     std::uint32_t at = 0;
-    const auto size = static_cast<std::uint32_t>(text.size());
     while (at < size) {
       if (nextCode < code.size() && code[nextCode].begin == at) {
         Row row;
@@ -103,36 +149,49 @@ class Analysis {
       const std::uint32_t stop = nextCode < code.size() ? code[nextCode].begin : size;
       Row row;
       row.begin = at;
-      row.first = chars_.size();
-      for (; at < stop && text[at] != '\n' && text[at] != '\r'; ++at) {
-        if (inText[at] != 0) {
-          chars_.push_back(codePage_.CodePoint(static_cast<std::uint8_t>(text[at])));
-          byteOf_.push_back(at);
+      row.first = count;
+      at = std::min({nextLf.From(text, at), nextCr.From(text, at), stop});
+      row.end = at;
+      // The line's characters are the bytes of the text pieces within it; pieces come in text
+      // order and do not overlap, so one that ends before the line is done with.
+      while (textPiece < pieces.size() &&
+             (pieces[textPiece].kind != PieceKind::Text ||
+              pieces[textPiece].begin + pieces[textPiece].length <= row.begin))
+        ++textPiece;
+      for (std::size_t p = textPiece; p < pieces.size() && pieces[p].begin < row.end; ++p) {
+        if (pieces[p].kind != PieceKind::Text) continue;
+        const std::uint32_t from = std::max(pieces[p].begin, row.begin);
+        const std::uint32_t to = std::min(pieces[p].begin + pieces[p].length, row.end);
+        for (std::uint32_t b = from; b < to; ++b, ++count) {
+          chars_[count] = codePage_.CodePoint(static_cast<std::uint8_t>(text[b]));
+          byteOf_[count] = b;
         }
       }
-      row.end = at;
-      row.last = chars_.size();
+      row.last = count;
+      Trim(row);
       if (at < stop && text[at] == '\r') ++at;
       if (at < stop && text[at] == '\n' && (at == row.end || text[at - 1] == '\r')) ++at;
       row.next = at;
-      for (; piece < topic_.pieces.size() && topic_.pieces[piece].begin < row.end; ++piece) {
-        if (topic_.pieces[piece].begin >= row.begin &&
-            topic_.pieces[piece].kind == PieceKind::LinkStart)
+      for (; piece < pieces.size() && pieces[piece].begin < row.end; ++piece) {
+        if (pieces[piece].begin >= row.begin && pieces[piece].kind == PieceKind::LinkStart)
           ++row.links;
       }
       if (row.next > row.begin) rows_.push_back(row);
+      if (toTitle && HasLetter(row.first, row.last)) break;
     }
   }
 
   // Characters of a row without the blanks around them.
-  std::pair<std::size_t, std::size_t> Trimmed(const Row& row) const {
-    std::size_t first = row.first;
-    std::size_t last = row.last;
-    while (first < last && IsBlank(chars_[first]))
-      ++first;
-    while (last > first && IsBlank(chars_[last - 1]))
-      --last;
-    return {first, last};
+  void Trim(Row& row) const {
+    row.lead = row.first;
+    row.tail = row.last;
+    while (row.lead < row.tail && IsBlank(chars_[row.lead]))
+      ++row.lead;
+    while (row.tail > row.lead && IsBlank(chars_[row.tail - 1]))
+      --row.tail;
+  }
+  static std::pair<std::size_t, std::size_t> Trimmed(const Row& row) {
+    return {row.lead, row.tail};
   }
   std::size_t Length(const Row& row) const {
     const auto [first, last] = Trimmed(row);
@@ -145,8 +204,7 @@ class Analysis {
     return column;
   }
   bool HasLetter(std::size_t first, std::size_t last) const {
-    return std::any_of(chars_.begin() + static_cast<std::ptrdiff_t>(first),
-                       chars_.begin() + static_cast<std::ptrdiff_t>(last), IsLetterOrDigit);
+    return std::any_of(chars_.get() + first, chars_.get() + last, IsLetterOrDigit);
   }
   // A rule: blanks and one drawing sign, repeated.
   bool RuleOf(const Row& row, char32_t sign) const {
@@ -168,13 +226,14 @@ class Analysis {
     const auto [first, last] = Trimmed(row);
     if (first == last) return Shape::Blank;
     if (!HasLetter(first, last)) {
-      if (std::all_of(chars_.begin() + static_cast<std::ptrdiff_t>(first),
-                      chars_.begin() + static_cast<std::ptrdiff_t>(last),
+      if (std::all_of(chars_.get() + first, chars_.get() + last,
                       [](char32_t c) { return IsFrameCharacter(c); }))
         return Shape::Drawn;
     }
     const bool bullet = IsBullet(chars_[first]) && first + 1 < last && IsBlank(chars_[first + 1]);
     for (std::size_t i = bullet ? first + 1 : first; i < last; ++i) {
+      // Most characters are printable ASCII, which neither draws nor lines up columns.
+      if (chars_[i] > ' ' && chars_[i] < 0x80) continue;
       if (IsDrawing(chars_[i]) || chars_[i] == 0x25A0 || chars_[i] == '\t') return Shape::Layout;
       // Two blanks after a sentence are a typist's habit; anywhere else they line up columns.
       if (IsBlank(chars_[i]) && IsBlank(chars_[i + 1]) && i > first) {
@@ -245,10 +304,8 @@ class Analysis {
     while (last > first && IsFrameCharacter(chars_[last - 1]))
       --last;
     if (cells) {
-      const auto inner =
-          std::find_if(chars_.begin() + static_cast<std::ptrdiff_t>(first),
-                       chars_.begin() + static_cast<std::ptrdiff_t>(last), IsDrawing);
-      last = static_cast<std::size_t>(inner - chars_.begin());
+      const auto inner = std::find_if(chars_.get() + first, chars_.get() + last, IsDrawing);
+      last = static_cast<std::size_t>(inner - chars_.get());
       while (last > first && IsBlank(chars_[last - 1]))
         --last;
     }
@@ -256,7 +313,12 @@ class Analysis {
     std::size_t i = first;
     for (; i < last && kept < HeadingLength; ++i) {
       if (IsBlank(chars_[i]) && IsBlank(chars_[i - 1])) continue;
-      text::AppendUtf8(block.text, IsBlank(chars_[i]) ? U' ' : chars_[i]);
+      const char32_t c = IsBlank(chars_[i]) ? U' ' : chars_[i];
+      if (c < 0x80) {
+        block.text += static_cast<char>(c);
+      } else {
+        text::AppendUtf8(block.text, c);
+      }
       ++kept;
     }
     if (first == i) return i;
@@ -268,7 +330,7 @@ class Analysis {
     while (end < topic_.text.size() && IsMarker(end))
       ++end;
     block.heading = {begin, end};
-    block.id = Slug(block.text);
+    if (!titleOnly_) block.id = Slug(block.text);
     return i;
   }
   bool IsMarker(std::uint32_t at) const {
@@ -299,16 +361,21 @@ class Analysis {
   }
 
   // The title and the lines before it; returns the first row of the body.
-  std::size_t Title() {
+  // The title's row: the first with a letter, or `rows_.size()` where there is none.
+  std::size_t TitleRow() const {
     std::size_t t = 0;
     for (; t < rows_.size(); ++t) {
       if (!rows_[t].code && HasLetter(rows_[t].first, rows_[t].last)) break;
     }
+    return t;
+  }
+
+  std::size_t Title() {
+    const std::size_t t = TitleRow();
     if (t == rows_.size()) return 0;
     const Row& row = rows_[t];
     const auto [first, last] = Trimmed(row);
-    const bool inner = std::any_of(chars_.begin() + static_cast<std::ptrdiff_t>(first),
-                                   chars_.begin() + static_cast<std::ptrdiff_t>(last), IsDrawing);
+    const bool inner = std::any_of(chars_.get() + first, chars_.get() + last, IsDrawing);
     std::size_t from = t;
     std::size_t to = t + 1;
     if (Framed(row) || inner) {
@@ -329,6 +396,7 @@ class Analysis {
         out_.lines[block.firstLine].next = cut;
         rows_[t].begin = cut;
         rows_[t].first = end;
+        Trim(rows_[t]);
         shapes_[t] = ShapeOf(rows_[t]);
         return t;
       }
@@ -585,14 +653,15 @@ class Analysis {
   const Topic& topic_;
   const CodePage& codePage_;
   std::vector<Row> rows_;
-  std::vector<char32_t> chars_;
-  std::vector<std::uint32_t> byteOf_;
+  std::unique_ptr<char32_t[]> chars_;  // the characters of every row, in text order
+  std::unique_ptr<std::uint32_t[]> byteOf_;
   std::vector<Shape> shapes_;          // by row
   std::vector<std::size_t> lineRows_;  // by line of the output: its row
   std::vector<std::size_t> paragraphs_;
   std::unordered_set<std::string> ids_;
   std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
   std::size_t width_ = 0;
+  bool titleOnly_ = false;  // no ids: none but the title's text is wanted
   Structure out_;
 };
 
@@ -600,6 +669,10 @@ class Analysis {
 
 Structure AnalyseTopic(const Topic& topic, const CodePage& codePage) {
   return Analysis(topic, codePage).Run();
+}
+
+std::string TitleText(const Topic& topic, const CodePage& codePage) {
+  return Analysis(topic, codePage).TitleText();
 }
 
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range) {

@@ -95,6 +95,10 @@ struct Structure {
 // The blocks of `topic`'s text, characters read through `codePage`. Linear in the text.
 Structure AnalyseTopic(const Topic& topic, const CodePage& codePage);
 
+// The text of the title block `AnalyseTopic` finds, or "" where it finds none: for a pass that
+// wants only that, the text read no further than the title.
+std::string TitleText(const Topic& topic, const CodePage& codePage);
+
 // The text pieces' characters within `range` as UTF-8, markers left out, line ends as "\n".
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range);
 

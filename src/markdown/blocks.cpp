@@ -111,11 +111,18 @@ class LineCollector final : public writing::TopicVisitor {
  public:
   explicit LineCollector(const CodePage& codePage) : codePage_(codePage) {}
 
+  // Every byte is written and line ends then written over: no branch and no capacity check
+  // for each character.
   void Text(std::string_view bytes) override {
+    std::u32string& text = line_.text;
+    std::size_t end = text.size();
+    text.resize(end + bytes.size());
     for (const char ch : bytes) {
       const auto byte = static_cast<std::uint8_t>(ch);
-      if (byte != '\r' && byte != '\n') line_.text.push_back(codePage_.CodePoint(byte));
+      text[end] = codePage_.CodePoint(byte);
+      end += byte != '\r' && byte != '\n' ? 1 : 0;
     }
+    text.resize(end);
   }
   void LinkOpen(LinkKind kind, std::uint16_t target) override {
     link_ = {line_.text.size(), MarkKind::LinkOpen, kind, target};
@@ -283,6 +290,8 @@ class Renderer {
   // hyphen joined again.
   Flow FlowOf(std::size_t first, std::size_t count, std::uint32_t skip) {
     Flow flow;
+    flow.lines.reserve(count);
+    flow.breaks.reserve(count);
     for (std::size_t l = first; l < first + count; ++l) {
       document::ByteRange range = LineAt(l).bytes;
       if (l == first) range.begin = std::max(range.begin, std::min(skip, range.end));
@@ -323,6 +332,7 @@ class Renderer {
 
   void Layout(const Block& block, std::string& out) {
     std::vector<Line> lines;
+    lines.reserve(block.lineCount);
     bool links = false;
     for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
       lines.push_back(Walk(LineAt(l).bytes));

@@ -148,6 +148,7 @@ bool ItalicFits(std::u32string_view text, const std::vector<Mark>& marks, std::s
 std::vector<Placed> PlaceMarks(const Line& line, Span text) {
   std::vector<Placed> placed;
   const std::vector<Mark>& marks = line.marks;
+  placed.reserve(marks.size());
   for (std::size_t m = 0; m < marks.size(); ++m) {
     const Mark& mark = marks[m];
     const std::size_t at = std::clamp(mark.at, text.first, text.last);
@@ -166,7 +167,9 @@ std::vector<Placed> PlaceMarks(const Line& line, Span text) {
     placed.push_back({italic.first, m, &mark});
     placed.push_back({italic.last, close, &marks[close]});
   }
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+  // `order` tells every two marks apart: a plain sort keeps the text's order, and needs no
+  // buffer of its own.
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
     return a.at != b.at ? a.at < b.at : a.order < b.order;
   });
   return placed;
@@ -235,14 +238,6 @@ bool Line::HasLink() const {
 
 bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\t';
-}
-
-void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    text::AppendUtf8(out, c);
-  }
 }
 
 std::string FileOf(LinkKind kind, std::uint16_t target) {

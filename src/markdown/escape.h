@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
 #include "writing/shared.h"
 
 namespace helpforge::markdown {
@@ -35,8 +36,15 @@ struct Line {
 
 bool IsBlank(char32_t c);
 
-// Most help text is ASCII: it is copied as it is, and only the rest encoded.
-void Append(std::string& out, char32_t c);
+// Most help text is ASCII: it is copied as it is, and only the rest encoded. Inline, as it is
+// called for every character written.
+inline void Append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else {
+    text::AppendUtf8(out, c);
+  }
+}
 
 // The file a link of this kind goes to.
 std::string FileOf(writing::LinkKind kind, std::uint16_t target);

@@ -31,6 +31,14 @@ Analysed Analyse(const std::string& text, std::vector<std::uint16_t> links = {})
   Analysed analysed;
   analysed.topic = opened.reader.ReadTopic(0);
   analysed.structure = AnalyseTopic(analysed.topic, CodePage::Cp437());
+  // The title worked out alone is the one the whole analysis finds.
+  std::string title;
+  for (const Block& block : analysed.structure.blocks) {
+    if (block.kind != BlockKind::Title) continue;
+    title = block.text;
+    break;
+  }
+  EXPECT_EQ(TitleText(analysed.topic, CodePage::Cp437()), title) << text;
   return analysed;
 }
 
