@@ -146,12 +146,7 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
     return {written, file.topics.size()};
   } catch (const RunStop& stop) {
     out->Abort();
-    if (staged != nullptr) {
-      const auto* stagedOut = dynamic_cast<const output::StagedOutput*>(out.get());
-      if (stagedOut != nullptr)
-        throw RunStop(stop.Code(), stagedOut->Shown(stop.Where()), stop.SystemError());
-      throw;
-    }
+    if (staged != nullptr) throw RunStop(stop.Code(), out->Shown(stop.Where()), stop.SystemError());
     const std::string firstFile =
         target + (file.topics.empty()
                       ? std::string(format.entryFile)

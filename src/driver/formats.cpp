@@ -57,10 +57,6 @@ constexpr std::array<Format, 4> Table = {{
 
 }  // namespace
 
-std::span<const Format> Formats() {
-  return Table;
-}
-
 const Format& ClassicFormat() {
   return Table.front();
 }

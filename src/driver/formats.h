@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "document/document.h"
@@ -43,7 +42,6 @@ struct Format {
   std::unique_ptr<writing::Writer> (*make)(const WriterSetup& setup);
 };
 
-std::span<const Format> Formats();
 // The row of the classic pages, the default.
 const Format& ClassicFormat();
 // Null for a name that is no format's.

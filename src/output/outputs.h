@@ -21,6 +21,9 @@ class Output : public Sink {
   virtual void Commit() = 0;
   // A stop ended the run: nothing more is written, and what is open is let go.
   virtual void Abort() noexcept = 0;
+  // The place of a stop as the user knows it, where the output writes its files under other
+  // names first.
+  virtual std::string Shown(std::string_view where) const { return std::string(where); }
 };
 
 // Files through the file layer: `Create(name)` opens `prefix` + `name` for a directory output

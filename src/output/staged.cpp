@@ -7,6 +7,7 @@
 
 #include "fileio/error_numbers.h"
 #include "support/runstop.h"
+#include "support/text.h"
 
 namespace helpforge::output {
 namespace {
@@ -29,11 +30,6 @@ std::string ParentOf(std::string_view path) {
   if (cut == std::string_view::npos) return "";
   if (cut == 0) return "\\";
   return std::string(path.substr(0, cut));
-}
-
-std::string BaseOf(std::string_view path) {
-  const std::size_t cut = path.rfind('\\');
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
 // The directory as the system is asked about it: the current one has no name of its own.
@@ -194,7 +190,7 @@ void StagedOutput::BeginDirectory() {
     Fail("create directory", target_ + "\\", SystemOutcome(ENOTDIR));
   }
   const std::string parent = ParentOf(target_);
-  const std::string base = BaseOf(target_);
+  const std::string base(BaseName(target_));
   bool warn = false;
   if (status.kind == EntryStatus::Kind::Missing) {
     CreateParents(parent);
@@ -281,7 +277,7 @@ void StagedOutput::BeginFile() {
   exists_ = status.kind == EntryStatus::Kind::File;
   old_ = status;
   const std::string parent = ParentOf(target_);
-  const std::string prefix = "." + BaseOf(target_) + ".helpforge-";
+  const std::string prefix = "." + std::string(BaseName(target_)) + ".helpforge-";
   CreateParents(parent);
   RemoveStale(parent, prefix);
   const std::string own = prefix + std::to_string(platform_.ProcessId()) + "-";

@@ -61,8 +61,7 @@ class StagedOutput final : public Output {
   // included.
   const std::string& StagingPrefix() const { return stagingPrefix_; }
   // The place of a stop as the user knows it: staged paths named by their final ones.
-  std::string Shown(std::string_view where) const;
-  const std::string& Target() const { return target_; }
+  std::string Shown(std::string_view where) const override;
 
   FileId Create(std::string_view name) override;
   void Append(FileId file, std::string_view bytes) override;

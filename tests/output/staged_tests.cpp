@@ -130,6 +130,34 @@ TEST(StagedOutput, ARunIntoItsOwnEarlierOutputLeavesNoStaleFile) {
   }
 }
 
+// The directory put in place of an earlier one keeps that one's mode and group.
+TEST(StagedOutput, AReplacedDirectoryKeepsItsModeAndGroup) {
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    MemoryPlatform platform;
+    WithLargerEarlierOutput(platform, format.name);
+    if (HasFatalFailure()) return;
+    platform.SetModeAndGroup("OUT", 0750, 42);
+    ASSERT_EQ(RunInto(platform, format.name), 0) << format.name;
+    const auto mode = platform.Modes().find("OUT");
+    ASSERT_NE(mode, platform.Modes().end()) << format.name;
+    EXPECT_EQ(mode->second, (std::pair<std::uint32_t, std::uint32_t>{0750, 42})) << format.name;
+  }
+}
+
+// Standard output that is the help file itself (`-o - >> GUIDE.TPH`) is refused before a byte
+// is written, and the help file keeps its bytes.
+TEST(StagedOutput, StandardOutputThatIsTheHelpFileIsRefused) {
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", Guide(2));
+  platform.SetConsoleFile("GUIDE.TPH");
+  const std::string before = platform.FileText("GUIDE.TPH");
+  EXPECT_EQ(Exit(platform, {"-f", "json", "-o", "-", "GUIDE.TPH"}), 64);
+  EXPECT_EQ(platform.ErrorText(),
+            "helpforge: GUIDE.TPH: the input would be overwritten by the output\n");
+  EXPECT_EQ(platform.ConsoleText(), "");
+  EXPECT_EQ(platform.FileText("GUIDE.TPH"), before);
+}
+
 TEST(StagedOutput, OnlyAnEmptyDirectoryOrOneOfTheSameFormatIsReplaced) {
   struct Row {
     const char* what;
