@@ -73,9 +73,48 @@ class NextByte {
 
 enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
 
+// The analysis's working room, kept from one topic to the next on each thread: every page is
+// analysed, and taking the room anew each time cost more than the analysis of a short topic.
+struct Room {
+  std::vector<Row> rows;
+  std::unique_ptr<char32_t[]> chars;
+  std::unique_ptr<std::uint32_t[]> byteOf;
+  std::size_t capacity = 0;  // of `chars` and `byteOf`
+  std::vector<Shape> shapes;
+  std::vector<std::size_t> lineRows;
+  std::vector<std::size_t> paragraphs;
+
+  // The room for a text of `size` bytes, emptied; it grows to the longest text seen (a topic's
+  // text is bounded) and stays.
+  static Room& For(std::size_t size) {
+    thread_local Room room;
+    if (size > room.capacity) {
+      room.chars = std::make_unique_for_overwrite<char32_t[]>(size);
+      room.byteOf = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+      room.capacity = size;
+    }
+    room.rows.clear();
+    room.shapes.clear();
+    room.lineRows.clear();
+    room.paragraphs.clear();
+    return room;
+  }
+};
+
 class Analysis {
  public:
-  Analysis(const Topic& topic, const CodePage& codePage) : topic_(topic), codePage_(codePage) {}
+  Analysis(const Topic& topic, const CodePage& codePage)
+      : topic_(topic),
+        codePage_(codePage),
+        room_(Room::For(topic.text.size())),
+        rows_(room_.rows),
+        chars_(room_.chars),
+        byteOf_(room_.byteOf),
+        shapes_(room_.shapes),
+        lineRows_(room_.lineRows),
+        paragraphs_(room_.paragraphs) {}
+  Analysis(const Analysis&) = delete;
+  Analysis& operator=(const Analysis&) = delete;
 
   // The title's text alone: the rows are read only as far as the title's, which is all its
   // text depends on.
@@ -112,8 +151,6 @@ class Analysis {
     const auto size = static_cast<std::uint32_t>(text.size());
     // Room for every byte, left unset: the loop that reads the characters is the analysis's
     // hottest, and writes each without a capacity check or a clearing pass before it.
-    chars_ = std::make_unique_for_overwrite<char32_t[]>(text.size());
-    byteOf_ = std::make_unique_for_overwrite<std::uint32_t[]>(text.size());
     std::size_t count = 0;
     // Code examples by where their opening marker stands, with where they end.
     struct Span {
@@ -652,12 +689,13 @@ class Analysis {
 
   const Topic& topic_;
   const CodePage& codePage_;
-  std::vector<Row> rows_;
-  std::unique_ptr<char32_t[]> chars_;  // the characters of every row, in text order
-  std::unique_ptr<std::uint32_t[]> byteOf_;
-  std::vector<Shape> shapes_;          // by row
-  std::vector<std::size_t> lineRows_;  // by line of the output: its row
-  std::vector<std::size_t> paragraphs_;
+  Room& room_;
+  std::vector<Row>& rows_;
+  const std::unique_ptr<char32_t[]>& chars_;  // the characters of every row, in text order
+  const std::unique_ptr<std::uint32_t[]>& byteOf_;
+  std::vector<Shape>& shapes_;          // by row
+  std::vector<std::size_t>& lineRows_;  // by line of the output: its row
+  std::vector<std::size_t>& paragraphs_;
   std::unordered_set<std::string> ids_;
   std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
   std::size_t width_ = 0;

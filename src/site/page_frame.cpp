@@ -26,6 +26,7 @@ SiteText::SiteText(const CodePage& codePage) {
     if (b < codeHtml_.size()) fill(codeHtml_[b], markup::HtmlText(utf8));
     const bool itself = utf8.size() == 1 && utf8[0] == static_cast<char>(b);
     htmlKind_[b] = !nothing && itself && html_[b].length == 1 ? Kind::Itself : Kind::Other;
+    codeKind_[b] = b < codeHtml_.size() || c == '\r' ? Kind::Nothing : htmlKind_[b];
     if (nothing) {
       searchKind_[b] = Kind::Nothing;
     } else if (c == ' ' || c == '\t' || c == '\n' || document::IsFrameCharacter(c)) {
@@ -49,21 +50,23 @@ void SiteText::AppendHtml(std::string& out, std::string_view bytes) const {
 }
 
 void SiteText::AppendCodeHtml(std::string& out, std::string_view bytes, char following) const {
-  std::size_t run = 0;  // the bytes from here on go through the text's own table
+  // One pass, as in `AppendHtml`: code is a good part of many pages.
+  std::size_t run = 0;  // where the bytes that stand for themselves began
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    const char next = i + 1 < bytes.size() ? bytes[i + 1] : following;
-    const bool loneCr = byte == '\r' && next != '\n';
-    if (byte >= codeHtml_.size() && !loneCr) continue;
-    AppendHtml(out, bytes.substr(run, i - run));
-    if (loneCr) {
-      out.push_back('\n');
-    } else {
-      out.append(codeHtml_[byte].chars.data(), codeHtml_[byte].length);
-    }
+    const Kind kind = codeKind_[byte];
+    if (kind == Kind::Itself) continue;
+    out.append(bytes.substr(run, i - run));
     run = i + 1;
+    if (kind == Kind::Other) {
+      out.append(Html(byte));
+    } else if (byte < codeHtml_.size()) {
+      out.append(codeHtml_[byte].chars.data(), codeHtml_[byte].length);
+    } else if ((i + 1 < bytes.size() ? bytes[i + 1] : following) != '\n') {
+      out.push_back('\n');  // a lone CR; one before LF gives nothing
+    }
   }
-  AppendHtml(out, bytes.substr(run));
+  out.append(bytes.substr(run));
 }
 
 std::string SiteText::Html(std::string_view bytes) const {
@@ -77,14 +80,25 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
   std::size_t word = 0;
   for (auto at = out.rbegin(); at != out.rend() && *at != ' ' && word <= SearchWordLength; ++at)
     word += text::IsContinuationByte(*at) ? 0 : 1;
+  // Written a chunk at a time: this runs over every byte of every page's text and code, and
+  // appending to the string a word or a byte at a time cost more than the rest of it.
+  std::array<char, 4096> chunk;
+  // What one step below writes at most: a word's run of bytes, or a character's text.
+  constexpr std::size_t Step = std::max<std::size_t>(SearchWordLength, 8);
+  std::size_t n = 0;
+  char last = out.empty() ? ' ' : out.back();
   for (std::size_t i = 0; i < bytes.size();) {
+    if (n > chunk.size() - Step) {
+      out.append(chunk.data(), n);
+      n = 0;
+    }
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     switch (searchKind_[byte]) {
       case Kind::Nothing:
         ++i;
         break;
       case Kind::Blank:
-        if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        if (last != ' ') chunk[n++] = last = ' ';
         word = 0;
         ++i;
         break;
@@ -94,20 +108,29 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
         while (end < bytes.size() &&
                searchKind_[static_cast<std::uint8_t>(bytes[end])] == Kind::Itself)
           ++end;
-        const std::size_t room = word < SearchWordLength ? SearchWordLength - word : 0;
-        out.append(bytes.substr(i, std::min(end - i, room)));
+        const std::size_t take =
+            std::min(end - i, word < SearchWordLength ? SearchWordLength - word : 0);
+        if (take > 0) {
+          std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i), take, chunk.begin() + n);
+          n += take;
+          last = bytes[i + take - 1];
+        }
         word += end - i;
         i = end;
         break;
       }
       case Kind::Other:
         if (word++ < SearchWordLength) {
-          out.append(std::string_view(plain_[byte].chars.data(), plain_[byte].length));
+          const Text& text = plain_[byte];
+          std::copy_n(text.chars.begin(), text.chars.size(), chunk.begin() + n);
+          n += text.length;
+          last = text.chars[text.length - 1];
         }
         ++i;
         break;
     }
   }
+  out.append(chunk.data(), n);
 }
 
 SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts)

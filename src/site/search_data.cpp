@@ -17,14 +17,21 @@ std::string Dump(const nlohmann::json& value) {
 // The search text is printable UTF-8 and single spaces (the code page's rule and the text's
 // flattening see to it). Where it holds no quote, backslash or control character, the
 // library would write it as it stands between its quotes; it is written so without the
-// library's walk over every byte, most of the file being such text.
+// library's walk over every byte, most of the file being such text. What comes back goes
+// between quotes that the caller writes.
 std::string DumpText(std::string&& text) {
-  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
-  });
-  if (!plain) return Dump(nlohmann::json(std::move(text)));
-  text.insert(text.begin(), '"');
-  text.push_back('"');
+  // Every byte is looked at, without an early end, so that the compiler can take many at once:
+  // the texts are most of the file's bytes.
+  unsigned special = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    special |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte == '"') |
+               static_cast<unsigned>(byte == '\\');
+  }
+  if (special != 0) {
+    const std::string quoted = Dump(nlohmann::json(std::move(text)));
+    return quoted.substr(1, quoted.size() - 2);
+  }
   return ScriptSafe(std::move(text));
 }
 
@@ -86,7 +93,7 @@ void SearchData::Add(std::uint16_t topic, const std::string& heading, std::strin
   // The object's frame is fixed; the library writes each value, the text moved into it rather
   // than copied, as it is most of the file.
   out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic), "\", \"h\": ", Dump(heading),
-            ", \"k\": ", Dump(keywords), ", \"x\": ", DumpText(std::move(text)), "}"});
+            ", \"k\": ", Dump(keywords), ", \"x\": \"", DumpText(std::move(text)), "\"}"});
   first_ = false;
 }
 

@@ -95,14 +95,24 @@ class HtmlEvents : public writing::TopicVisitor {
     Add({"<div class=\"code\"><pre tabindex=\"0\"><code>"});
     // The token run is trusted only as far as it agrees with the exact text: from the first
     // token that differs (a marker inside a string or comment) the rest is shown plain.
+    // Tokens without a class of their own (most of them) are written together, as one run.
+    // Where the tokens' text is the exact text, a token that starts where the one before ended
+    // agrees without a comparison of its own.
+    const bool agrees = example.tokenText == exact;
     std::size_t at = 0;
+    std::size_t plain = 0;  // where the run of tokens without a class began
     for (const document::Token& token : example.tokens) {
       const std::string_view text = topic_.TokenTextOf(example, token);
-      if (exact.substr(at, text.size()) != text) break;
+      if (!(agrees && token.begin == at) && exact.compare(at, text.size(), text) != 0) break;
+      const std::string_view cssClass = TokenCssClass(token.tokenClass);
+      if (!cssClass.empty()) {
+        AddCode(exact.substr(plain, at - plain), at < exact.size() ? exact[at] : '\0');
+        AddToken(cssClass, text, at + text.size() < exact.size() ? exact[at + text.size()] : '\0');
+        plain = at + text.size();
+      }
       at += text.size();
-      AddToken(token.tokenClass, text, at < exact.size() ? exact[at] : '\0');
     }
-    if (at < exact.size()) AddToken(ClassOther, exact.substr(at), '\0');
+    AddCode(exact.substr(plain), '\0');
     Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>Copy</button></div>\n"});
   }
 
@@ -118,15 +128,18 @@ class HtmlEvents : public writing::TopicVisitor {
     Add({tag});
     fresh_ = true;
   }
-  // A token of code, `following` the byte after it.
-  void AddToken(TokenClass tokenClass, std::string_view text, char following) {
-    const std::string_view cssClass = TokenCssClass(tokenClass);
-    if (!cssClass.empty()) Add({"<span class=\"", cssClass, "\">"});
+  // A token of code with a class, `following` the byte after it.
+  void AddToken(std::string_view cssClass, std::string_view text, char following) {
+    Add({"<span class=\"", cssClass, "\">"});
+    AddCode(text, following);
+    Add({"</span>"});
+  }
+  void AddCode(std::string_view text, char following) {
+    if (text.empty()) return;
     std::string& buffer = out_.Buffer();
     const std::size_t at = buffer.size();
     site_.text.AppendCodeHtml(buffer, text, following);
     Settle(at);
-    if (!cssClass.empty()) Add({"</span>"});
   }
   // Whether text goes into the search data: the page's title does not, as today's pages have
   // it apart.
@@ -390,8 +403,14 @@ void FlowBody::Declaration(const Block& block) {
     }
   }
   if (covered == text.size() && !text.empty()) {
-    for (const auto& [tokenClass, token] : tokens)
-      events_.AddToken(tokenClass, token, '\0');
+    for (const auto& [tokenClass, token] : tokens) {
+      const std::string_view cssClass = TokenCssClass(tokenClass);
+      if (cssClass.empty()) {
+        events_.AddCode(token, '\0');
+      } else {
+        events_.AddToken(cssClass, token, '\0');
+      }
+    }
     events_.Index(text);
   } else {
     Lines(block);
