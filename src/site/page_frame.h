@@ -13,6 +13,7 @@
 #include "codepage/codepage.h"
 #include "document/document.h"
 #include "document/facts.h"
+#include "document/structure.h"
 #include "output/sink.h"
 #include "site/site.h"
 
@@ -91,9 +92,10 @@ inline constexpr std::string_view SearchDataFile = "search-data.js";
 
 // A topic's page; returns the name that heads it (UTF-8): in the flow layout the title of its
 // text where it has one, else `TopicName`. Where `searchText` is given, the topic's text goes
-// there too, as the search data wants it, from the same walk.
+// there too, as the search data wants it, from the same walk. Topics that share a text take
+// its structure from `structures`.
 std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                           std::string* searchText);
+                           document::StructureCache& structures, std::string* searchText);
 
 // The start page: the keyword index in the file's order, with its letter bar.
 void WriteIndexPage(output::File& out, const SiteContext& site);

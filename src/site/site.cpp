@@ -53,13 +53,15 @@ class SiteWriter final : public writing::Writer {
     output::File search(sink_);
     SearchData data(site, search);
     std::string text;
+    document::StructureCache structures;
     for (const std::uint16_t number : file_.topics) {
       const document::Topic& topic = topics.ReadTopic(number);
       const bool indexed =
           facts->SameBlock(number).empty() || facts->SameBlock(number).front() == number;
       text.clear();
       page.Open(PageName(number));
-      const std::string name = WriteTopicPage(page, site, topic, indexed ? &text : nullptr);
+      const std::string name =
+          WriteTopicPage(page, site, topic, structures, indexed ? &text : nullptr);
       page.Close();
       if (indexed) data.Add(number, name, std::move(text));
     }

@@ -224,9 +224,9 @@ void WriteScreenBody(output::File& out, const SiteContext& site, const document:
 class FlowBody {
  public:
   FlowBody(output::File& out, const SiteContext& site, const document::Topic& topic,
-           std::string* searchText)
+           const document::Structure& structure, std::string* searchText)
       : topic_(topic),
-        structure_(document::AnalyseTopic(topic, site.codePage)),
+        structure_(structure),
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_) {}
 
@@ -373,7 +373,7 @@ class FlowBody {
   void Declaration(const Block& block);
 
   const document::Topic& topic_;
-  const document::Structure structure_;
+  const document::Structure& structure_;
   HtmlEvents events_;
   writing::RangeWalker walker_;
 };
@@ -438,14 +438,15 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
 }  // namespace
 
 std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                           std::string* searchText) {
+                           document::StructureCache& structures, std::string* searchText) {
   std::string name = TopicName(site, topic.number);
   if (site.layout == Layout::Screen) {
     const std::string nameHtml = markup::HtmlText(name);
     WritePageStart(out, site, nameHtml);
     WriteScreenBody(out, site, topic, searchText, nameHtml);
   } else {
-    FlowBody body(out, site, topic, searchText);
+    FlowBody body(out, site, topic,
+                  structures.Of(topic, site.facts.TextOf(topic.number), site.codePage), searchText);
     const std::string title = body.Title();
     if (!title.empty()) name = title;
     const std::string nameHtml = markup::HtmlText(name);
