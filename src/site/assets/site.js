@@ -409,8 +409,10 @@
         event.preventDefault();
         showPanel(true);
         choose(active <= 0 ? hits.length - 1 : active - 1);
-      } else if (event.key === 'Enter' && engaged) {
-        // Untouched, the box sends its query to the search page, as without the script.
+      } else if (event.key === 'Enter') {
+        // The search page's query, untouched, goes to the search page again, as without the
+        // script: the reader has no list of hits to choose from.
+        if (!engaged && box.value.trim() !== '') return;
         event.preventDefault();
         if (names === null) {
           if (!loadFailed) openFirstWhenReady = true;
