@@ -387,6 +387,9 @@ class SiteInBrowser(unittest.TestCase):
             _, active, _, selected = self.driver.execute_script(state)
             self.assertEqual((active, selected), (ids[chosen], [ids[chosen]]))
         self.assertEqual(self.axe(), [], "the dropdown open, an option chosen")
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.assertEqual(self.axe(), [], "the same, dark")
         box.send_keys(Keys.ESCAPE)
         _, active, _, selected = self.driver.execute_script(state)
         self.assertEqual((active, selected, box.get_attribute("aria-expanded")),
