@@ -214,9 +214,10 @@
     });
   }
 
-  // In tiers: the whole query as a keyword (spelt as typed before folded alike), as a heading
-  // (the same), every word begun in keywords and headings, within the edit distance there,
-  // then the text; within a tier by the engine's score.
+  // In tiers: the whole query as a keyword, as a heading (in each, a name that differs from the
+  // query in case and accents alone before one that needs the German spellings), every word
+  // whole or begun in keywords and headings, every word within its edit distance there, then
+  // the text; within a tier by the engine's score.
   function search(query, most) {
     var key = nameKey(query, fold);
     if (key === '' || names === null) return [];
