@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The site in a real browser: Debian's Chromium, headless, through chromium-driver.
 
-Converts the example, a help file of the shapes a page is set out from and a hostile help file
-with --format site, opens the pages from file:// URLs as a reader would, and checks the search,
-the layout at phone width, the dark theme, the copy button, the console, the payloads and an
-accessibility engine's findings.
+Converts the example, a help file of the shapes a page is set out from, one of names to find
+forgivingly and a hostile help file with --format site, opens the pages from file:// URLs as a
+reader would, and checks the search (its matching, ranking, combo box and the marks on an opened
+hit), the layout at phone width, the dark theme, the copy button, the console, the payloads and
+an accessibility engine's findings.
 
 Exits 77 (the test's SKIP_RETURN_CODE) where Chromium or its driver is not installed, unless
 HELPFORGE_REQUIRE_BROWSER is set (CI sets it, so that the test can never pass unseen there).
@@ -17,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -61,11 +63,14 @@ class SiteInBrowser(unittest.TestCase):
         convert(ARGS.example, cls.example)
         payloads = os.path.join(cls.work, "PAYLOADS.TPH")
         shapes = os.path.join(cls.work, "SHAPES.TPH")
-        subprocess.run([ARGS.helpfiles, payloads, shapes], check=True)
+        finding = os.path.join(cls.work, "FINDING.TPH")
+        subprocess.run([ARGS.helpfiles, payloads, shapes, finding], check=True)
         cls.hostile = os.path.join(cls.work, "hostile")
         convert(payloads, cls.hostile)
         cls.shapes = os.path.join(cls.work, "shapes")
         convert(shapes, cls.shapes)
+        cls.finding = os.path.join(cls.work, "finding")
+        convert(finding, cls.finding)
         with open(ARGS.axe, encoding="utf-8") as axe:
             cls.axe_source = axe.read()
         cls.driver = make_driver()
@@ -101,8 +106,12 @@ class SiteInBrowser(unittest.TestCase):
             time.sleep(0.02)
         self.fail("timed out waiting for " + what)
 
+    def page(self):
+        """The page shown, without its query."""
+        return urllib.parse.urlsplit(self.driver.current_url).path.rsplit("/", 1)[-1]
+
     def search(self, query):
-        """Types `query` into the header's box; returns the hits' titles and links."""
+        """Types `query` into the header's box; returns the hits' titles."""
         from selenium.webdriver.common.by import By
 
         box = self.driver.find_element(By.ID, "search-box")
@@ -117,15 +126,14 @@ class SiteInBrowser(unittest.TestCase):
             if self.driver.execute_script(
                     "return document.getElementById('search-panel').hidden"):
                 return None
-            items = self.driver.find_elements(By.CSS_SELECTOR, "#search-list li a")
+            items = self.driver.find_elements(By.CSS_SELECTOR, "#search-list li[role=option]")
             status = self.driver.find_element(By.ID, "search-status").text
             if not items and not status.startswith("No topic"):
                 return None
-            return [(a.find_element(By.CLASS_NAME, "hit-title").text,
-                     a.get_attribute("href").rsplit("/", 1)[-1]) for a in items] or ["none"]
+            return [item.find_element(By.CLASS_NAME, "hit-title").text for item in items] or [None]
 
         found = self.wait_for(hits, "search results for " + repr(query))
-        return [] if found == ["none"] else found
+        return [] if found == [None] else found
 
     def assert_not_pwned(self):
         from selenium.common.exceptions import NoAlertPresentException
@@ -161,25 +169,25 @@ class SiteInBrowser(unittest.TestCase):
 
         self.open(self.example, "index.html")
         hits = self.search("argument")
-        self.assertEqual(hits[0], ("Running HelpForge", "0001.html"))
+        self.assertEqual(hits[0], "Running HelpForge")
         self.driver.find_element(By.ID, "search-box").send_keys(Keys.ENTER)
-        self.wait_for(lambda: self.driver.current_url.endswith("/0001.html"), "the first hit")
+        self.wait_for(lambda: self.page() == "0001.html", "the first hit")
         self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, "Running HelpForge")
 
     def test_exact_keyword_before_headings_and_text(self):
         self.open(self.example, "0002.html")
         hits = self.search("exit codes")
-        self.assertEqual(hits[0], ("Exit codes", "0003.html"))
+        self.assertEqual(hits[0], "Exit codes")
 
     def test_accent_insensitive_and_prefix(self):
         self.open(self.example, "0003.html")
         for query in ("uber", "UBER", "caf\u00e9", "cafe"):
             hits = self.search(query)
             self.assertTrue(hits, query)
-            self.assertIn("About this manual", [title for title, _ in hits], query)
+            self.assertIn("About this manual", hits, query)
         # Prefixes as one types: "argu" already finds the keyword "argument".
-        self.assertEqual(self.search("argu")[0], ("Running HelpForge", "0001.html"))
-        self.assertEqual(self.search("nibb")[0][1], "0005.html")
+        self.assertEqual(self.search("argu")[0], "Running HelpForge")
+        self.assertEqual(self.search("nibb")[0], "Inside a TPH file")
 
     def test_arrow_keys_choose_and_slash_focuses(self):
         from selenium.webdriver.common.action_chains import ActionChains
@@ -195,7 +203,8 @@ class SiteInBrowser(unittest.TestCase):
         self.assertGreaterEqual(len(hits), 2)
         box = self.driver.find_element(By.ID, "search-box")
         box.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER)
-        self.wait_for(lambda: self.driver.current_url.endswith("/" + hits[1][1]), "the second hit")
+        self.wait_for(lambda: self.page() != "0000.html", "the second hit")
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, hits[1])
 
     def test_search_page(self):
         from selenium.webdriver.common.by import By
@@ -203,7 +212,7 @@ class SiteInBrowser(unittest.TestCase):
         self.open(self.example, "search.html?q=signature")
         self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#search-results li"),
                       "the search page's results")
-        links = [a.get_attribute("href").rsplit("/", 1)[-1] for a in
+        links = [urllib.parse.urlsplit(a.get_attribute("href")).path.rsplit("/", 1)[-1] for a in
                  self.driver.find_elements(By.CSS_SELECTOR, "#search-results li > a")]
         self.assertEqual(sorted(links[:2]), ["0003.html", "0005.html"])
         marks = self.driver.find_elements(By.CSS_SELECTOR, "#search-results mark")
@@ -291,9 +300,134 @@ class SiteInBrowser(unittest.TestCase):
                     "return document.querySelectorAll('#search-results li').length"),
                     "the results")
             self.assertEqual(self.axe(), [], page)
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
         self.open(self.example, "0001.html")
         self.search("directory")
-        self.assertEqual(self.axe(), [], "a topic page with the search's hits open")
+        self.driver.find_element(By.ID, "search-box").send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(self.axe(), [], "a topic page with the search's hits open, one chosen")
+
+    # --- finding forgivingly -----------------------------------------------------------------
+    def test_forgiving_matching_and_ranking(self):
+        self.open(self.finding, "index.html")
+        first = [
+            ("WritLn", "WriteLn"),  # one edit in four to six letters
+            ("TDialgo", "TDialog"),  # two from seven
+            ("Aufzaehlungstyp", "Aufz\u00e4hlungstyp"),  # transliterated
+            ("Aufzaehl", "Aufz\u00e4hlungstyp"),  # and begun, as one types
+            ("TButton.HandleEvent", "TButton.HandleEvent"),
+            ("TButton HandleEvent", "TButton.HandleEvent"),
+            ("HandleEvent TButton", "TButton.HandleEvent"),
+            ("tbutton.handlevent", "TButton.HandleEvent"),  # a typo in one of the words
+        ]
+        for query, title in first:
+            with self.subTest(query=query):
+                self.assertEqual(self.search(query)[:1], [title])
+        exactly = [
+            # Both spellings match; the one spelt as typed comes first.
+            ("strasse", ["Strasse", "Stra\u00dfe"]),
+            ("STRASSE", ["Strasse", "Stra\u00dfe"]),
+            ("Stra\u00dfe", ["Stra\u00dfe", "Strasse"]),
+            # Exact keyword, exact heading, a keyword begun, one edit away, the text alone.
+            ("color", ["Colors of the screen", "Color", "ColorTable", "Colour", "Palette"]),
+            ("HandleEvent TButton", ["TButton.HandleEvent"]),  # every word must match
+            ("Abz", []),  # below four letters no edit is allowed ("Abs")
+            ("WrtLn", []),  # two edits in five letters
+            ("sixte", ["Colors of the screen"]),  # the text is found by its words begun
+            ("sixten", []),  # but not by a near spelling
+        ]
+        for query, titles in exactly:
+            with self.subTest(query=query):
+                self.assertEqual(self.search(query), titles)
+
+    def test_search_page_leaves_the_dropdown_closed(self):
+        from selenium.webdriver.common.by import By
+
+        self.open(self.finding, "search.html?q=WritLn")
+        self.wait_for(lambda: self.driver.execute_script(
+            "return self.helpforgeSearchComplete === true"), "the search's index")
+        titles = [t.text for t in self.driver.find_elements(
+            By.CSS_SELECTOR, "#search-results .hit-title")]
+        self.assertEqual(titles[:1], ["WriteLn"])
+        box = self.driver.find_element(By.ID, "search-box")
+        self.assertEqual(box.get_attribute("value"), "WritLn")
+        box.click()
+        time.sleep(0.3)
+        closed = ("return [document.getElementById('search-panel').hidden,"
+                  " document.getElementById('search-box').getAttribute('aria-expanded')]")
+        self.assertEqual(self.driver.execute_script(closed), [True, "false"])
+        box.send_keys("e")
+        self.wait_for(lambda: self.driver.execute_script(closed) == [False, "true"],
+                      "the dropdown once the reader types")
+
+    def test_combobox_follows_the_arrow_keys(self):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
+        self.open(self.finding, "index.html")
+        self.assertEqual(len(self.search("HandleEvent")), 3)
+        box = self.driver.find_element(By.ID, "search-box")
+        self.assertEqual([box.get_attribute(name) for name in
+                          ("role", "aria-autocomplete", "aria-controls", "aria-expanded")],
+                         ["combobox", "list", "search-list", "true"])
+        state = ("const box = document.getElementById('search-box');"
+                 "const list = document.getElementById(box.getAttribute('aria-controls'));"
+                 "const options = Array.from(list.querySelectorAll('[role=option]'));"
+                 "return [list.getAttribute('role'), box.getAttribute('aria-activedescendant'),"
+                 " options.map(o => o.id),"
+                 " options.filter(o => o.getAttribute('aria-selected') === 'true')"
+                 "  .map(o => o.id)];")
+        role, active, ids, selected = self.driver.execute_script(state)
+        self.assertEqual((role, active, selected), ("listbox", None, []))
+        self.assertEqual(len(set(ids)), 3)
+        for key, chosen in ((Keys.ARROW_DOWN, 0), (Keys.ARROW_DOWN, 1), (Keys.ARROW_DOWN, 2),
+                            (Keys.ARROW_DOWN, 0), (Keys.ARROW_UP, 2)):
+            box.send_keys(key)
+            _, active, _, selected = self.driver.execute_script(state)
+            self.assertEqual((active, selected), (ids[chosen], [ids[chosen]]))
+        self.assertEqual(self.axe(), [], "the dropdown open, an option chosen")
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.assertEqual(self.axe(), [], "the same, dark")
+        box.send_keys(Keys.ESCAPE)
+        _, active, _, selected = self.driver.execute_script(state)
+        self.assertEqual((active, selected, box.get_attribute("aria-expanded")),
+                         (None, [], "false"))
+
+    def test_an_opened_hit_marks_its_words(self):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
+        # From the dropdown: the word typed in plain letters is marked as the page spells it.
+        self.open(self.finding, "index.html")
+        self.search("Aufzaehlungstyp")
+        self.driver.find_element(By.ID, "search-box").send_keys(Keys.ENTER)
+        self.wait_for(lambda: self.page() == "0007.html", "the hit")
+        self.assertIn("hl=", self.driver.current_url)
+        marks = [m.text for m in self.driver.find_elements(By.CSS_SELECTOR, "main mark")]
+        self.assertEqual(marks, ["Aufz\u00e4hlungstyp"] * 2)  # the title and the text
+
+        # From the search page: a word of the text alone, far down, in a link and in code.
+        self.open(self.finding, "search.html?q=color")
+        link = self.wait_for(lambda: [a for a in self.driver.find_elements(
+            By.CSS_SELECTOR, "#search-results li > a")
+            if a.find_element(By.CLASS_NAME, "hit-title").text == "Palette"], "the text hit")[0]
+        link.click()
+        self.wait_for(lambda: self.page() == "000E.html", "the hit")
+        marks = self.driver.find_elements(By.CSS_SELECTOR, "main mark")
+        self.assertEqual([m.text for m in marks], ["color", "color", "Color"])
+        table = self.driver.find_element(By.CSS_SELECTOR, "main p a")
+        self.assertEqual((table.text, table.get_attribute("href").rsplit("/", 1)[-1]),
+                         ("color table", "000C.html"))
+        self.assertEqual(len(table.find_elements(By.TAG_NAME, "mark")), 1)
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "div.code code")
+                         .get_attribute("textContent"), "Pen.Color := Red;")
+        scrolled, top, bottom, height = self.driver.execute_script(
+            "const box = document.querySelector('main mark').getBoundingClientRect();"
+            "return [window.scrollY, box.top, box.bottom, window.innerHeight];")
+        self.assertGreater(scrolled, 0)
+        self.assertTrue(0 <= top and bottom <= height, (top, bottom, height))
 
     # --- the hostile file ------------------------------------------------------------------
     def test_payloads_show_as_text_and_never_run(self):
@@ -327,11 +461,16 @@ class SiteInBrowser(unittest.TestCase):
             self.assert_not_pwned()
             if query in ("__proto__", "constructor", "toString", "hasOwnProperty"):
                 self.assertTrue(hits, query)
-        self.assertEqual(self.search("__proto__")[0][1], "0002.html")
-        self.assertEqual(self.search("constructor")[0][1], "0003.html")
-        self.open(self.hostile, "search.html?q=%3Cimg%20src%3Dx%20onerror%3DhfPwned%3D1%3E")
-        time.sleep(0.5)
-        self.assert_not_pwned()
+        self.assertEqual(self.search("__proto__")[0], "__proto__")
+        self.assertEqual(self.search("constructor")[0], "</title><script>alert(1)</script>")
+        for page in ("search.html?q=%3Cimg%20src%3Dx%20onerror%3DhfPwned%3D1%3E",
+                     "0000.html?hl=%3Cimg%20src%3Dx%20onerror%3DhfPwned%3D1%3E%20script"):
+            self.open(self.hostile, page)
+            time.sleep(0.5)
+            self.assert_not_pwned()
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text,
+                         "<script>hfPwned=1</script>")
+        self.assertIn("script", [m.text for m in self.driver.find_elements(By.TAG_NAME, "mark")])
 
 
 def main():

@@ -1,39 +1,116 @@
 // The script of every page of a HelpForge site: the search box (its index is loaded when the
 // box is first focused, by script elements, since browsers refuse fetch() on file URLs), the
-// search page, and the copy buttons of the code examples. Everything shown is built as DOM
-// nodes with text; nothing from the help file is ever parsed as markup.
+// search page, the marks a hit opened from the search puts on its page, and the copy buttons of
+// the code examples. Everything shown is built as DOM nodes with text; nothing from the help
+// file or the address is ever parsed as markup.
 (function () {
   'use strict';
 
+  // Every word the reader sees, in one place; "{query}" and "{count}" are filled in.
+  var Words = {
+    loading: 'Loading the search\u2026',
+    loadFailed: 'The search could not be loaded.',
+    noMatch: 'No topic matches \u201c{query}\u201d.',
+    oneMatch: '{count} topic matches \u201c{query}\u201d.',
+    manyMatch: '{count} topics match \u201c{query}\u201d.',
+    typeAbove: 'Type in the search box above.',
+    hitList: 'Search hits',
+    copy: 'Copy',
+    copied: 'Copied',
+    copyFailed: 'Copy failed'
+  };
+
   var MaxHits = 12;
   var MaxResults = 200;
+  var MaxMarkedWords = 24;  // of a hit's words passed to its page: the address stays short
   var SnippetBefore = 40;
   var SnippetAfter = 90;
 
-  var marks = /[\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]/g;
-  var asciiOnly = /^[\x00-\x7f]*$/;
-
-  // Case and accents do not count: "uber" finds "Über", "strasse" does not find "Straße"
-  // ("ß" has no decomposition), as in the browser's own find.
-  function fold(text) {
-    return text.normalize('NFD').replace(marks, '').toLowerCase();
+  function say(name, values) {
+    return Words[name].replace(/\{(\w+)\}/g, function (all, key) { return String(values[key]); });
   }
 
-  // A text folded with the place of each folded character in the original, for marking a
-  // match inside the text the reader sees.
+  var CombiningMarks = /\p{M}/gu;
+  var AsciiOnly = /^[\x00-\x7f]*$/;
+  // A word is a run of letters and digits; marks belong to the letter they follow, so a text
+  // splits into the same words before folding as after it.
+  var WordSplit = /[^\p{L}\p{N}\p{M}]+/u;
+  var WordRun = /[\p{L}\p{N}\p{M}]+/gu;
+  var Transliterated = /([aou])e/g;
+  var lightChars = new Map();
+
+  // Case and accents do not count ("uber" finds "\u00dcber"). Folded one character at a time, as
+  // the snippets and marks fold the reader's text, so that both always agree.
+  function lightChar(ch) {
+    var folded = lightChars.get(ch);
+    if (folded === undefined) {
+      folded = ch.normalize('NFD').replace(CombiningMarks, '').toLowerCase();
+      lightChars.set(ch, folded);
+    }
+    return folded;
+  }
+
+  function lightFold(text) {
+    if (AsciiOnly.test(text)) return text.toLowerCase();
+    var folded = '';
+    for (var ch of text) folded += lightChar(ch);
+    return folded;
+  }
+
+  // Readers of German help type "ae", "oe", "ue" and "ss" for "\u00e4", "\u00f6", "\u00fc" and
+  // "\u00df": folded so on the index's side and the query's alike, for every file, both
+  // spellings are one word ("Aufz\u00e4hlungstyp" and "Aufzaehlungstyp" are "aufzahlungstyp").
+  function fold(text) {
+    return lightFold(text).replace(/\u00df/g, 'ss').replace(Transliterated, '$1');
+  }
+
+  // A text folded as `fold` folds it, with the place in `text` of each folded character, for
+  // marking a match inside the text the reader sees.
   function foldWithPlaces(text) {
-    if (asciiOnly.test(text)) return { folded: text.toLowerCase(), places: null };
     var folded = '';
     var places = [];
+    var joined = false;  // whether the last folded vowel has taken its "e" already
     var at = 0;
     for (var ch of text) {
-      var f = fold(ch);
-      for (var k = 0; k < f.length; ++k) places.push(at);
-      folded += f;
+      var f = lightChar(ch).replace(/\u00df/g, 'ss');
+      for (var k = 0; k < f.length; ++k) {
+        var last = folded.length > 0 ? folded[folded.length - 1] : '';
+        if (f[k] === 'e' && !joined && (last === 'a' || last === 'o' || last === 'u')) {
+          joined = true;
+          continue;
+        }
+        joined = false;
+        folded += f[k];
+        places.push(at);
+      }
       at += ch.length;
     }
     places.push(at);
     return { folded: folded, places: places };
+  }
+
+  function wordsOf(text, folding) {
+    var words = [];
+    var parts = text.split(WordSplit);
+    for (var i = 0; i < parts.length; ++i) {
+      var word = folding(parts[i]);
+      if (word !== '') words.push(word);
+    }
+    return words;
+  }
+
+  // What two names are equal under: their folded words, so that "Object.Method" is
+  // "object method"; a name of no word at all ("@", ":=") by its folded self.
+  function nameKey(text, folding) {
+    var words = wordsOf(text, folding);
+    return words.length > 0 ? words.join(' ') : folding(text).trim().replace(/\s+/g, ' ');
+  }
+
+  // The edit distance a query word is allowed in keywords and headings, by its letters: a
+  // short word has too many neighbours to guess at.
+  function tolerance(term) {
+    var letters = Array.from(term).length;
+    return letters < 4 ? 0 : letters <= 6 ? 1 : 2;
   }
 
   var box = document.getElementById('search-box');
@@ -46,11 +123,17 @@
   var names = null;  // the index of keywords and headings
   var texts = null;  // the index of everything, once built
   var docs = null;
-  var byKeyword = null;  // folded keyword -> document numbers; a Map, so "__proto__" is a key
+  // Folded name -> the documents of that keyword (or heading), each with the name's light key;
+  // Maps, so "__proto__" is a key like any other.
+  var byKeyword = null;
+  var byHeading = null;
   var foldedTexts = new Map();
   var loading = false;
   var loadFailed = false;
   var openFirstWhenReady = false;
+  // Whether the reader has typed into the box on this page: only then does its panel open, so
+  // the search page's query in the box does not cover the page's own results.
+  var engaged = false;
   var hits = [];
   var active = -1;
 
@@ -60,7 +143,8 @@
     script.onload = then;
     script.onerror = function () {
       loadFailed = true;
-      showStatus('The search could not be loaded.');
+      showStatus(Words.loadFailed);
+      if (pageStatus !== null) pageStatus.textContent = Words.loadFailed;
     };
     document.head.appendChild(script);
   }
@@ -71,11 +155,23 @@
       extractField: function (doc, field) {
         return field === 'k' ? doc.k.join(' ') : doc[field];
       },
+      tokenize: function (text) {
+        return text.split(WordSplit);
+      },
       processTerm: function (term) {
         return fold(term) || null;
       },
       searchOptions: { prefix: true, combineWith: 'AND', boost: boost }
     });
+  }
+
+  function addName(map, name, doc) {
+    var key = nameKey(name, fold);
+    if (key === '') return;
+    var entry = { doc: doc, light: nameKey(name, lightFold) };
+    var known = map.get(key);
+    if (known === undefined) map.set(key, [entry]);
+    else known.push(entry);
   }
 
   // Two indexes: keywords and headings, built at once, so the first hits come quickly; and
@@ -84,14 +180,11 @@
     var data = self.helpforgeSearch;
     docs = data.docs;
     byKeyword = new Map();
+    byHeading = new Map();
     for (var i = 0; i < docs.length; ++i) {
       docs[i].id = i;
-      for (var k = 0; k < docs[i].k.length; ++k) {
-        var key = fold(docs[i].k[k]).trim();
-        var known = byKeyword.get(key);
-        if (known === undefined) byKeyword.set(key, [i]);
-        else if (known[known.length - 1] !== i) known.push(i);
-      }
+      for (var k = 0; k < docs[i].k.length; ++k) addName(byKeyword, docs[i].k[k], i);
+      addName(byHeading, docs[i].h, i);
     }
     names = engine(['k', 'h'], { k: 2, h: 1 });
     names.addAll(docs);
@@ -108,7 +201,7 @@
   function ensureLoaded() {
     if (names !== null || loading) return;
     loading = true;
-    showStatus('Loading the search\u2026');
+    showStatus(Words.loading);
     loadScript('minisearch.js', function () {
       loadScript('search-data.js', function () {
         buildIndex();
@@ -121,29 +214,42 @@
     });
   }
 
-  // Exact keywords first, then what matched a keyword or heading, then the text.
+  // In tiers: the whole query as a keyword, as a heading (in each, a name that differs from the
+  // query in case and accents alone before one that needs the German spellings), every word
+  // whole or begun in keywords and headings, every word within its edit distance there, then
+  // the text; within a tier by the engine's score.
   function search(query, most) {
-    var folded = fold(query).trim();
-    if (folded === '' || names === null) return [];
-    var ranked = [];
-    var seen = new Set();
-    var exact = byKeyword.get(folded) || [];
-    for (var e = 0; e < exact.length; ++e) {
-      ranked.push({ doc: docs[exact[e]], tier: 0, score: 0, terms: [folded] });
-      seen.add(exact[e]);
-    }
-    var tiers = [names, texts];
-    for (var t = 0; t < tiers.length; ++t) {
-      if (tiers[t] === null) continue;
-      var found = tiers[t].search(query);
-      for (var i = 0; i < found.length; ++i) {
-        if (seen.has(found[i].id)) continue;
-        seen.add(found[i].id);
-        ranked.push({ doc: docs[found[i].id], tier: t + 1, score: found[i].score,
-                      terms: found[i].terms });
+    var key = nameKey(query, fold);
+    if (key === '' || names === null) return [];
+    var light = nameKey(query, lightFold);
+    var best = new Map();  // document -> its best hit so far
+    var take = function (id, rank, score, terms) {
+      var known = best.get(id);
+      if (known === undefined || rank < known.rank)
+        best.set(id, { doc: docs[id], rank: rank, score: score, terms: terms });
+    };
+    var begun = names.search(query);
+    var byName = new Map();
+    for (var b = 0; b < begun.length; ++b) byName.set(begun[b].id, begun[b]);
+    var exact = [byKeyword.get(key) || [], byHeading.get(key) || []];
+    for (var t = 0; t < exact.length; ++t) {
+      for (var e = 0; e < exact[t].length; ++e) {
+        var id = exact[t][e].doc;
+        var named = byName.get(id);
+        take(id, 2 * t + (exact[t][e].light === light ? 0 : 1), named ? named.score : 0,
+             named ? named.terms : key.split(' '));
       }
     }
-    ranked.sort(function (a, b) { return a.tier - b.tier || b.score - a.score; });
+    // A query of short words only has no near spellings: the second search is spared.
+    var near = key.split(' ').some(function (word) { return tolerance(word) > 0; });
+    var found = [begun, near ? names.search(query, { fuzzy: tolerance }) : [],
+                 texts !== null ? texts.search(query) : []];
+    for (var f = 0; f < found.length; ++f) {
+      for (var i = 0; i < found[f].length; ++i)
+        take(found[f][i].id, 4 + f, found[f][i].score, found[f][i].terms);
+    }
+    var ranked = Array.from(best.values());
+    ranked.sort(function (a, b) { return a.rank - b.rank || b.score - a.score; });
     return ranked.slice(0, most);
   }
 
@@ -175,8 +281,8 @@
       node.textContent = text.length > SnippetAfter * 2 ? text.slice(0, SnippetAfter * 2) + '\u2026' : text;
       return node;
     }
-    var begin = f.places === null ? at : f.places[at];
-    var end = f.places === null ? at + length : f.places[at + length];
+    var begin = f.places[at];
+    var end = f.places[at + length];
     var from = Math.max(0, begin - SnippetBefore);
     var to = Math.min(text.length, end + SnippetAfter);
     node.appendChild(document.createTextNode((from > 0 ? '\u2026' : '') + text.slice(from, begin)));
@@ -187,52 +293,83 @@
     return node;
   }
 
-  function hitItem(hit) {
-    var item = document.createElement('li');
-    var link = document.createElement('a');
-    link.href = hit.doc.p;
+  // The hit's page, told which words to mark.
+  function hitAddress(hit) {
+    var words = hit.terms.slice(0, MaxMarkedWords);
+    return words.length === 0 ? hit.doc.p : hit.doc.p + '?hl=' + encodeURIComponent(words.join(' '));
+  }
+
+  function hitContent(parent, hit) {
     var title = document.createElement('span');
     title.className = 'hit-title';
     title.textContent = hit.doc.h;
-    link.appendChild(title);
-    link.appendChild(snippet(hit));
+    parent.appendChild(title);
+    parent.appendChild(snippet(hit));
+  }
+
+  // A hit of the header's list: an option of the box's list box, chosen by the arrow keys or a
+  // click. It holds no link, as an option may hold nothing a reader can focus.
+  function hitOption(hit, n) {
+    var item = document.createElement('li');
+    item.id = 'search-hit-' + n;
+    item.setAttribute('role', 'option');
+    item.setAttribute('aria-selected', 'false');
+    hitContent(item, hit);
+    item.addEventListener('click', function () { go(n); });
+    return item;
+  }
+
+  function hitLink(hit) {
+    var item = document.createElement('li');
+    var link = document.createElement('a');
+    link.href = hitAddress(hit);
+    hitContent(link, hit);
     item.appendChild(link);
     return item;
+  }
+
+  function showPanel(open) {
+    if (!open) choose(-1);
+    panel.hidden = !open;
+    box.setAttribute('aria-expanded', open ? 'true' : 'false');
   }
 
   function showStatus(text) {
     if (status === null) return;
     status.textContent = text;
-    if (text !== '') panel.hidden = false;
+    if (text !== '' && engaged) showPanel(true);
   }
 
   function update() {
-    if (box === null || names === null) return;
+    if (box === null || names === null || !engaged) return;
+    choose(-1);
     hits = search(box.value, MaxHits);
-    active = -1;
     list.replaceChildren();
-    for (var i = 0; i < hits.length; ++i) list.appendChild(hitItem(hits[i]));
+    for (var i = 0; i < hits.length; ++i) list.appendChild(hitOption(hits[i], i));
     var query = box.value.trim();
     if (query === '') {
-      panel.hidden = true;
+      showPanel(false);
       return;
     }
-    showStatus(hits.length === 0 ? 'No topic matches \u201c' + query + '\u201d.' : '');
-    panel.hidden = false;
+    status.textContent = hits.length === 0 ? say('noMatch', { query: query }) : '';
+    showPanel(true);
   }
 
-  function highlight(next) {
+  function choose(next) {
     var items = list.children;
-    if (active >= 0 && active < items.length) items[active].classList.remove('active');
+    if (active >= 0 && active < items.length) items[active].setAttribute('aria-selected', 'false');
     active = next;
     if (active >= 0 && active < items.length) {
-      items[active].classList.add('active');
+      items[active].setAttribute('aria-selected', 'true');
+      box.setAttribute('aria-activedescendant', items[active].id);
       items[active].scrollIntoView({ block: 'nearest' });
+    } else {
+      box.removeAttribute('aria-activedescendant');
     }
   }
 
   function go(n) {
-    window.location.href = hits[n].doc.p;
+    window.location.href = hitAddress(hits[n]);
   }
 
   function showPageResults() {
@@ -240,27 +377,43 @@
     if (box !== null && box.value === '') box.value = query;
     var found = search(query, MaxResults);
     pageResults.replaceChildren();
-    for (var i = 0; i < found.length; ++i) pageResults.appendChild(hitItem(found[i]));
-    pageStatus.textContent = query.trim() === '' ? 'Type in the search box above.'
-      : found.length + (found.length === 1 ? ' topic matches' : ' topics match') +
-        ' \u201c' + query + '\u201d.';
+    for (var i = 0; i < found.length; ++i) pageResults.appendChild(hitLink(found[i]));
+    pageStatus.textContent = query.trim() === '' ? Words.typeAbove
+      : say(found.length === 1 ? 'oneMatch' : 'manyMatch', { count: found.length, query: query });
   }
 
   if (box !== null) {
+    // The box is a combo box only where this script runs; without it, it is the search form's
+    // plain field.
+    box.setAttribute('role', 'combobox');
+    box.setAttribute('aria-autocomplete', 'list');
+    box.setAttribute('aria-expanded', 'false');
+    list.setAttribute('role', 'listbox');
+    list.setAttribute('aria-label', Words.hitList);
     box.addEventListener('focus', ensureLoaded);
     box.addEventListener('input', function () {
+      engaged = true;
       openFirstWhenReady = false;
-      if (names === null) ensureLoaded();
-      else update();
+      if (names === null) {
+        if (!loadFailed) showStatus(Words.loading);
+        ensureLoaded();
+      } else {
+        update();
+      }
     });
     box.addEventListener('keydown', function (event) {
       if (event.key === 'ArrowDown' && hits.length > 0) {
         event.preventDefault();
-        highlight((active + 1) % hits.length);
+        showPanel(true);
+        choose((active + 1) % hits.length);
       } else if (event.key === 'ArrowUp' && hits.length > 0) {
         event.preventDefault();
-        highlight(active <= 0 ? hits.length - 1 : active - 1);
+        showPanel(true);
+        choose(active <= 0 ? hits.length - 1 : active - 1);
       } else if (event.key === 'Enter') {
+        // The search page's query, untouched, goes to the search page again, as without the
+        // script: the reader has no list of hits to choose from.
+        if (!engaged && box.value.trim() !== '') return;
         event.preventDefault();
         if (names === null) {
           if (!loadFailed) openFirstWhenReady = true;
@@ -269,8 +422,7 @@
           go(active >= 0 ? active : 0);
         }
       } else if (event.key === 'Escape') {
-        panel.hidden = true;
-        highlight(-1);
+        showPanel(false);
       }
     });
     document.addEventListener('keydown', function (event) {
@@ -282,14 +434,52 @@
       box.focus();
     });
     document.addEventListener('click', function (event) {
-      if (!box.form.contains(event.target)) panel.hidden = true;
+      if (!box.form.contains(event.target)) showPanel(false);
     });
   }
 
   if (pageResults !== null) {
-    pageStatus.textContent = 'Loading the search\u2026';
+    pageStatus.textContent = Words.loading;
     ensureLoaded();
   }
+
+  // The words a hit was found by, marked where they stand on its page: whole words, folded as
+  // the search folds them, in the text, the code and the links alike (a mark goes inside a
+  // link, never around one). Text nodes are split; nothing is parsed.
+  function markWords(wanted) {
+    var terms = new Set(wordsOf(wanted, fold));
+    var main = document.getElementById('main');
+    if (terms.size === 0 || main === null) return;
+    var walker = document.createTreeWalker(main, NodeFilter.SHOW_TEXT);
+    var nodes = [];
+    for (var node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      if (node.parentNode.closest('button') === null) nodes.push(node);
+    }
+    var first = null;
+    for (var n = 0; n < nodes.length; ++n) {
+      var text = nodes[n].data;
+      var pieces = document.createDocumentFragment();
+      var at = 0;
+      var match;
+      WordRun.lastIndex = 0;
+      while ((match = WordRun.exec(text)) !== null) {
+        if (!terms.has(fold(match[0]))) continue;
+        if (match.index > at) pieces.appendChild(document.createTextNode(text.slice(at, match.index)));
+        var mark = document.createElement('mark');
+        mark.textContent = match[0];
+        pieces.appendChild(mark);
+        if (first === null) first = mark;
+        at = match.index + match[0].length;
+      }
+      if (at === 0) continue;
+      if (at < text.length) pieces.appendChild(document.createTextNode(text.slice(at)));
+      nodes[n].parentNode.replaceChild(pieces, nodes[n]);
+    }
+    if (first !== null) first.scrollIntoView({ block: 'center' });
+  }
+
+  var marked = new URLSearchParams(window.location.search).get('hl');
+  if (marked !== null && pageResults === null) markWords(marked);
 
   function copyText(text) {
     if (navigator.clipboard && navigator.clipboard.writeText) return navigator.clipboard.writeText(text);
@@ -319,8 +509,8 @@
       button.addEventListener('click', function () {
         var text = code.textContent;
         var told = function (ok) {
-          button.textContent = ok ? 'Copied' : 'Copy failed';
-          setTimeout(function () { button.textContent = 'Copy'; }, 2000);
+          button.textContent = ok ? Words.copied : Words.copyFailed;
+          setTimeout(function () { button.textContent = Words.copy; }, 2000);
         };
         copyText(text).then(function () { told(true); }, function () { told(copyBySelection(text)); });
       });
