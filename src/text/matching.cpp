@@ -1,0 +1,139 @@
+#include "text/matching.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace helpforge::text {
+namespace {
+
+// The characters one code point folds to, case and accents only.
+void AppendLightFolded(std::u32string& out, char32_t c) {
+  // A canonical decomposition is at most four code points; the room is for safety.
+  std::array<utf8proc_int32_t, 16> parts{};
+  int boundClass = 0;
+  const utf8proc_ssize_t count =
+      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
+                              static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK),
+                              &boundClass);
+  // A value utf8proc refuses (beyond U+10FFFF) is compared as it is.
+  if (count < 0 || static_cast<std::size_t>(count) > parts.size()) {
+    out += c;
+    return;
+  }
+  for (utf8proc_ssize_t k = 0; k < count; ++k)
+    out += static_cast<char32_t>(utf8proc_tolower(parts[static_cast<std::size_t>(k)]));
+}
+
+// "ß" as "ss" and the transliterations, over text folded for case and accents. One pass does
+// both: an "s" that "ß" gives starts no transliteration.
+void Transliterate(std::u32string& light) {
+  std::u32string out;
+  out.reserve(light.size() + 4);
+  for (std::size_t at = 0; at < light.size(); ++at) {
+    const char32_t c = light[at];
+    if (c == U'ß') {
+      out += U"ss";
+    } else if ((c == U'a' || c == U'o' || c == U'u') && at + 1 < light.size() &&
+               light[at + 1] == U'e') {
+      out += c;
+      ++at;
+    } else {
+      out += c;
+    }
+  }
+  light = std::move(out);
+}
+
+bool IsWordCharacter(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::u32string LightFolded(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (const char32_t c : text)
+    AppendLightFolded(out, c);
+  return out;
+}
+
+std::u32string Folded(std::u32string_view text) {
+  std::u32string out = LightFolded(text);
+  Transliterate(out);
+  return out;
+}
+
+std::vector<Word> Words(std::u32string_view text) {
+  std::vector<Word> words;
+  Word word;
+  std::u32string folded;
+  const auto end = [&](std::size_t at) {
+    if (!word.folded.empty()) {
+      Transliterate(word.folded);
+      word.end = at;
+      words.push_back(std::move(word));
+    }
+    word = Word();
+  };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    folded.clear();
+    AppendLightFolded(folded, text[at]);
+    // A mark folds to nothing and stays with its letter, as it would after the fold.
+    for (const char32_t c : folded) {
+      if (IsWordCharacter(c)) {
+        if (word.folded.empty()) word.begin = at;
+        word.folded += c;
+      } else {
+        end(at);
+      }
+    }
+  }
+  end(text.size());
+  return words;
+}
+
+std::size_t EditDistance(std::u32string_view a, std::u32string_view b, std::size_t bound) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > bound) return bound + 1;
+  // One row of the table over the shorter word.
+  std::vector<std::size_t> row(a.size() + 1);
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    row[i] = i;
+  for (std::size_t j = 1; j <= b.size(); ++j) {
+    std::size_t diagonal = row[0];
+    row[0] = j;
+    std::size_t least = row[0];
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      const std::size_t above = row[i];
+      row[i] = std::min({row[i] + 1, row[i - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+      least = std::min(least, row[i]);
+    }
+    // Every path goes through this row: none can come back within the bound.
+    if (least > bound) return bound + 1;
+  }
+  return std::min(row[a.size()], bound + 1);
+}
+
+std::size_t Tolerance(std::u32string_view folded) {
+  if (folded.size() < 4) return 0;
+  return folded.size() < 7 ? 1 : 2;
+}
+
+}  // namespace helpforge::text

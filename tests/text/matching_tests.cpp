@@ -1,0 +1,120 @@
+#include "text/matching.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace helpforge::text {
+namespace {
+
+TEST(Matching, Folds) {
+  struct Row {
+    std::u32string text;
+    std::u32string folded;
+    std::u32string light;
+  };
+  const std::vector<Row> rows = {
+      {U"WriteLn", U"writeln", U"writeln"},
+      {U"Aufzählungstyp", U"aufzahlungstyp", U"aufzahlungstyp"},
+      {U"Aufzaehlungstyp", U"aufzahlungstyp", U"aufzaehlungstyp"},
+      {U"Straße", U"strasse", U"straße"},
+      {U"STRAẞE", U"strasse", U"straße"},  // the capital sharp s
+      {U"Strasse", U"strasse", U"strasse"},
+      {U"Übergröße", U"ubergrosse", U"ubergroße"},
+      {U"Ueberlauf", U"uberlauf", U"ueberlauf"},
+      {U"Queue", U"quu", U"queue"},  // left to right: "ue", then "ue" again
+      {U"aee", U"ae", U"aee"},       // what one replacement leaves is not looked at again
+      {U"Café", U"cafe", U"cafe"},
+      {U"Cafe\u0301", U"cafe", U"cafe"},  // an accent that comes apart
+      {U"Œuvre", U"œuvre", U"œuvre"},     // a ligature is no decomposition
+      {U"Łódź", U"łodz", U"łodz"},
+      {U"ΆΛΦΑ", U"αλφα", U"αλφα"},
+      {U"ЁЖ", U"еж", U"еж"},  // Ё is Е with a diaeresis
+      {U"İ", U"i", U"i"},
+      {U"×÷", U"×÷", U"×÷"},
+      {U"{$I+}", U"{$i+}", U"{$i+}"},
+      {U"Ǆ", U"ǆ", U"ǆ"},  // a letter that no decomposition takes apart
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_EQ(Folded(rows[k].text), rows[k].folded) << "row " << k;
+    EXPECT_EQ(LightFolded(rows[k].text), rows[k].light) << "row " << k;
+  }
+}
+
+TEST(Matching, SplitsIntoWords) {
+  struct Row {
+    std::u32string text;
+    std::vector<std::u32string> words;
+  };
+  const std::vector<Row> rows = {
+      {U"TButton.HandleEvent", {U"tbutton", U"handleevent"}},
+      {U"  Division durch Null  ", {U"division", U"durch", U"null"}},
+      {U"Error 200: Division by zero", {U"error", U"200", U"division", U"by", U"zero"}},
+      {U"File│Open", {U"file", U"open"}},
+      {U"{$I+}", {U"i"}},
+      {U"Größe_x2", {U"grosse", U"x2"}},
+      {U"e\u0301te\u0301", {U"ete"}},  // the marks stay in the word
+      {U"\u0301 a", {U"a"}},           // a mark alone is no word
+      {U"...", {}},
+      {U"", {}},
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    std::vector<std::u32string> words;
+    for (const Word& word : Words(rows[k].text))
+      words.push_back(word.folded);
+    EXPECT_EQ(words, rows[k].words) << "row " << k;
+    // The same words as the folded text has.
+    std::vector<std::u32string> ofFolded;
+    for (const Word& word : Words(Folded(rows[k].text)))
+      ofFolded.push_back(word.folded);
+    EXPECT_EQ(ofFolded, rows[k].words) << "row " << k;
+  }
+  // Where each word stands in the text given, for marking it.
+  const std::u32string text = U"see Größe, Write";
+  const std::vector<Word> words = Words(text);
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_EQ(text.substr(words[1].begin, words[1].end - words[1].begin), U"Größe");
+  EXPECT_EQ(text.substr(words[2].begin, words[2].end - words[2].begin), U"Write");
+}
+
+TEST(Matching, EditDistanceWithinABound) {
+  struct Row {
+    std::u32string a;
+    std::u32string b;
+    std::size_t bound;
+    std::size_t distance;
+  };
+  const std::vector<Row> rows = {
+      {U"writeln", U"writeln", 2, 0},
+      {U"writln", U"writeln", 2, 1},  // a letter left out
+      {U"tdialgo", U"tdialog", 2, 2},  // two letters swapped are two edits
+      {U"wrote", U"write", 1, 1},
+      {U"wrote", U"white", 1, 2},  // beyond: the bound plus one
+      {U"wrote", U"brown", 1, 2},
+      {U"wrote", U"writeln", 1, 2},  // lengths alone put it beyond
+      {U"", U"abc", 3, 3},
+      {U"abc", U"", 1, 2},
+      {U"kitten", U"sitting", 3, 3},
+      {U"kitten", U"sitting", 2, 3},
+      {U"abcdefgh", U"hgfedcba", 2, 3},  // stops early, never more than the bound plus one
+      {U"ä", U"a", 0, 1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(EditDistance(row.a, row.b, row.bound), row.distance)
+        << row.a.size() << " " << row.b.size() << " " << row.bound;
+    EXPECT_EQ(EditDistance(row.b, row.a, row.bound), row.distance);
+  }
+}
+
+TEST(Matching, ToleranceGrowsWithTheWord) {
+  const std::vector<std::pair<std::u32string, std::size_t>> rows = {
+      {U"", 0},      {U"abc", 0},     {U"abcd", 1},     {U"abcdef", 1},
+      {U"abcdefg", 2}, {U"aufzahlungstyp", 2}, {U"äöü", 0},  // code points, not bytes
+  };
+  for (const auto& [word, tolerance] : rows)
+    EXPECT_EQ(Tolerance(word), tolerance) << word.size();
+}
+
+}  // namespace
+}  // namespace helpforge::text
