@@ -14,10 +14,9 @@ void AppendLightFolded(std::u32string& out, char32_t c) {
   // A canonical decomposition is at most four code points; the room is for safety.
   std::array<utf8proc_int32_t, 16> parts{};
   int boundClass = 0;
-  const utf8proc_ssize_t count =
-      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
-                              static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK),
-                              &boundClass);
+  const utf8proc_ssize_t count = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
+      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK), &boundClass);
   // A value utf8proc refuses (beyond U+10FFFF) is compared as it is.
   if (count < 0 || static_cast<std::size_t>(count) > parts.size()) {
     out += c;

@@ -1,9 +1,9 @@
-#include "text/matching.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "text/matching.h"
 
 namespace helpforge::text {
 namespace {
@@ -87,7 +87,7 @@ TEST(Matching, EditDistanceWithinABound) {
   };
   const std::vector<Row> rows = {
       {U"writeln", U"writeln", 2, 0},
-      {U"writln", U"writeln", 2, 1},  // a letter left out
+      {U"writln", U"writeln", 2, 1},   // a letter left out
       {U"tdialgo", U"tdialog", 2, 2},  // two letters swapped are two edits
       {U"wrote", U"write", 1, 1},
       {U"wrote", U"white", 1, 2},  // beyond: the bound plus one
@@ -109,8 +109,9 @@ TEST(Matching, EditDistanceWithinABound) {
 
 TEST(Matching, ToleranceGrowsWithTheWord) {
   const std::vector<std::pair<std::u32string, std::size_t>> rows = {
-      {U"", 0},      {U"abc", 0},     {U"abcd", 1},     {U"abcdef", 1},
-      {U"abcdefg", 2}, {U"aufzahlungstyp", 2}, {U"äöü", 0},  // code points, not bytes
+      {U"", 0},       {U"abc", 0},     {U"abcd", 1},
+      {U"abcdef", 1}, {U"abcdefg", 2}, {U"aufzahlungstyp", 2},
+      {U"äöü", 0},  // code points, not bytes
   };
   for (const auto& [word, tolerance] : rows)
     EXPECT_EQ(Tolerance(word), tolerance) << word.size();
