@@ -525,23 +525,27 @@ class Lookup {
           keyed[entry.topic] = true;
       }
     }
+    // One topic for each text: those that share it show the same page.
+    std::vector<bool> textTaken(file_.ContextCount());
+    const auto add = [&](std::vector<std::uint16_t>& found, std::uint16_t topic) {
+      const std::uint16_t first = facts.SameBlock(topic).front();
+      if (!textTaken[first]) found.push_back(topic);
+      textTaken[first] = true;
+    };
+    const auto holdsEvery = [&](const std::vector<std::u32string>& words) {
+      return std::all_of(query.words.begin(), query.words.end(), [&](const std::u32string& w) {
+        return std::find(words.begin(), words.end(), w) != words.end();
+      });
+    };
     std::vector<std::uint16_t> equal;
     std::vector<std::uint16_t> method;
     for (const std::uint16_t topic : file_.topics) {
       const Folding heading(text::DecodeUtf8(facts.HeadingOf(topic).text));
-      std::vector<std::uint16_t>& found = heading.folded == query.folded ? equal : method;
-      if (&found == &method &&
-          (!keyed[topic] ||
-           !std::all_of(query.words.begin(), query.words.end(), [&](const std::u32string& w) {
-             return std::find(heading.words.begin(), heading.words.end(), w) != heading.words.end();
-           })))
-        continue;
-      // One topic for each text: those that share it show the same page.
-      const std::uint16_t first = facts.SameBlock(topic).front();
-      if (std::none_of(found.begin(), found.end(), [&](std::uint16_t other) {
-            return facts.SameBlock(other).front() == first;
-          }))
-        found.push_back(topic);
+      if (heading.folded == query.folded) {
+        add(equal, topic);
+      } else if (keyed[topic] && holdsEvery(heading.words)) {
+        add(method, topic);
+      }
     }
     const std::vector<std::uint16_t>& found = equal.empty() ? method : equal;
     if (found.empty()) return Missing("no keyword " + shown + " in the index", word);

@@ -109,25 +109,31 @@ std::vector<Word> Words(std::u32string_view text) {
 
 std::size_t EditDistance(std::u32string_view a, std::u32string_view b, std::size_t bound) {
   if (a.size() > b.size()) std::swap(a, b);
-  if (b.size() - a.size() > bound) return bound + 1;
-  // One row of the table over the shorter word.
-  std::vector<std::size_t> row(a.size() + 1);
-  for (std::size_t i = 0; i <= a.size(); ++i)
+  const std::size_t beyond = bound + 1;
+  if (b.size() - a.size() > bound) return beyond;
+  // One row of the table over the shorter word, and of it only the band within `bound` of the
+  // diagonal: a cell outside it is beyond already, so a long word costs its length, not its
+  // square. The cells the band leaves hold `beyond`.
+  std::vector<std::size_t> row(a.size() + 1, beyond);
+  for (std::size_t i = 0; i <= std::min(a.size(), bound); ++i)
     row[i] = i;
   for (std::size_t j = 1; j <= b.size(); ++j) {
-    std::size_t diagonal = row[0];
-    row[0] = j;
-    std::size_t least = row[0];
-    for (std::size_t i = 1; i <= a.size(); ++i) {
+    const std::size_t from = j > bound ? j - bound : 1;
+    const std::size_t to = std::min(a.size(), j + bound);
+    std::size_t diagonal = row[from - 1];
+    row[from - 1] = from == 1 ? std::min(j, beyond) : beyond;
+    std::size_t least = row[from - 1];
+    for (std::size_t i = from; i <= to; ++i) {
       const std::size_t above = row[i];
-      row[i] = std::min({row[i] + 1, row[i - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      const std::size_t substitution = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      row[i] = std::min({above + 1, row[i - 1] + 1, substitution, beyond});
       diagonal = above;
       least = std::min(least, row[i]);
     }
     // Every path goes through this row: none can come back within the bound.
-    if (least > bound) return bound + 1;
+    if (least > bound) return beyond;
   }
-  return std::min(row[a.size()], bound + 1);
+  return row[a.size()];
 }
 
 std::size_t Tolerance(std::u32string_view folded) {

@@ -435,7 +435,8 @@ void ExpectContained(const tph::Bytes& file, const std::vector<std::string>& arg
 }
 
 const std::vector<std::vector<std::string>> LookupLines = {
-    {"--show", "Write"}, {"--show", "w"}, {"--topic", "0"}, {"--topic", "5"}, {"--list"}};
+    {"--show", "Write"}, {"--show", "w"}, {"--show", "Read.procedure"}, {"--topic", "0"},
+    {"--topic", "5"},    {"--list"},      {"--search", "writes a"}};
 
 TEST(LookupReliability, EveryPrefixOfTheFile) {
   const tph::Bytes whole = LookupGuide();

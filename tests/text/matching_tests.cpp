@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,41 @@ TEST(Matching, EditDistanceWithinABound) {
     EXPECT_EQ(EditDistance(row.a, row.b, row.bound), row.distance)
         << row.a.size() << " " << row.b.size() << " " << row.bound;
     EXPECT_EQ(EditDistance(row.b, row.a, row.bound), row.distance);
+  }
+}
+
+// The whole table, as the textbook fills it: what the banded row must agree with.
+std::size_t FullDistance(const std::u32string& a, const std::u32string& b) {
+  std::vector<std::vector<std::size_t>> table(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    table[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    table[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      table[i][j] = std::min({table[i - 1][j] + 1, table[i][j - 1] + 1,
+                              table[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+  }
+  return table[a.size()][b.size()];
+}
+
+TEST(Matching, EditDistanceAgreesWithTheWholeTable) {
+  // Words of a small alphabet, so that near ones are common.
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<std::size_t> length(0, 9);
+  std::uniform_int_distribution<int> letter(0, 2);
+  const auto word = [&] {
+    std::u32string w(length(random), U'a');
+    for (char32_t& c : w)
+      c = static_cast<char32_t>(U'a' + letter(random));
+    return w;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::u32string a = word();
+    const std::u32string b = word();
+    const std::size_t full = FullDistance(a, b);
+    for (std::size_t bound = 0; bound <= 3; ++bound)
+      ASSERT_EQ(EditDistance(a, b, bound), std::min(full, bound + 1)) << round << " " << bound;
   }
 }
 
