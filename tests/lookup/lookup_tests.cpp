@@ -253,6 +253,16 @@ TEST(Lookup, NoHelpFileTextReachesTheTerminalAsAControl) {
   const Finished run = Start(platform, {"--show", "evil"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(WithoutOwnStyles(run.out), "Evil ←[31mred←[0m\n\nThe bell • and ←[2J a clear.\n");
+  // Nor through a search's list, its heading and its line of text.
+  MemoryPlatform searched;
+  searched.SetTerminal(Platform::Channel::Output, true);
+  searched.SetEnvironment("PAGER", "");
+  const Finished search = Start(searched, {"--search", "bell"});
+  EXPECT_EQ(search.code, 0);
+  EXPECT_EQ(WithoutOwnStyles(search.out),
+            "'bell' matches 1 topic; choose one with --pick N:\n"
+            "  1  0x0005  Evil ←[31mred←[0m\n"
+            "             The bell • and ←[2J a clear.\n");
 }
 
 TEST(Lookup, ReadsOnlyTheTopicsItShows) {
