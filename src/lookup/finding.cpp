@@ -22,15 +22,12 @@ bool Better(const WordMatch& a, const WordMatch& b) {
 
 }  // namespace
 
-Query::Query(std::string_view utf8) {
-  const std::u32string typed = text::DecodeUtf8(utf8);
-  folded = text::Folded(typed);
-  light = text::LightFolded(typed);
-  words = FoldedWords(typed);
-}
-
 Folding::Folding(std::u32string_view text)
     : folded(text::Folded(text)), light(text::LightFolded(text)), words(FoldedWords(text)) {}
+
+Query Typed(std::string_view utf8) {
+  return Folding(text::DecodeUtf8(utf8));
+}
 
 WordMatch MatchWord(std::u32string_view query, const std::vector<std::u32string>& words,
                     bool fuzzy) {

@@ -1,6 +1,6 @@
 // How the lookup finds topics from what was typed: the README's "How finding works" over the
-// text room's fold, words and edit distance. The lookup's own: its keywords, headings and
-// texts come in through plain strings, so the rule is tested apart from any help file.
+// text room's fold, words and edit distance, with the tiers a search ranks its hits in. It
+// sees keywords, headings and texts as characters, never a help file.
 #pragma once
 
 #include <cstddef>
@@ -14,14 +14,6 @@
 
 namespace helpforge::lookup {
 
-// What was typed, folded once.
-struct Query {
-  explicit Query(std::string_view utf8);
-  std::u32string folded;
-  std::u32string light;
-  std::vector<std::u32string> words;  // folded
-};
-
 // A text as it is compared: whole, folded both ways, and its folded words.
 struct Folding {
   explicit Folding(std::u32string_view text);
@@ -29,6 +21,10 @@ struct Folding {
   std::u32string light;
   std::vector<std::u32string> words;
 };
+
+// What was typed, folded once.
+using Query = Folding;
+Query Typed(std::string_view utf8);
 
 // How one query word met a topic's words.
 struct WordMatch {

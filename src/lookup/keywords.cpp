@@ -51,30 +51,27 @@ std::string ShownWord(std::string_view utf8) {
 }
 
 Match FindKeyword(const document::Index& index, const CodePage& codePage, std::string_view word) {
-  const Query query(word);
+  const Query query = Typed(word);
   Match exact{true, {}};
+  std::vector<std::size_t> transliterated;  // exact only once "ae" is "a": after the others
   Match prefix{false, {}};
-  std::size_t light = 0;  // the exact entries equal before transliteration come first
   for (std::size_t entry = 0; entry < index.entries.size(); ++entry) {
     const std::u32string keyword = KeywordCharacters(codePage, index.entries[entry].keyword);
     const std::u32string folded = text::Folded(keyword);
     if (folded == query.folded) {
-      if (text::LightFolded(keyword) == query.light) {
-        exact.entries.insert(exact.entries.begin() + static_cast<std::ptrdiff_t>(light++), entry);
-      } else {
-        exact.entries.push_back(entry);
-      }
-    } else if (exact.entries.empty() && folded.starts_with(query.folded)) {
+      (text::LightFolded(keyword) == query.light ? exact.entries : transliterated).push_back(entry);
+    } else if (folded.starts_with(query.folded)) {
       prefix.entries.push_back(entry);
     }
   }
+  exact.entries.insert(exact.entries.end(), transliterated.begin(), transliterated.end());
   return exact.entries.empty() ? prefix : exact;
 }
 
 std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const CodePage& codePage,
                                          std::string_view word, std::size_t most) {
   const document::Index& index = file.index;
-  const Query query(word);
+  const Query query = Typed(word);
   struct Near {
     Rank rank;
     std::size_t length;  // at the same rank, the keyword that adds fewest letters comes first

@@ -364,7 +364,7 @@ class Lookup {
   // The best topics for `words`, or the one picked among them. Every text is read, each as it
   // comes: only the hits shown are kept.
   Answer Search(const std::string& words, std::optional<std::size_t> pick) {
-    const Query query(words);
+    const Query query = Typed(words);
     std::vector<Folding> keywords;
     keywords.reserve(file_.index.entries.size());
     std::vector<std::vector<std::size_t>> keywordsOf(file_.ContextCount());
@@ -514,7 +514,7 @@ class Lookup {
   // every word. Every heading is read for it.
   Answer ShowHeading(const std::string& word, const std::string& shown,
                      std::optional<std::size_t> pick) {
-    const Query query(word);
+    const Query query = Typed(word);
     const document::Facts facts = document::Facts::Compute(file_, topics_);
     std::vector<bool> keyed(file_.ContextCount());
     if (query.words.size() > 1) {
