@@ -1,5 +1,6 @@
-# Bash completion for helpforge: options, format names, help files, and for --show the
-# keywords of the help file named on the line (read with `helpforge --list`).
+# Bash completion for helpforge: options, format names, language codes, help files, and for
+# --show the keywords of the help file named on the line (read with `helpforge --list`);
+# --search takes free words, so nothing is offered for them.
 #
 # Nothing typed on the line and nothing read from a help file is ever evaluated: file names
 # are unquoted by hand, keywords are quoted with printf %q.
@@ -56,7 +57,8 @@ _helpforge_input()
         case $word in
             -i | --input) expect_value=input ;;
             --input=*) _helpforge_unquote "${word#--input=}"; return ;;
-            -f | --format | -o | --output | --codepage | --layout | --show | --pick | --topic)
+            -f | --format | -o | --output | --codepage | --layout | --lang | --show | --search | \
+                --pick | --topic)
                 expect_value=other ;;
             --) ;;
             -*) ;;
@@ -110,6 +112,10 @@ _helpforge()
             mapfile -t COMPREPLY < <(compgen -W 'flow screen' -- "$cur")
             return
             ;;
+        --lang)
+            mapfile -t COMPREPLY < <(compgen -W 'de en es fr it nl' -- "$cur")
+            return
+            ;;
         -o | --output)
             _filedir
             return
@@ -123,15 +129,16 @@ _helpforge()
                 CP862 CP863 CP865 CP866 CP869' -- "$cur")
             return
             ;;
-        --pick | --topic)
+        --search | --pick | --topic)
             return
             ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--format --output --input --codepage --layout --quiet
-            --help --version --show --pick --topic --list -f -o -i -q -h -V' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--format --output --input --codepage --layout --lang
+            --quiet --help --version --show --search --pick --topic --list -f -o -i -q -h -V' \
+            -- "$cur")
         return
     fi
     _filedir '[Tt][Pp][Hh]'

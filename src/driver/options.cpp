@@ -18,12 +18,13 @@ enum : int {
   CodePageOption = 0x100,
   LayoutOption,
   ShowOption,
+  SearchOption,
   PickOption,
   TopicOption,
   ListOption
 };
 
-constexpr std::array<option, 13> LongOptions = {{
+constexpr std::array<option, 14> LongOptions = {{
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
@@ -33,6 +34,7 @@ constexpr std::array<option, 13> LongOptions = {{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"show", required_argument, nullptr, ShowOption},
+    {"search", required_argument, nullptr, SearchOption},
     {"pick", required_argument, nullptr, PickOption},
     {"topic", required_argument, nullptr, TopicOption},
     {"list", no_argument, nullptr, ListOption},
@@ -58,6 +60,7 @@ std::string OptionName(int value, std::string_view written) {
 // The lookup's options as written.
 struct LookupArguments {
   std::optional<std::string> show;
+  std::optional<std::string> search;
   std::optional<std::string> pick;
   std::optional<std::string> topic;
   bool list = false;
@@ -80,16 +83,21 @@ std::optional<std::uint32_t> Number(std::string_view text) {
 // The lookup's options into `options`; what is wrong with them, or nothing.
 std::string ReadLookup(const LookupArguments& given, Options& options) {
   const bool show = given.show.has_value();
+  const bool search = given.search.has_value();
   const bool topic = given.topic.has_value();
-  if (static_cast<int>(show) + static_cast<int>(topic) + static_cast<int>(given.list) > 1)
-    return "--show, --topic and --list go one at a time";
-  if (given.pick && !show) return "--pick chooses among the keywords of --show";
-  if (!show && !topic && !given.list) return "";
+  if (static_cast<int>(show) + static_cast<int>(search) + static_cast<int>(topic) +
+          static_cast<int>(given.list) >
+      1)
+    return "--show, --search, --topic and --list go one at a time";
+  if (given.pick && !show && !search)
+    return "--pick chooses among the candidates of --show or --search";
+  if (!show && !search && !topic && !given.list) return "";
   if (given.writes) return "the lookup writes no files: no --format, --output or --layout with it";
   lookup::Request request;
-  if (show) {
-    request.word = *given.show;
-    if (request.word.empty()) return "an empty keyword";
+  if (show || search) {
+    request.kind = show ? lookup::Request::Kind::Show : lookup::Request::Kind::Search;
+    request.word = show ? *given.show : *given.search;
+    if (request.word.empty()) return show ? "an empty keyword" : "nothing to search for";
     if (given.pick) {
       const std::optional<std::uint32_t> number =
           given.pick->starts_with("0") ? std::nullopt : Number(*given.pick);
@@ -158,6 +166,9 @@ std::string TakeOption(int value, std::string_view written, Options& options,
       break;
     case ShowOption:
       lookup.show = optarg;
+      break;
+    case SearchOption:
+      lookup.search = optarg;
       break;
     case PickOption:
       lookup.pick = optarg;
@@ -242,8 +253,11 @@ std::string UsageText() {
          "                        paragraphs and lists that fit any screen) or screen (the\n"
          "                        text preformatted, as laid out for 80 columns)\n"
          "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"
-         "                        with it) on standard output, through a pager on a terminal\n"
-         "      --pick N          with --show: the N-th of several keywords\n"
+         "                        with it; else a heading, or Object.Method) on standard\n"
+         "                        output, through a pager on a terminal\n"
+         "      --search WORDS    list the ten topics that WORDS find best, typos and umlauts\n"
+         "                        typed as ae, oe, ue forgiven, each with a line of its text\n"
+         "      --pick N          with --show or --search: the N-th of the candidates\n"
          "      --topic N         show topic number N (decimal, or hexadecimal after 0x)\n"
          "      --list            list every keyword, one a line\n"
          "  -q, --quiet           no progress, summary or warnings; errors are still shown\n"

@@ -26,7 +26,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string input;
-  // --show, --topic or --list: the lookup instead of a conversion.
+  // --show, --search, --topic or --list: the lookup instead of a conversion.
   std::optional<lookup::Request> lookup;
 };
 

@@ -14,6 +14,7 @@
 #include "codepage/codepage.h"
 #include "document/facts.h"
 #include "document/structure.h"
+#include "lookup/finding.h"
 #include "support/text.h"
 #include "text/terminal.h"
 #include "text/utf8.h"
@@ -340,15 +341,11 @@ class Lookup {
   Answer Show(const std::string& word, std::optional<std::size_t> pick) {
     const Match match = FindKeyword(file_.index, codePage_, word);
     const std::string shown = text::Quoted(word);
-    if (match.entries.empty()) return Missing("no keyword " + shown + " in the index", word);
+    if (match.entries.empty()) return ShowHeading(word, shown, pick);
     const std::vector<std::size_t>& entries = match.entries;
     std::size_t chosen = entries.front();
     if (pick) {
-      if (*pick < 1 || *pick > entries.size()) {
-        return Missing("no candidate " + std::to_string(*pick) + ": " + shown + " has " +
-                           std::to_string(entries.size()),
-                       word);
-      }
+      if (Answer missing; !Picked(*pick, entries.size(), shown, word, missing)) return missing;
       chosen = entries[*pick - 1];
     } else if (std::any_of(entries.begin(), entries.end(), [&](std::size_t entry) {
                  return file_.index.entries[entry].topic != file_.index.entries[chosen].topic;
@@ -362,6 +359,80 @@ class Lookup {
                      word);
     }
     return Page(entry.topic);
+  }
+
+  // The best topics for `words`, or the one picked among them. Every text is read, each as it
+  // comes: only the hits shown are kept.
+  Answer Search(const std::string& words, std::optional<std::size_t> pick) {
+    const Query query = Typed(words);
+    std::vector<Folding> keywords;
+    keywords.reserve(file_.index.entries.size());
+    std::vector<std::vector<std::size_t>> keywordsOf(file_.ContextCount());
+    for (const document::IndexEntry& entry : file_.index.entries) {
+      if (entry.topic < keywordsOf.size()) keywordsOf[entry.topic].push_back(keywords.size());
+      keywords.emplace_back(KeywordCharacters(codePage_, entry.keyword));
+    }
+    struct Hit {
+      Rank rank;
+      std::uint16_t topic;
+      std::string name;
+      std::string snippet;
+    };
+    std::vector<Hit> best;
+    std::size_t count = 0;
+    const auto watch = [&](const document::TextSeen& seen) {
+      Named named;
+      for (const std::uint16_t topic : seen.topics) {
+        for (const std::size_t keyword : keywordsOf[topic])
+          named.keywords.push_back(&keywords[keyword]);
+      }
+      const Folding heading(text::DecodeUtf8(seen.heading.text));
+      named.heading = &heading;
+      std::optional<std::u32string> body;
+      const auto bodyText = [&]() -> const std::u32string& {
+        if (!body) body = BodyText(seen.topic, seen.heading);
+        return *body;
+      };
+      std::optional<std::vector<std::u32string>> textWords;
+      const TextWords wordsOfText = [&]() -> const std::vector<std::u32string>& {
+        if (!textWords) {
+          textWords.emplace();
+          for (text::Word& word : text::Words(bodyText()))
+            textWords->push_back(std::move(word.folded));
+        }
+        return *textWords;
+      };
+      Rank rank;
+      if (!RankOf(query, named, wordsOfText, rank)) return;
+      ++count;
+      const std::uint16_t topic = seen.topics.front();
+      const auto at = std::find_if(best.begin(), best.end(), [&](const Hit& hit) {
+        return Before(rank, hit.rank) || (!Before(hit.rank, rank) && topic < hit.topic);
+      });
+      if (at == best.end() && best.size() == SearchShown) return;
+      best.insert(at, Hit{rank, topic, NameOf(seen.heading, topic), Snippet(bodyText(), query)});
+      if (best.size() > SearchShown) best.pop_back();
+    };
+    document::Facts::Compute(file_, topics_, watch);
+    const std::string shown = text::Quoted(words);
+    if (best.empty()) return Failed("no topic matches " + shown, "", {});
+    if (pick) {
+      if (Answer missing; !Picked(*pick, best.size(), shown, "", missing)) return missing;
+      return Page(best[*pick - 1].topic);
+    }
+    Answer answer;
+    answer.text = shown + " matches " + std::to_string(count) +
+                  (count == 1 ? " topic" : " topics") +
+                  (count > best.size() ? ", the best " + std::to_string(best.size()) + " here"
+                                       : std::string()) +
+                  "; choose one with --pick N:\n";
+    const std::size_t numberWidth = std::to_string(best.size()).size();
+    const std::string indent(2 + numberWidth + 2 + 6 + 2, ' ');
+    for (std::size_t k = 0; k < best.size(); ++k) {
+      answer.text += Row(k, numberWidth, TopicNumber(best[k].topic), best[k].name);
+      if (!best[k].snippet.empty()) answer.text += indent + best[k].snippet + "\n";
+    }
+    return answer;
   }
 
   Answer Topic(std::uint32_t number) {
@@ -431,12 +502,160 @@ class Lookup {
     const std::size_t numberWidth = std::to_string(entries.size()).size();
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const std::uint16_t topic = file_.index.entries[entries[k]].topic;
-      const std::string number = std::to_string(k + 1);
-      answer.text += std::string(2 + numberWidth - number.size(), ' ') + number + "  " +
-                     keywords[k] + std::string(width - Columns(keywords[k]) + 2, ' ') +
-                     (file_.HasText(topic) ? NameOf(facts, topic) : "(no text)") + "\n";
+      answer.text +=
+          Row(k, numberWidth, keywords[k] + std::string(width - Columns(keywords[k]), ' '),
+              file_.HasText(topic) ? NameOf(facts, topic) : "(no text)");
     }
     return answer;
+  }
+
+  // After a keyword misses: the topics whose heading is the word, else, for "Object.Method" and
+  // its other orders, those that a keyword among its words leads to and whose heading holds
+  // every word. Every heading is read for it.
+  Answer ShowHeading(const std::string& word, const std::string& shown,
+                     std::optional<std::size_t> pick) {
+    const Query query = Typed(word);
+    const document::Facts facts = document::Facts::Compute(file_, topics_);
+    std::vector<bool> keyed(file_.ContextCount());
+    if (query.words.size() > 1) {
+      for (const document::IndexEntry& entry : file_.index.entries) {
+        const std::u32string keyword = text::Folded(KeywordCharacters(codePage_, entry.keyword));
+        if (entry.topic < keyed.size() &&
+            std::find(query.words.begin(), query.words.end(), keyword) != query.words.end())
+          keyed[entry.topic] = true;
+      }
+    }
+    // One topic for each text: those that share it show the same page.
+    std::vector<bool> textTaken(file_.ContextCount());
+    const auto add = [&](std::vector<std::uint16_t>& found, std::uint16_t topic) {
+      const std::uint16_t first = facts.SameBlock(topic).front();
+      if (!textTaken[first]) found.push_back(topic);
+      textTaken[first] = true;
+    };
+    const auto holdsEvery = [&](const std::vector<std::u32string>& words) {
+      return std::all_of(query.words.begin(), query.words.end(), [&](const std::u32string& w) {
+        return std::find(words.begin(), words.end(), w) != words.end();
+      });
+    };
+    std::vector<std::uint16_t> equal;
+    std::vector<std::uint16_t> method;
+    for (const std::uint16_t topic : file_.topics) {
+      const Folding heading(text::DecodeUtf8(facts.HeadingOf(topic).text));
+      if (heading.folded == query.folded) {
+        add(equal, topic);
+      } else if (keyed[topic] && holdsEvery(heading.words)) {
+        add(method, topic);
+      }
+    }
+    const std::vector<std::uint16_t>& found = equal.empty() ? method : equal;
+    if (found.empty()) return Missing("no keyword " + shown + " in the index", word);
+    if (pick) {
+      if (Answer missing; !Picked(*pick, found.size(), shown, word, missing)) return missing;
+      return Page(found[*pick - 1]);
+    }
+    if (found.size() == 1) return Page(found.front());
+    Answer answer;
+    answer.text =
+        shown + " has " + std::to_string(found.size()) + " candidates; choose one with --pick N:\n";
+    const std::size_t numberWidth = std::to_string(found.size()).size();
+    for (std::size_t k = 0; k < found.size(); ++k)
+      answer.text += Row(k, numberWidth, TopicNumber(found[k]), NameOf(facts, found[k]));
+    return answer;
+  }
+
+  // One line of a numbered list: its number, the candidate's key and its name.
+  static std::string Row(std::size_t k, std::size_t numberWidth, const std::string& key,
+                         const std::string& name) {
+    const std::string number = std::to_string(k + 1);
+    return std::string(2 + numberWidth - number.size(), ' ') + number + "  " + key + "  " + name +
+           "\n";
+  }
+
+  // Whether `pick` is one of `count` candidates; else the answer that says it is not, with
+  // the keywords near `word` where one was typed.
+  bool Picked(std::size_t pick, std::size_t count, const std::string& shown, std::string_view word,
+              Answer& missing) {
+    if (pick >= 1 && pick <= count) return true;
+    std::string message =
+        "no candidate " + std::to_string(pick) + ": " + shown + " has " + std::to_string(count);
+    missing = word.empty() ? Failed(std::move(message), "", {}) : Missing(std::move(message), word);
+    return false;
+  }
+
+  // A topic's text after its heading as one line of terminal-safe characters.
+  std::u32string BodyText(const document::Topic& topic, const document::Heading& heading) const {
+    std::string line;
+    for (const char c : document::PlainText(
+             topic, codePage_, {heading.end, static_cast<std::uint32_t>(topic.text.size())})) {
+      const bool blank = IsBlank(c) || c == '\n';
+      if (blank && (line.empty() || line.back() == ' ')) continue;
+      line += blank ? ' ' : c;
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return text::DecodeUtf8(text::TerminalText(line, text::Keep::Utf8Characters));
+  }
+
+  // A line of `body` as wide as the screen leaves beside a hit, from a little before its first
+  // word that the query finds, each such word marked: bold on a colour screen, else between
+  // "**" as Markdown would mark it, so that a pipe keeps the marks as text.
+  std::string Snippet(std::u32string_view body, const Query& query) const {
+    constexpr std::size_t Indent = 2 + 2 + 2 + 6 + 2;  // beside "  10  0x0000  "
+    const std::size_t width = std::max<std::size_t>(screen_.width, Indent + 20) - Indent;
+    const std::string_view on = screen_.colour ? HeadingStyle.on : "**";
+    const std::string_view off = screen_.colour ? HeadingStyle.off : "**";
+    const std::size_t markColumns = screen_.colour ? 0 : on.size() + off.size();
+    std::vector<text::Word> marked;
+    for (text::Word& word : text::Words(body)) {
+      const bool found = std::any_of(query.words.begin(), query.words.end(), [&](const auto& q) {
+        return MatchWord(q, {word.folded}, true).found;
+      });
+      if (found) marked.push_back(std::move(word));
+    }
+    // A third of the line before the first mark, from the start of a word.
+    std::size_t start = 0;
+    if (!marked.empty() && marked.front().begin > width / 3) {
+      start = marked.front().begin - width / 3;
+      const std::size_t blank = body.find(U' ', start);
+      start = blank < marked.front().begin ? blank + 1 : marked.front().begin;
+    }
+    // Whole words as far as they fit, a "…" on each side that goes on.
+    std::size_t end = start;
+    std::size_t columns = start > 0 ? 1 : 0;
+    auto mark = marked.begin();
+    while (end < body.size()) {
+      std::size_t next = std::min(body.find(U' ', end + 1), body.size());
+      std::size_t added = next - end;
+      for (auto m = mark; m != marked.end() && m->begin < next; ++m)
+        added += markColumns;
+      const bool last = next == body.size();
+      if (columns + added + (last ? 0 : 1) > width) {
+        if (end == start) end = start + std::min(body.size() - start, width - columns - 1);
+        break;
+      }
+      columns += added;
+      end = next;
+      while (mark != marked.end() && mark->begin < end)
+        ++mark;
+    }
+    std::string out = start > 0 ? "\u2026" : "";
+    mark = marked.begin();
+    bool open = false;
+    for (std::size_t at = start; at < end; ++at) {
+      while (mark != marked.end() && mark->end <= at)
+        ++mark;
+      if (!open && mark != marked.end() && mark->begin <= at) {
+        out += on;
+        open = true;
+      }
+      text::AppendUtf8(out, body[at]);
+      if (open && mark->end == at + 1) {
+        out += off;
+        open = false;
+      }
+    }
+    if (open) out += off;
+    if (end < body.size()) out += "\u2026";
+    return out;
   }
 
   Answer Missing(std::string message, std::string_view word) {
@@ -481,9 +700,14 @@ class Lookup {
     return answer;
   }
 
-  // A topic's name as one line, as the site names it.
+  // A topic's name as one line of terminal-safe characters, as the site names it: every page,
+  // list and link names its topics here.
+  std::string NameOf(const document::Heading& heading, std::uint16_t number) const {
+    return text::TerminalText(OneLine(writing::TopicName(file_, heading, number)),
+                              text::Keep::Utf8Characters);
+  }
   std::string NameOf(const document::Facts& facts, std::uint16_t number) const {
-    return OneLine(writing::TopicName(file_, facts.HeadingOf(number), number));
+    return NameOf(facts.HeadingOf(number), number);
   }
 
   const document::HelpFile& file_;
@@ -500,6 +724,8 @@ Answer Look(const document::HelpFile& file, document::TopicSource& topics, const
   switch (request.kind) {
     case Request::Kind::Show:
       return lookup.Show(request.word, request.pick);
+    case Request::Kind::Search:
+      return lookup.Search(request.word, request.pick);
     case Request::Kind::Topic:
       return lookup.Topic(request.topic);
     case Request::Kind::List:

@@ -1,7 +1,8 @@
-// The terminal lookup: one keyword's topic, a topic by its number, or the list of keywords, as
-// text for a terminal or a pipe (UTF-8, LF line ends). It reads the tables and the topics it
-// shows, never the whole file, and it knows no terminal: whether there is colour is the
-// caller's choice, and the caller writes the answer wherever standard output goes.
+// The terminal lookup: one keyword's topic (or a heading's), the best topics for a few words, a
+// topic by its number, or the list of keywords, as text for a terminal or a pipe (UTF-8, LF
+// line ends). It reads the tables and the topics it shows, every heading only after a keyword
+// misses and every text only for a search; it knows no terminal: whether there is colour is
+// the caller's choice, and the caller writes the answer wherever standard output goes.
 #pragma once
 
 #include <cstddef>
@@ -24,12 +25,15 @@ namespace helpforge::lookup {
 inline constexpr int NotFoundCode = 16;
 
 struct Request {
-  enum class Kind : std::uint8_t { Show, Topic, List };
+  enum class Kind : std::uint8_t { Show, Search, Topic, List };
   Kind kind = Kind::Show;
-  std::string word;                 // Show: as typed (UTF-8)
-  std::optional<std::size_t> pick;  // Show: one of the candidates, counted from 1
+  std::string word;                 // Show, Search: as typed (UTF-8)
+  std::optional<std::size_t> pick;  // Show, Search: one of the candidates, counted from 1
   std::uint32_t topic = 0;          // Topic
 };
+
+// How many topics a search lists, best first.
+inline constexpr std::size_t SearchShown = 10;
 
 struct Answer {
   bool found = true;  // false: nothing to show, `error` says why
@@ -50,9 +54,8 @@ struct Screen {
 Answer Look(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
             const Request& request, const Screen& screen);
 
-// A keyword as it is compared with what was typed: lower case, accents and other marks taken
-// off the Latin letters ("Ä" and "ä" are "a", "ß" is "ss"), Greek and Cyrillic capitals lowered.
-std::u32string FoldedText(std::u32string_view text);
+// A stored keyword's characters through the code page, as it is folded to be compared.
+std::u32string KeywordCharacters(const CodePage& codePage, std::string_view bytes);
 
 // A stored keyword as one line of text: its bytes through the code page, and TAB, LF and CR,
 // which the code page keeps as layout, as the screen symbols of those bytes, so a keyword never
@@ -65,15 +68,17 @@ std::string OneLine(std::string_view utf8);
 // What was typed, as it may be shown: invalid UTF-8 and every control character as '?'.
 std::string ShownWord(std::string_view utf8);
 
-// The entries whose keyword is `word` (folded); else those whose keyword starts with it.
+// The entries whose keyword is `word` (folded), those equal before transliteration first;
+// else those whose keyword starts with it.
 struct Match {
   bool exact = false;
   std::vector<std::size_t> entries;  // into `Index::entries`, in file order
 };
 Match FindKeyword(const document::Index& index, const CodePage& codePage, std::string_view word);
 
-// Up to `most` keywords of topics with text nearest to `word` by edit distance (folded), nearest
-// first; a keyword that starts with the word is as far as the letters it adds.
+// Up to `most` keywords of topics with text that `word` finds (every word of it a word of the
+// keyword, as it stands, as a prefix or within its tolerance), nearest first: fewer edits, then
+// more words as they stand, then fewer letters added.
 std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const CodePage& codePage,
                                          std::string_view word, std::size_t most);
 

@@ -61,12 +61,23 @@ check() {
 
 # Options and their values.
 check helpforge --sh -- --show
-check helpforge --l -- --layout --list
+check helpforge --l -- --lang --layout --list
 check helpforge -f site --layout '' -- flow screen
 check helpforge --layout s -- screen
 check helpforge -f '' -- classic site markdown json
 check helpforge --format m -- markdown
 check helpforge --pick '' --
+check helpforge --se -- --search
+check helpforge --la -- --lang --layout
+check helpforge --lang '' -- de en es fr it nl
+check helpforge --lang e -- en es
+check helpforge --lang=f -- fr
+# A search is free words: no file, keyword or option is offered for them, and its words are
+# never taken for the help file.
+check helpforge -i GUIDE.TPH --search '' --
+check helpforge -i GUIDE.TPH --search Wri --
+check helpforge --search Write GUIDE.TPH --show Wri -- 'Wri\*' Write 'Write\ Line' WriteLn
+check helpforge --lang de GUIDE.TPH --show Wri -- 'Wri\*' Write 'Write\ Line' WriteLn
 
 # Help files, for the file argument and for -i: directories to go on, no other files.
 check helpforge --list '' -- GUIDE.TPH 'my dir' other

@@ -1,7 +1,7 @@
 // Looks up in the input bytes as a help file, in memory, as a person at a terminal would: the
-// keyword list, a topic by number and a word, with colour. Each lookup answers, rejects the
-// file or finds nothing to show; it writes no file, and nothing from the file reaches the
-// terminal as a control character.
+// keyword list, a topic by number, a word, a heading and a search, with colour. Each lookup
+// answers, rejects the file or finds nothing to show; it writes no file, and nothing from the file
+// reaches the terminal as a control character.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"--topic", size > 0 ? std::to_string(data[0]) : "1", "FUZZ.TPH"},
       {"--show", "a", "FUZZ.TPH"},
       {"--show", "a", "--pick", "2", "FUZZ.TPH"},
+      // A miss that reads every heading, and a search that reads every text.
+      {"--show", "q.e", "FUZZ.TPH"},
+      {"--search", "e an", "FUZZ.TPH"},
   };
   for (const std::vector<std::string>& arguments : lookups) {
     helpforge::MemoryPlatform platform;

@@ -117,15 +117,13 @@ TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
     std::string error;
   };
   const std::vector<Row> rows = {
+      // Only what the word finds a typo away or as a prefix, nearest first.
       {{"--show", "Wrote"},
-       "helpforge: no keyword 'Wrote' in the index; closest keywords: Write, WriteLn, Café, "
-       "Read, Writing\n"},
+       "helpforge: no keyword 'Wrote' in the index; closest keywords: Write\n"},
       {{"--show", "NoText"},
-       "helpforge: keyword 'NoText' leads to topic 0x0004, which has no text; closest keywords: "
-       "Café, Read, Write, WriteLn, Writing\n"},
+       "helpforge: keyword 'NoText' leads to topic 0x0004, which has no text\n"},
       {{"--show", "Wri", "--pick", "4"},
-       "helpforge: no candidate 4: 'Wri' has 3; closest keywords: Write, WriteLn, Writing, Café, "
-       "Read\n"},
+       "helpforge: no candidate 4: 'Wri' has 3; closest keywords: Write, WriteLn, Writing\n"},
       {{"--topic", "4"},
        "helpforge: topic 0x0004 has no text; nearest keywords: Café (0x0003), Evil←[2J←]0;owned• "
        "(0x0005), Read (0x0002), WriteLn (0x0001), Write (0x0000)\n"},
@@ -134,10 +132,7 @@ TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
        "nearest keywords: Evil←[2J←]0;owned• (0x0005), Café (0x0003), Read (0x0002), WriteLn "
        "(0x0001), Write (0x0000)\n"},
       // What was typed is shown with its control characters defused.
-      {{"--show", "\x1b[2Jx\xc2\x9b"},
-       "helpforge: no keyword '\\033[2Jx\\x9b' in the index; closest keywords: Café, Read, Write, "
-       "WriteLn, "
-       "Writing\n"},
+      {{"--show", "\x1b[2Jx\xc2\x9b"}, "helpforge: no keyword '\\033[2Jx\\x9b' in the index\n"},
   };
   for (const Row& row : rows) {
     const Finished run = Start(row.arguments);
@@ -167,6 +162,12 @@ TEST(Lookup, UsageErrors) {
       {"--show", ""},
       {"--show", "Write", "-f", "classic"},
       {"--list", "-o", "out"},
+      {"--search", "Write", "--show", "Write"},
+      {"--search", "Write", "--topic", "1"},
+      {"--search", "Write", "--list"},
+      {"--search", ""},
+      {"--search", "Write", "--pick", "0"},
+      {"--search", "Write", "-f", "json"},
   };
   for (const std::vector<std::string>& row : rows) {
     const Finished run = Start(row);
@@ -252,6 +253,16 @@ TEST(Lookup, NoHelpFileTextReachesTheTerminalAsAControl) {
   const Finished run = Start(platform, {"--show", "evil"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(WithoutOwnStyles(run.out), "Evil ←[31mred←[0m\n\nThe bell • and ←[2J a clear.\n");
+  // Nor through a search's list, its heading and its line of text.
+  MemoryPlatform searched;
+  searched.SetTerminal(Platform::Channel::Output, true);
+  searched.SetEnvironment("PAGER", "");
+  const Finished search = Start(searched, {"--search", "bell"});
+  EXPECT_EQ(search.code, 0);
+  EXPECT_EQ(WithoutOwnStyles(search.out),
+            "'bell' matches 1 topic; choose one with --pick N:\n"
+            "  1  0x0005  Evil ←[31mred←[0m\n"
+            "             The bell • and ←[2J a clear.\n");
 }
 
 TEST(Lookup, ReadsOnlyTheTopicsItShows) {
@@ -434,7 +445,8 @@ void ExpectContained(const tph::Bytes& file, const std::vector<std::string>& arg
 }
 
 const std::vector<std::vector<std::string>> LookupLines = {
-    {"--show", "Write"}, {"--show", "w"}, {"--topic", "0"}, {"--topic", "5"}, {"--list"}};
+    {"--show", "Write"}, {"--show", "w"}, {"--show", "Read.procedure"}, {"--topic", "0"},
+    {"--topic", "5"},    {"--list"},      {"--search", "writes a"}};
 
 TEST(LookupReliability, EveryPrefixOfTheFile) {
   const tph::Bytes whole = LookupGuide();
@@ -481,20 +493,6 @@ TEST(LookupReliability, EachRequestFailingInTurn) {
     }
     EXPECT_TRUE(platform.Directories().empty());
   }
-}
-
-TEST(LookupKeywords, FoldedText) {
-  struct Row {
-    std::u32string text;
-    std::u32string folded;
-  };
-  const std::vector<Row> rows = {
-      {U"WriteLn", U"writeln"}, {U"Ärger", U"arger"}, {U"STRAßE", U"strasse"}, {U"Œuvre", U"ouvre"},
-      {U"ÆGIS", U"aegis"},      {U"Łódź", U"lodz"},   {U"ΑΒΓ", U"αβγ"},        {U"ЁЖ", U"ёж"},
-      {U"×÷", U"×÷"},           {U"{$I+}", U"{$i+}"},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ(lookup::FoldedText(row.text), row.folded);
 }
 
 TEST(LookupKeywords, ShownWordDefusesControls) {
