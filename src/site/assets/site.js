@@ -193,7 +193,7 @@
     link.href = hit.doc.p;
     var title = document.createElement('span');
     title.className = 'hit-title';
-    title.textContent = hit.doc.h;
+    title.textContent = hit.doc.d === undefined ? hit.doc.h : hit.doc.h + ' (' + hit.doc.d + ')';
     link.appendChild(title);
     link.appendChild(snippet(hit));
     item.appendChild(link);
