@@ -28,14 +28,14 @@ void AddContentsEntry(output::File& out, std::uint16_t topic, const std::string&
 void WriteContentsPage(output::File& out, const SiteContext& site) {
   out.Open(ContentsPage);
   WritePageStart(out, site, ContentsTitle);
-  out.Add({"<h1>", ContentsTitle,
-           "</h1>\n"
-           "<p class=\"contents-filter\" hidden><label for=\"contents-filter\">",
-           ContentsFilterLabel,
-           "</label> <input id=\"contents-filter\" type=\"search\" autocomplete=\"off\" "
-           "spellcheck=\"false\" aria-controls=\"contents-list\"></p>\n"
-           "<p id=\"contents-status\" class=\"contents-status\" role=\"status\"></p>\n"
-           "<ol id=\"contents-list\" class=\"contents\">\n"});
+  out.Add({"<h1>", ContentsTitle, "</h1>\n"});
+  out.Add({"<p class=\"contents-filter\" hidden><label for=\"contents-filter\">",
+           ContentsFilterLabel, "</label> "});
+  out.Add(
+      "<input id=\"contents-filter\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" "
+      "aria-controls=\"contents-list\"></p>\n"
+      "<p id=\"contents-status\" class=\"contents-status\" role=\"status\"></p>\n"
+      "<ol id=\"contents-list\" class=\"contents\">\n");
   const std::vector<std::string> names = site.names.Names(site.file.topics);
   std::vector<std::size_t> at(site.file.offsets.size());
   for (std::size_t t = 0; t < site.file.topics.size(); ++t)
