@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -118,19 +119,29 @@ std::string TopicNames::Way(std::size_t way, std::uint16_t topic) const {
 
 std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
                                           const std::vector<std::string>& names) const {
-  // The different topics of each name; only names of two or more need anything.
-  std::unordered_map<std::string_view, std::vector<std::uint16_t>> byName;
-  for (std::size_t i = 0; i < topics.size(); ++i)
-    byName[names[i]].push_back(topics[i]);
+  // The list sorted by name, then topic: each name's different topics are then one run, and
+  // only runs of two or more topics need anything.
+  std::vector<std::uint32_t> order(topics.size());
+  std::iota(order.begin(), order.end(), 0U);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int by = names[a].compare(names[b]);
+    return by != 0 ? by < 0 : topics[a] < topics[b];
+  });
   std::unordered_map<std::uint16_t, std::string> told;
-  for (auto& [name, same] : byName) {
-    std::sort(same.begin(), same.end());
-    same.erase(std::unique(same.begin(), same.end()), same.end());
-    if (same.size() < 2) continue;
+  std::vector<std::uint16_t> open;
+  for (std::size_t run = 0; run < order.size();) {
+    const std::string& name = names[order[run]];
+    open.clear();
+    std::size_t end = run;
+    for (; end < order.size() && names[order[end]] == name; ++end) {
+      const std::uint16_t topic = topics[order[end]];
+      if (open.empty() || open.back() != topic) open.push_back(topic);
+    }
+    run = end;
+    if (open.size() < 2) continue;
     // Each way in turn tells apart the topics the ways before could not; a value that another
     // topic still in question shares, or the name itself, tells nothing. The last way, the
     // number, tells every topic apart.
-    std::vector<std::uint16_t> open = std::move(same);
     for (std::size_t way = 0; way < Ways && !open.empty(); ++way) {
       std::vector<std::string> values;
       std::unordered_map<std::string_view, std::size_t> uses;
@@ -142,9 +153,13 @@ std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
       for (const std::string& value : values) {
         if (!value.empty()) ++uses[value];
       }
+      // Decided before any value is moved away: the counts' keys are views of the values.
+      std::vector<bool> alone(open.size());
+      for (std::size_t k = 0; k < open.size(); ++k)
+        alone[k] = !values[k].empty() && uses[values[k]] == 1;
       std::vector<std::uint16_t> still;
       for (std::size_t k = 0; k < open.size(); ++k) {
-        if (!values[k].empty() && uses[values[k]] == 1) {
+        if (alone[k]) {
           told[open[k]] = std::move(values[k]);
         } else {
           still.push_back(open[k]);
