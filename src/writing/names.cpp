@@ -119,23 +119,30 @@ std::string TopicNames::Way(std::size_t way, std::uint16_t topic) const {
 
 std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
                                           const std::vector<std::string>& names) const {
-  // The list sorted by name, then topic: each name's different topics are then one run, and
-  // only runs of two or more topics need anything.
+  // The list sorted by name, then topic: each name's different topics are then one run, each
+  // topic's places in the list a stretch of it, and only runs of two or more topics need
+  // anything.
   std::vector<std::uint32_t> order(topics.size());
   std::iota(order.begin(), order.end(), 0U);
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     const int by = names[a].compare(names[b]);
     return by != 0 ? by < 0 : topics[a] < topics[b];
   });
-  std::unordered_map<std::uint16_t, std::string> told;
-  std::vector<std::uint16_t> open;
+  std::vector<std::string> result(topics.size());
+  struct Place {
+    std::uint16_t topic;
+    std::size_t first;  // its stretch of `order`
+    std::size_t end;
+  };
+  std::vector<Place> open;
   for (std::size_t run = 0; run < order.size();) {
     const std::string& name = names[order[run]];
     open.clear();
     std::size_t end = run;
     for (; end < order.size() && names[order[end]] == name; ++end) {
       const std::uint16_t topic = topics[order[end]];
-      if (open.empty() || open.back() != topic) open.push_back(topic);
+      if (open.empty() || open.back().topic != topic) open.push_back({topic, end, end});
+      open.back().end = end + 1;
     }
     run = end;
     if (open.size() < 2) continue;
@@ -146,32 +153,24 @@ std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
       std::vector<std::string> values;
       std::unordered_map<std::string_view, std::size_t> uses;
       values.reserve(open.size());
-      for (const std::uint16_t topic : open) {
-        values.push_back(Way(way, topic));
+      for (const Place& place : open) {
+        values.push_back(Way(way, place.topic));
         if (values.back() == name) values.back().clear();
       }
       for (const std::string& value : values) {
         if (!value.empty()) ++uses[value];
       }
-      // Decided before any value is moved away: the counts' keys are views of the values.
-      std::vector<bool> alone(open.size());
-      for (std::size_t k = 0; k < open.size(); ++k)
-        alone[k] = !values[k].empty() && uses[values[k]] == 1;
-      std::vector<std::uint16_t> still;
+      std::vector<Place> still;
       for (std::size_t k = 0; k < open.size(); ++k) {
-        if (alone[k]) {
-          told[open[k]] = std::move(values[k]);
-        } else {
+        if (values[k].empty() || uses[values[k]] != 1) {
           still.push_back(open[k]);
+          continue;
         }
+        for (std::size_t at = open[k].first; at < open[k].end; ++at)
+          result[order[at]] = values[k];
       }
       open = std::move(still);
     }
-  }
-  std::vector<std::string> result(topics.size());
-  for (std::size_t i = 0; i < topics.size(); ++i) {
-    const auto at = told.find(topics[i]);
-    if (at != told.end()) result[i] = at->second;
   }
   return result;
 }
