@@ -356,6 +356,8 @@ class SiteInBrowser(unittest.TestCase):
         self.filter_contents("err 2")
         self.assertEqual(self.contents_state(),
                          [["Error 2: Out of memory"], ["Error (3) open"], ""])
+        self.filter_contents("open")
+        self.assertEqual(self.contents_state(), [["File\u2502Open"], ["File (3) open"], ""])
         self.filter_contents("zzz")
         self.assertEqual(self.contents_state(),
                          [[], [], "No topic matches \u201czzz\u201d."])

@@ -296,7 +296,8 @@
   // prefix of a word of the name, opening the groups that hold a match and hiding the rest.
   var ContentsNoMatch = 'No topic matches \u201c';
   var ContentsNoMatchEnd = '\u201d.';
-  var contentsWords = /[\n\r\p{Z}\p{P}]+/u;
+  // The search's word breaks, and the box-drawing bar of a menu path (File\u2502Open).
+  var contentsWords = /[\n\r\p{Z}\p{P}\u2500-\u257f]+/u;
 
   function contentsPage(filter, contents, contentsStatus) {
     var groups = contents.querySelectorAll('details');
