@@ -111,32 +111,74 @@ bool IsLetterOrDigit(char32_t c) {
   return false;
 }
 
+namespace {
+
+bool HasLetterOrDigit(const Line& line) {
+  return std::any_of(line.chars.begin(), line.chars.end(), IsLetterOrDigit);
+}
+
+// A line's text without the frame around it, inner white space one blank, at most `most`
+// characters; `cut` tells whether there was more.
+std::vector<char32_t> LineText(const Line& line, std::size_t most, bool& cut) {
+  auto first = std::find_if_not(line.chars.begin(), line.chars.end(), IsFrameCharacter);
+  auto last = std::find_if_not(line.chars.rbegin(), line.chars.rend(), IsFrameCharacter).base();
+  std::vector<char32_t> kept;
+  cut = false;
+  for (auto it = first; it != last; ++it) {
+    // Inner white space is one space: columns laid out with TABs mean nothing in a title.
+    if (IsSpace(*it) && IsSpace(*(it - 1))) continue;
+    if (kept.size() == most) {
+      cut = true;
+      break;
+    }
+    kept.push_back(IsSpace(*it) ? U' ' : *it);
+  }
+  return kept;
+}
+
+std::string FirstLineText(const Line& line) {
+  bool cut = false;
+  std::vector<char32_t> kept = LineText(line, FirstLineLength, cut);
+  if (cut) {
+    // On a word boundary where the line has one in its kept part, so that no word is halved.
+    const auto blank = std::find(kept.rbegin(), kept.rend(), U' ');
+    if (blank != kept.rend()) kept.erase(std::prev(blank.base()), kept.end());
+  }
+  std::string text;
+  for (const char32_t c : kept)
+    text::AppendUtf8(text, c);
+  if (cut) text += "\u2026";
+  return text;
+}
+
+}  // namespace
+
 Heading FindHeading(const Topic& topic, const CodePage& codePage) {
   Heading heading;
   LineReader lines(topic, codePage);
   Line line;
   std::uint32_t number = 0;
   for (; lines.Next(line); ++number) {
-    if (std::any_of(line.chars.begin(), line.chars.end(), IsLetterOrDigit)) break;
+    if (HasLetterOrDigit(line)) break;
   }
-  if (line.chars.empty() || !std::any_of(line.chars.begin(), line.chars.end(), IsLetterOrDigit))
-    return heading;
-  auto first = std::find_if_not(line.chars.begin(), line.chars.end(), IsFrameCharacter);
-  auto last = std::find_if_not(line.chars.rbegin(), line.chars.rend(), IsFrameCharacter).base();
-  std::size_t kept = 0;
-  for (auto it = first; it != last && kept < HeadingLength; ++it) {
-    // Inner white space is one space: columns laid out with TABs mean nothing in a title.
-    if (IsSpace(*it) && IsSpace(*(it - 1))) continue;
-    text::AppendUtf8(heading.text, IsSpace(*it) ? U' ' : *it);
-    ++kept;
-  }
+  if (line.chars.empty() || !HasLetterOrDigit(line)) return heading;
+  bool cut = false;
+  for (const char32_t c : LineText(line, HeadingLength, cut))
+    text::AppendUtf8(heading.text, c);
   heading.line = number;
   heading.begin = static_cast<std::uint32_t>(line.begin);
   heading.end = static_cast<std::uint32_t>(line.end);
   Line next;
-  if (lines.Next(next) && IsUnderline(next)) {
+  bool more = lines.Next(next);
+  if (more && IsUnderline(next)) {
     heading.underlined = true;
     heading.end = static_cast<std::uint32_t>(next.end);
+    more = lines.Next(next);
+  }
+  for (; more; more = lines.Next(next)) {
+    if (!HasLetterOrDigit(next)) continue;
+    heading.firstLine = FirstLineText(next);
+    break;
   }
   return heading;
 }

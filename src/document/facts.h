@@ -28,11 +28,18 @@ struct Heading {
   // included: a writer that shows the heading apart leaves them out of the body.
   std::uint32_t begin = 0;
   std::uint32_t end = 0;
+  // The first line after the heading (and its underline) that holds a letter or a digit, as
+  // the heading is made, cut on a word boundary to `FirstLineLength` characters and "…": what
+  // tells apart topics of one heading where nothing else does. Empty where there is none.
+  std::string firstLine;
 };
 
 // Longest heading kept, in characters: a topic whose first line runs on for a page has no
 // title of that length.
 inline constexpr std::size_t HeadingLength = 120;
+// Longest first line kept, in characters (without the "…" of a cut one): enough to tell two
+// texts apart in a list, short enough that a list stays one line an entry.
+inline constexpr std::size_t FirstLineLength = 60;
 
 Heading FindHeading(const Topic& topic, const CodePage& codePage);
 

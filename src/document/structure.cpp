@@ -124,7 +124,8 @@ class Analysis {
     const std::size_t t = TitleRow();
     if (t == rows_.size()) return "";
     Block block;
-    Name(block, rows_[t].first, rows_[t].last, true);
+    const auto [first, last] = Trimmed(rows_[t]);
+    Name(block, rows_[t].first, rows_[t].last, !MenuPath(first, last));
     return std::move(block.text);
   }
 
@@ -407,12 +408,35 @@ class Analysis {
     return t;
   }
 
+  // A menu command's path (`File│Open`, `Options │ Linker`): bars between words on a line
+  // that no frame closes name one command, not cells, so that the commands of a menu are not
+  // all titled by the menu.
+  bool MenuPath(std::size_t first, std::size_t last) const {
+    bool bar = false;
+    for (std::size_t i = first; i < last; ++i) {
+      if (!IsDrawing(chars_[i])) continue;
+      if (chars_[i] != 0x2502) return false;
+      std::size_t before = i;
+      while (before > first && IsBlank(chars_[before - 1]))
+        --before;
+      std::size_t after = i + 1;
+      while (after < last && IsBlank(chars_[after]))
+        ++after;
+      if (before == first || after == last || IsDrawing(chars_[before - 1]) ||
+          IsDrawing(chars_[after]))
+        return false;
+      bar = true;
+    }
+    return bar;
+  }
+
   std::size_t Title() {
     const std::size_t t = TitleRow();
     if (t == rows_.size()) return 0;
     const Row& row = rows_[t];
     const auto [first, last] = Trimmed(row);
-    const bool inner = std::any_of(chars_.get() + first, chars_.get() + last, IsDrawing);
+    const bool menu = MenuPath(first, last);
+    const bool inner = !menu && std::any_of(chars_.get() + first, chars_.get() + last, IsDrawing);
     std::size_t from = t;
     std::size_t to = t + 1;
     if (Framed(row) || inner) {
@@ -423,7 +447,7 @@ class Analysis {
     }
     Before(0, from);
     Block& block = Open(BlockKind::Title, from, to);
-    const std::size_t end = Name(block, row.first, row.last, true);
+    const std::size_t end = Name(block, row.first, row.last, !menu);
     if (from + 1 == to && !inner) {
       // Unframed: the rest of an over-long line starts the body.
       if (HasLetter(end, row.last)) {

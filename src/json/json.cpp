@@ -12,6 +12,7 @@
 #include "document/structure.h"
 #include "json/escape.h"
 #include "support/text.h"
+#include "writing/names.h"
 #include "writing/shared.h"
 
 namespace helpforge::json {
@@ -229,6 +230,7 @@ void WriteHeader(Writer& out, const document::HelpFile& file) {
 }
 
 void WriteIndex(Writer& out, const document::HelpFile& file, const document::Facts& facts) {
+  const writing::TopicNames names(file, facts);
   const document::Index& index = file.index;
   out.Next();
   out.Key("index");
@@ -272,7 +274,7 @@ void WriteIndex(Writer& out, const document::HelpFile& file, const document::Fac
     out.Number(static_cast<std::uint32_t>(group.first));
     out.Raw(",\"targets\":");
     out.Open("[");
-    const std::vector<std::string> names = writing::GroupNames(file, facts, group);
+    const std::vector<std::string> members = writing::GroupNames(names, file, group);
     for (std::size_t m = 0; m < group.count; ++m) {
       const std::uint16_t topic = index.entries[group.first + m].topic;
       out.Next();
@@ -280,7 +282,7 @@ void WriteIndex(Writer& out, const document::HelpFile& file, const document::Fac
       out.Number(topic);
       out.Raw(file.HasText(topic) ? ",\"hasText\":true" : ",\"hasText\":false");
       out.Raw(",\"name\":");
-      out.String(names[m]);
+      out.String(members[m]);
       out.Raw("}");
     }
     out.Close("]}");

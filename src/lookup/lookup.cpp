@@ -18,6 +18,7 @@
 #include "support/text.h"
 #include "text/terminal.h"
 #include "text/utf8.h"
+#include "writing/names.h"
 #include "writing/shared.h"
 
 namespace helpforge::lookup {
@@ -475,10 +476,10 @@ class Lookup {
     if (!body.empty()) answer.text += "\n" + body + "\n";
     if (!page.Links().empty()) {
       answer.text += "\nLinks:\n";
+      const std::vector<std::string> names = writing::TopicNames(file_, linked).Names(page.Links());
       for (std::size_t k = 0; k < page.Links().size(); ++k) {
-        const std::uint16_t target = page.Links()[k];
-        answer.text += "  [" + std::to_string(k + 1) + "] " + TopicNumber(target) + "  " +
-                       NameOf(linked, target) + "\n";
+        answer.text += "  [" + std::to_string(k + 1) + "] " + TopicNumber(page.Links()[k]) + "  " +
+                       OneLine(names[k]) + "\n";
       }
     }
     return answer;
@@ -499,12 +500,19 @@ class Lookup {
     Answer answer;
     answer.text = shown + " has " + std::to_string(entries.size()) +
                   " candidates; choose one with --pick N:\n";
+    // Told apart among the candidates that show a name: one without text shows none.
+    std::vector<std::uint16_t> named;
+    for (const std::uint16_t topic : topics) {
+      if (file_.HasText(topic)) named.push_back(topic);
+    }
+    const std::vector<std::string> names = writing::TopicNames(file_, facts).Names(named);
+    std::size_t nextName = 0;
     const std::size_t numberWidth = std::to_string(entries.size()).size();
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const std::uint16_t topic = file_.index.entries[entries[k]].topic;
       answer.text +=
           Row(k, numberWidth, keywords[k] + std::string(width - Columns(keywords[k]), ' '),
-              file_.HasText(topic) ? NameOf(facts, topic) : "(no text)");
+              file_.HasText(topic) ? OneLine(names[nextName++]) : "(no text)");
     }
     return answer;
   }

@@ -9,6 +9,7 @@
 #include "markdown/blocks.h"
 #include "markdown/escape.h"
 #include "support/text.h"
+#include "writing/names.h"
 #include "writing/shared.h"
 
 namespace helpforge::markdown {
@@ -27,7 +28,8 @@ void AppendLinkItem(std::string& out, std::string_view indent, std::string_view 
   out += '\n';
 }
 
-void WriteIndex(const document::HelpFile& file, const document::Facts& facts, output::File& index) {
+void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names,
+                output::File& index) {
   index.Open("index.md");
   std::string& out = index.Buffer();
   const CodePage& codePage = *file.codePage;
@@ -50,10 +52,10 @@ void WriteIndex(const document::HelpFile& file, const document::Facts& facts, ou
       out += "- ";
       AppendRunning(out, TextLine(keyword), false);
       out += '\n';
-      const std::vector<std::string> names = writing::GroupNames(file, facts, group);
+      const std::vector<std::string> members = writing::GroupNames(names, file, group);
       for (std::size_t m = 0; m < group.count; ++m) {
         const std::uint16_t topic = entries.entries[group.first + m].topic;
-        AppendLinkItem(out, "  ", names[m], writing::LinkKindOf(file, topic), topic);
+        AppendLinkItem(out, "  ", members[m], writing::LinkKindOf(file, topic), topic);
       }
       index.Pass();
     }
@@ -61,15 +63,15 @@ void WriteIndex(const document::HelpFile& file, const document::Facts& facts, ou
   index.Close();
 }
 
-void WriteContents(const document::HelpFile& file, const document::Facts& facts,
+void WriteContents(const document::HelpFile& file, const writing::TopicNames& names,
                    output::File& contents) {
   contents.Open("contents.md");
   std::string& out = contents.Buffer();
   AppendHeading(out, "#", writing::TitleText(file));
   out += "\n[Index](index.md)\n\n";
-  for (const std::uint16_t topic : file.topics) {
-    AppendLinkItem(out, "", writing::TopicName(file, facts.HeadingOf(topic), topic), LinkKind::Page,
-                   topic);
+  const std::vector<std::string> shown = names.Names(file.topics);
+  for (std::size_t t = 0; t < file.topics.size(); ++t) {
+    AppendLinkItem(out, "", shown[t], LinkKind::Page, file.topics[t]);
     contents.Pass();
   }
   contents.Close();
@@ -96,8 +98,9 @@ class MarkdownWriter final : public writing::Writer {
   }
 
   std::size_t Write(document::TopicSource& /*topics*/, const document::Facts* facts) override {
-    WriteIndex(file_, *facts, out_);
-    WriteContents(file_, *facts, out_);
+    const writing::TopicNames names(file_, *facts);
+    WriteIndex(file_, names, out_);
+    WriteContents(file_, names, out_);
     return out_.FilesWritten();
   }
 

@@ -6,6 +6,7 @@
 
 #include "markup/html_escape.h"
 #include "site/page_frame.h"
+#include "writing/names.h"
 #include "writing/shared.h"
 
 namespace helpforge::site {
@@ -63,7 +64,7 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
         continue;
       }
       out.Add({"<span class=\"group\">", keywordHtml, "</span>\n<ul>\n"});
-      const std::vector<std::string> names = writing::GroupNames(site.file, site.facts, group);
+      const std::vector<std::string> names = writing::GroupNames(site.names, site.file, group);
       for (std::size_t m = 0; m < group.count; ++m) {
         out.Add("<li>");
         AddEntry(out, site, index.entries[group.first + m].topic, markup::HtmlText(names[m]));

@@ -139,10 +139,15 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
       titleHtml(markup::HtmlText(writing::TitleText(helpFile))),
-      titleAttribute(markup::HtmlAttribute(writing::TitleText(helpFile))) {}
+      titleAttribute(markup::HtmlAttribute(writing::TitleText(helpFile))),
+      names(helpFile, topicFacts) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
   return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);
+}
+
+bool IndexedTopic(const document::Facts& facts, std::uint16_t topic) {
+  return facts.SameBlock(topic).empty() || facts.SameBlock(topic).front() == topic;
 }
 
 std::string PageName(std::uint16_t topic) {

@@ -16,6 +16,7 @@
 #include "document/structure.h"
 #include "output/sink.h"
 #include "site/site.h"
+#include "writing/names.h"
 
 namespace helpforge::site {
 
@@ -69,11 +70,16 @@ struct SiteContext {
   std::string titleHtml;       // the help file's title as HTML text
   std::string titleAttribute;  // and as an attribute value
   Layout layout = Layout::Flow;
+  writing::TopicNames names;  // the groups, worked out once for every page
 };
 
 // A topic's name where a page lists it or heads it: its heading, else its tag's name, else
 // "Topic 0x001A" (UTF-8).
 std::string TopicName(const SiteContext& site, std::uint16_t topic);
+
+// Whether the search data holds `topic`'s document: the first topic of each text block, since
+// topics that share one share its text.
+bool IndexedTopic(const document::Facts& facts, std::uint16_t topic);
 
 // A topic's page, "001A.html": the classic pages' names, so links and bookmarks carry over.
 std::string PageName(std::uint16_t topic);

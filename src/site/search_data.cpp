@@ -70,6 +70,14 @@ SearchData::SearchData(const SiteContext& site, output::File& out) : site_(site)
   for (std::size_t e = 0; e < entries.size(); ++e)
     keywords_.emplace_back(entries[e].topic, static_cast<std::uint32_t>(e));
   std::sort(keywords_.begin(), keywords_.end());
+  std::vector<std::uint16_t> documents;
+  for (const std::uint16_t topic : site.file.topics) {
+    if (IndexedTopic(site.facts, topic)) documents.push_back(topic);
+  }
+  std::vector<std::string> told = site.names.Distinctions(documents);
+  for (std::size_t d = 0; d < documents.size(); ++d) {
+    if (!told[d].empty()) distinctions_.emplace(documents[d], std::move(told[d]));
+  }
 }
 
 void SearchData::Begin() {
@@ -92,7 +100,9 @@ void SearchData::Add(std::uint16_t topic, const std::string& heading, std::strin
   }
   // The object's frame is fixed; the library writes each value, the text moved into it rather
   // than copied, as it is most of the file.
+  const auto told = distinctions_.find(topic);
   out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic), "\", \"h\": ", Dump(heading),
+            told != distinctions_.end() ? ", \"d\": " + Dump(told->second) : std::string(),
             ", \"k\": ", Dump(keywords), ", \"x\": \"", DumpText(std::move(text)), "\"}"});
   first_ = false;
 }

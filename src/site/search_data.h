@@ -1,12 +1,14 @@
 // The search data: one JavaScript file that the search box loads by a script element (browsers
 // refuse fetch() on file URLs), holding one document per text block (topics that share a block
-// share one document, so their text is indexed once) with its page, name, keywords and text.
+// share one document, so their text is indexed once) with its page, name, what tells it apart
+// from another of that name, keywords and text.
 // The browser builds the search index from it when the box is first focused.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,9 @@ class SearchData {
   bool begun_ = false;
   // (topic, index entry) for every keyword, by topic: a block's keywords are a lookup away.
   std::vector<std::pair<std::uint16_t, std::uint32_t>> keywords_;
+  // What tells a document's topic apart from another of the same name in the file, where one
+  // has it: the hit's title shows it beside the heading, which alone is searched.
+  std::unordered_map<std::uint16_t, std::string> distinctions_;
   bool first_ = true;
 };
 

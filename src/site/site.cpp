@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "markup/html_escape.h"
 #include "site/assets.h"
@@ -12,13 +14,46 @@
 namespace helpforge::site {
 namespace {
 
+// The contents page's own words.
+constexpr std::string_view ContentsTitle = "Contents";
+constexpr std::string_view ContentsFilterLabel = "Filter the topics";
+
+void AddContentsEntry(output::File& out, std::uint16_t topic, const std::string& name) {
+  out.Add({"<li><a href=\"", PageName(topic), "\">", markup::HtmlText(name), "</a></li>\n"});
+}
+
+// Topics in topic order, a group where its first topic stands. The groups are open and the
+// filter hidden, so that without script the whole list shows; the script closes the groups and
+// shows the filter.
 void WriteContentsPage(output::File& out, const SiteContext& site) {
   out.Open(ContentsPage);
-  WritePageStart(out, site, "Contents");
-  out.Add("<h1>Contents</h1>\n<ol class=\"contents\">\n");
-  for (const std::uint16_t topic : site.file.topics) {
-    out.Add({"<li><a href=\"", PageName(topic), "\">", markup::HtmlText(TopicName(site, topic)),
-             "</a></li>\n"});
+  WritePageStart(out, site, ContentsTitle);
+  out.Add({"<h1>", ContentsTitle, "</h1>\n"});
+  out.Add({"<p class=\"contents-filter\" hidden><label for=\"contents-filter\">",
+           ContentsFilterLabel, "</label> "});
+  out.Add(
+      "<input id=\"contents-filter\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" "
+      "aria-controls=\"contents-list\"></p>\n"
+      "<p id=\"contents-status\" class=\"contents-status\" role=\"status\"></p>\n"
+      "<ol id=\"contents-list\" class=\"contents\">\n");
+  const std::vector<std::string> names = site.names.Names(site.file.topics);
+  std::vector<std::size_t> at(site.file.offsets.size());
+  for (std::size_t t = 0; t < site.file.topics.size(); ++t)
+    at[site.file.topics[t]] = t;
+  for (std::size_t t = 0; t < site.file.topics.size(); ++t) {
+    const std::uint16_t topic = site.file.topics[t];
+    const writing::TopicGroup* group = site.names.GroupOf(topic);
+    if (group == nullptr) {
+      AddContentsEntry(out, topic, names[t]);
+      continue;
+    }
+    if (group->topics.front() != topic) continue;
+    out.Add({"<li class=\"group\"><details open><summary>", markup::HtmlText(group->name),
+             " <span class=\"count\">(", std::to_string(group->topics.size()),
+             ")</span></summary>\n<ol>\n"});
+    for (const std::uint16_t member : group->topics)
+      AddContentsEntry(out, member, names[at[member]]);
+    out.Add("</ol></details></li>\n");
   }
   out.Add("</ol>\n");
   WritePageEnd(out);
@@ -56,8 +91,7 @@ class SiteWriter final : public writing::Writer {
     document::StructureCache structures;
     for (const std::uint16_t number : file_.topics) {
       const document::Topic& topic = topics.ReadTopic(number);
-      const bool indexed =
-          facts->SameBlock(number).empty() || facts->SameBlock(number).front() == number;
+      const bool indexed = IndexedTopic(*facts, number);
       text.clear();
       page.Open(PageName(number));
       const std::string name =

@@ -424,9 +424,11 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
   out.Add(
       "<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n"
       "<h2 id=\"linked-from\">Linked from</h2>\n<ul>\n");
-  for (const std::uint16_t from : site.facts.LinkedFrom(topic, LinkedFromShown)) {
-    out.Add({"<li><a href=\"", PageName(from), "\">", markup::HtmlText(TopicName(site, from)),
-             "</a></li>\n"});
+  const std::vector<std::uint16_t> from = site.facts.LinkedFrom(topic, LinkedFromShown);
+  const std::vector<std::string> names = site.names.Names(from);
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    out.Add(
+        {"<li><a href=\"", PageName(from[k]), "\">", markup::HtmlText(names[k]), "</a></li>\n"});
   }
   out.Add("</ul>\n");
   if (count > LinkedFromShown) {

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
-#include <unordered_map>
 
 #include "codepage/codepage.h"
 #include "support/text.h"
@@ -77,16 +75,6 @@ class Balancer {
   bool italicWanted_ = false;
   bool italicOpen_ = false;
 };
-
-namespace {
-
-std::string TopicNumberName(std::uint16_t topic) {
-  std::array<char, 16> digits{};
-  std::snprintf(digits.data(), digits.size(), "topic 0x%04X", topic);
-  return digits.data();
-}
-
-}  // namespace
 
 LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target) {
   if (target == BeyondTargets) return LinkKind::Index;
@@ -182,46 +170,6 @@ std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_
   const std::string* tag = file.FindTagName(topic);
   if (tag != nullptr && !tag->empty()) return file.codePage->ToUtf8(*tag);
   return "Topic 0x" + HexWord(topic);
-}
-
-std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
-                                    const IndexGroup& group) {
-  const CodePage& codePage = *file.codePage;
-  const auto entries = std::span(file.index.entries).subspan(group.first, group.count);
-  std::vector<std::string> names;
-  names.reserve(entries.size());
-  for (const IndexEntry& entry : entries) {
-    names.push_back(TopicName(file, facts.HeadingOf(entry.topic), entry.topic));
-  }
-  // A name is ambiguous where another topic of the group has it too; the same topic listed
-  // twice is no ambiguity. Each round tells apart what the one before could not.
-  const auto ambiguous = [&](const std::vector<std::string>& candidates) {
-    constexpr std::uint32_t Several = 0x10000;
-    std::unordered_map<std::string_view, std::uint32_t> topicOf;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-      const auto [it, added] = topicOf.emplace(candidates[i], entries[i].topic);
-      if (!added && it->second != entries[i].topic) it->second = Several;
-    }
-    std::vector<bool> result(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-      result[i] = topicOf.at(candidates[i]) == Several;
-    return result;
-  };
-  const std::vector<bool> first = ambiguous(names);
-  if (std::find(first.begin(), first.end(), true) == first.end()) return names;
-  std::vector<std::string> tagged = names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!first[i]) continue;
-    const std::string* tag = file.FindTagName(entries[i].topic);
-    tagged[i] +=
-        " (" + (tag != nullptr ? codePage.ToUtf8(*tag) : TopicNumberName(entries[i].topic)) + ")";
-  }
-  const std::vector<bool> second = ambiguous(tagged);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!first[i]) continue;
-    names[i] = second[i] ? names[i] + " (" + TopicNumberName(entries[i].topic) + ")" : tagged[i];
-  }
-  return names;
 }
 
 std::string SectionAnchor(const IndexSection& section) {

@@ -82,13 +82,6 @@ class RangeWalker {
 // How a link marker's target is reached from `file`: a topic with text, the index, or none.
 LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target);
 
-// The name shown for each member of an index group (in the group's order, UTF-8): the
-// topic's `TopicName`, an unnamed one by its number as everywhere; where two different topics
-// of the group would get the same name, each of them gets its tag name added in parentheses,
-// or its topic number ("topic 0x001A") where the tag name would not tell them apart either.
-std::vector<std::string> GroupNames(const HelpFile& file, const Facts& facts,
-                                    const IndexGroup& group);
-
 // The name a topic goes by where a page heads or lists it, in every format but the classic
 // pages (UTF-8): its heading (as the facts find it), else its tag's name through the code page
 // (an empty one counts as none), else its number, "Topic 0x001A".

@@ -202,7 +202,7 @@ TEST(Structure, TheBytesAWriterNeeds) {
 }
 
 // The title is the heading the facts find, but for the first cell of a row of cells, which
-// the facts take with the cells after it.
+// the facts take with the cells after it; a menu path is no row of cells.
 TEST(Structure, TheTitleIsTheHeadingOfTheFacts) {
   const std::vector<std::string> texts = {
       "\r\n  Writeln\r\n  ===\r\n",
@@ -210,6 +210,9 @@ TEST(Structure, TheTitleIsTheHeadingOfTheFacts) {
       "\x05program X;\x05\r\nAbout X",
       std::string(130, 'x'),
       "\xDB\xDB\r\n",
+      // A menu command's path is one title, bars and all.
+      "File\xB3Open\r\nOpens a file.\r\n",
+      "Options \xB3 Linker \xB3 Map\r\n",
   };
   for (const std::string& text : texts) {
     const Analysed analysed = Analyse(text);

@@ -111,6 +111,31 @@ TEST(Lookup, SeveralCandidatesAreANumberedList) {
             "  3  Writing  Write procedure\n");
 }
 
+TEST(Lookup, CandidatesAndLinksOfOneHeadingAreToldApart) {
+  tph::HelpFileBuilder file;
+  file.Compression();
+  file.Context({tph::TopicAt(0), tph::TopicAt(1), tph::TopicAt(2)});
+  file.Index({{"Keys", 1}, {"Keys", 2}, {"Start", 0}});
+  file.AddTopic(
+      "Start\r\n\r\nSee \x02"
+      "these\x02 and \x02those\x02.\r\n",
+      {1, 2});
+  file.AddTopic("Tastenk\x81rzel\r\n\r\nKeys of the editor.\r\n");
+  file.AddTopic("Tastenk\x81rzel\r\n\r\nKeys of the menus.\r\n");
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", file.Build());
+  EXPECT_EQ(Start(platform, {"--show", "Keys"}).out,
+            "'Keys' has 2 candidates; choose one with --pick N:\n"
+            "  1  Keys  Tastenk\xC3\xBCrzel (Keys of the editor.)\n"
+            "  2  Keys  Tastenk\xC3\xBCrzel (Keys of the menus.)\n");
+  const std::string page = Start(platform, {"--show", "Start"}).out;
+  EXPECT_NE(page.find("Links:\n"
+                      "  [1] 0x0001  Tastenk\xC3\xBCrzel (Keys of the editor.)\n"
+                      "  [2] 0x0002  Tastenk\xC3\xBCrzel (Keys of the menus.)\n"),
+            std::string::npos)
+      << page;
+}
+
 TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
   struct Row {
     std::vector<std::string> arguments;

@@ -22,6 +22,7 @@
 #include "markdown/markdown.h"
 #include "support/text.h"
 #include "testsupport/files.h"
+#include "writing/names.h"
 #include "writing/shared.h"
 
 namespace helpforge {
@@ -333,10 +334,11 @@ void CheckExport(const std::vector<std::uint8_t>& bytes, bool hostile) {
   // The index shows each keyword once, as the help file has it.
   const Seen index = Read(run.files.at("index.md"));
   std::string keywords;
+  const writing::TopicNames names(file, facts);
   for (const document::IndexGroup& group : file.index.groups) {
     keywords += file.codePage->ToUtf8(file.index.entries[group.first].keyword) + "\n";
     if (!group.IsGroup()) continue;
-    for (const std::string& name : writing::GroupNames(file, facts, group))
+    for (const std::string& name : writing::GroupNames(names, file, group))
       keywords += name + "\n";
   }
   EXPECT_EQ(Collapsed(index.text), Collapsed("Contents\n" + keywords));

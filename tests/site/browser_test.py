@@ -64,7 +64,10 @@ class SiteInBrowser(unittest.TestCase):
         payloads = os.path.join(cls.work, "PAYLOADS.TPH")
         shapes = os.path.join(cls.work, "SHAPES.TPH")
         finding = os.path.join(cls.work, "FINDING.TPH")
-        subprocess.run([ARGS.helpfiles, payloads, shapes, finding], check=True)
+        groups = os.path.join(cls.work, "GROUPS.TPH")
+        subprocess.run([ARGS.helpfiles, payloads, shapes, finding, groups], check=True)
+        cls.groups = os.path.join(cls.work, "groups")
+        convert(groups, cls.groups)
         cls.hostile = os.path.join(cls.work, "hostile")
         convert(payloads, cls.hostile)
         cls.shapes = os.path.join(cls.work, "shapes")
@@ -428,6 +431,99 @@ class SiteInBrowser(unittest.TestCase):
             "return [window.scrollY, box.top, box.bottom, window.innerHeight];")
         self.assertGreater(scrolled, 0)
         self.assertTrue(0 <= top and bottom <= height, (top, bottom, height))
+
+    # --- the groups ----------------------------------------------------------------------
+    def contents_state(self):
+        """The contents page as a reader sees it: the shown entries' names, the groups shown
+        with whether each is open, and the status line."""
+        return self.driver.execute_script(
+            "const shown = e => e.checkVisibility();"
+            "return ["
+            " [...document.querySelectorAll('#contents-list a')].filter(shown)"
+            "  .map(a => a.textContent),"
+            " [...document.querySelectorAll('#contents-list details')]"
+            "  .filter(d => !d.closest('li').hidden)"
+            "  .map(d => d.querySelector('summary').textContent + (d.open ? ' open' : '')),"
+            " document.getElementById('contents-status').textContent];")
+
+    def filter_contents(self, text):
+        from selenium.webdriver.common.by import By
+
+        box = self.driver.find_element(By.ID, "contents-filter")
+        box.clear()
+        if text:
+            box.send_keys(text)
+        else:
+            # clear() sends no input event; a key does.
+            box.send_keys("x", "\ue003")
+
+    def test_contents_groups_open_without_script_and_close_with_it(self):
+        from selenium.webdriver.common.by import By
+
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.open(self.groups, "contents.html")
+            details = self.driver.find_elements(By.CSS_SELECTOR, "#contents-list details")
+            self.assertEqual(len(details), 3)
+            self.assertTrue(all(d.get_attribute("open") is not None for d in details))
+            self.assertFalse(self.driver.find_element(By.ID, "contents-filter").is_displayed())
+            self.assertEqual(len([a for a in self.driver.find_elements(
+                By.CSS_SELECTOR, "#contents-list a") if a.is_displayed()]), 14)
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.open(self.groups, "contents.html")
+        self.assertTrue(self.driver.find_element(By.ID, "contents-filter").is_displayed())
+        self.assertEqual(self.contents_state(), [
+            ["Overview", "TView.Draw",
+             "Tastenk\u00fcrzel (Keys of the editor.)", "Tastenk\u00fcrzel (Keys of the menus.)"],
+            ["TButton (4)", "Error (3)", "File (3)"], ""])
+
+    def test_contents_filter_narrows_the_list_as_the_search_matches(self):
+        self.open(self.groups, "contents.html")
+        self.filter_contents("draw")
+        self.assertEqual(self.contents_state(),
+                         [["TButton.Draw", "TView.Draw"], ["TButton (4) open"], ""])
+        # Case and accents fold as in the search; every word is a prefix of a word.
+        self.filter_contents("TASTENKURZ menu")
+        self.assertEqual(self.contents_state(),
+                         [["Tastenk\u00fcrzel (Keys of the menus.)"], [], ""])
+        self.filter_contents("err 2")
+        self.assertEqual(self.contents_state(),
+                         [["Error 2: Out of memory"], ["Error (3) open"], ""])
+        self.filter_contents("open")
+        self.assertEqual(self.contents_state(), [["File\u2502Open"], ["File (3) open"], ""])
+        self.filter_contents("zzz")
+        self.assertEqual(self.contents_state(),
+                         [[], [], "No topic matches \u201czzz\u201d."])
+        # An empty filter gives the whole list back, the groups as the reader had them.
+        self.filter_contents("")
+        state = self.contents_state()
+        self.assertEqual(len(state[0]), 4)
+        self.assertEqual(state[1], ["TButton (4)", "Error (3)", "File (3)"])
+        self.assertEqual(state[2], "")
+
+    def test_hits_of_one_heading_name_what_tells_them_apart(self):
+        self.open(self.groups, "index.html")
+        titles = sorted(self.search("tastenk"))
+        self.assertEqual(titles, ["Tastenk\u00fcrzel (Keys of the editor.)",
+                                  "Tastenk\u00fcrzel (Keys of the menus.)"])
+
+    def test_contents_page_of_groups_at_400_px_and_in_both_themes(self):
+        self.driver.set_window_size(400, 800)
+        self.open(self.groups, "contents.html")
+        self.filter_contents("tbutton")
+        scroll, window = self.driver.execute_script(
+            "const root = document.documentElement;"
+            "return [root.scrollWidth, root.clientWidth];")
+        self.assertEqual(scroll, window)
+        self.assertEqual(self.axe(), [], "contents, filtered, light")
+        self.driver.set_window_size(1200, 900)
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.open(self.groups, "contents.html")
+        self.assertEqual(self.axe(), [], "contents, dark")
+        self.filter_contents("zzz")
+        self.assertEqual(self.axe(), [], "contents, nothing found, dark")
 
     # --- the hostile file ------------------------------------------------------------------
     def test_payloads_show_as_text_and_never_run(self):

@@ -15,7 +15,11 @@
 // exact keyword, an exact heading, the start of a keyword, a near spelling and in the text
 // alone (that page is long, its word far down, in a link and in code, for the marks).
 //
-//   make_site_helpfiles PAYLOADS.TPH SHAPES.TPH FINDING.TPH
+// The one of groups: headings that form groups (`TButton.Draw`, `Error 2`, `File│Open`) beside
+// topics of no group, and two topics of one heading that their first lines tell apart, for the
+// contents page's groups and filter and the names of the search's hits.
+//
+//   make_site_helpfiles PAYLOADS.TPH SHAPES.TPH [FINDING.TPH GROUPS.TPH]
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -194,6 +198,39 @@ std::vector<std::uint8_t> Finding() {
   return file.Build();
 }
 
+std::vector<std::uint8_t> Groups() {
+  HelpFileBuilder file;
+  file.Compression();
+  const std::vector<std::string> headings = {"Overview",
+                                             "TButton",
+                                             "TButton.Draw",
+                                             "TButton.Press",
+                                             "TView.Draw",
+                                             "Error 1",
+                                             "Error 2: Out of memory",
+                                             "Error 3",
+                                             "File\xB3Open",
+                                             "File\xB3Save",
+                                             "File\xB3"
+                                             "Exit",
+                                             "TButton.Init"};
+  std::vector<helpforge::tph::ContextEntry> context;
+  for (std::size_t n = 0; n < headings.size() + 2; ++n)
+    context.emplace_back(TopicAt(n));
+  file.Context(context);
+  file.Tags({{0, "Groups"}});
+  file.Index({{"Draw", 2}, {"Draw", 4}, {"Keys", 12}, {"Keys", 13}});
+  for (const std::string& heading : headings)
+    file.AddTopic(heading + "\r\nAbout " + heading + ".\r\n");
+  file.AddTopic(
+      "Tastenk\x81rzel\r\nKeys of the "
+      "\x02"
+      "editor\x02.\r\n",
+      {0});
+  file.AddTopic("Tastenk\x81rzel\r\nKeys of the menus.\r\n");
+  return file.Build();
+}
+
 bool Write(const char* path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -204,10 +241,11 @@ bool Write(const char* path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: make_site_helpfiles PAYLOADS.TPH SHAPES.TPH FINDING.TPH\n";
+  if (argc != 3 && argc != 5) {
+    std::cerr << "usage: make_site_helpfiles PAYLOADS.TPH SHAPES.TPH [FINDING.TPH GROUPS.TPH]\n";
     return 1;
   }
-  return Write(argv[1], Payloads()) && Write(argv[2], Shapes()) && Write(argv[3], Finding()) ? 0
-                                                                                             : 1;
+  const bool written = Write(argv[1], Payloads()) && Write(argv[2], Shapes()) &&
+                       (argc == 3 || (Write(argv[3], Finding()) && Write(argv[4], Groups())));
+  return written ? 0 : 1;
 }

@@ -286,12 +286,91 @@ TEST(SiteContents, EveryTopicWithAPageInTopicOrderReachableFromTheStartPage) {
   HelpFileBuilder builder = SmallGuide();
   const Site site(builder);
   EXPECT_NE(site.Main("contents.html")
-                .find("<ol class=\"contents\">\n<li><a href=\"0000.html\">The Guide</a></li>\n"
+                .find("<ol id=\"contents-list\" class=\"contents\">\n"
+                      "<li><a href=\"0000.html\">The Guide</a></li>\n"
                       "<li><a href=\"0001.html\">Examples</a></li>\n"
                       "<li><a href=\"0003.html\">Notes</a></li>\n</ol>"),
             std::string::npos);
   EXPECT_NE(site.Main("index.html").find("<a href=\"contents.html\">contents</a>"),
             std::string::npos);
+}
+
+// Headings that form groups and headings that collide, as the lists of the site show them.
+HelpFileBuilder GroupedGuide() {
+  HelpFileBuilder file;
+  file.Compression();
+  std::vector<tph::ContextEntry> context;
+  for (std::size_t n = 0; n < 15; ++n)
+    context.emplace_back(TopicAt(n));
+  file.Context(context);
+  file.Tags({{0, "Grouped"}});
+  file.Index({{"Keys", 13}, {"Keys", 14}});
+  for (const char* heading : {"Overview", "TButton", "TButton.Draw", "TButton.Press",
+                              "TButton.Init", "TView.Draw", "TView.Init", "Error 1",
+                              "Error 2: Out of memory", "Error 3", "File\xB3Open", "File\xB3Save",
+                              "File\xB3"
+                              "Exit"})
+    file.AddTopic(std::string(heading) + "\r\nText.\r\n");
+  file.AddTopic(
+      "Tastenk\x81rzel\r\nKeys of the \x02"
+      "editor\x02.\r\n",
+      {0});
+  file.AddTopic("Tastenk\x81rzel\r\nKeys of the \x02menus\x02.\r\n", {0});
+  return file;
+}
+
+TEST(SiteContents, GroupsStandWhereTheirFirstTopicStandsAndCollisionsAreToldApart) {
+  HelpFileBuilder builder = GroupedGuide();
+  const Site site(builder);
+  ASSERT_EQ(site.code, 0);
+  const std::string contents = site.Main("contents.html");
+  // Open without script, which closes the groups and shows the filter.
+  EXPECT_NE(contents.find("<p class=\"contents-filter\" hidden><label for=\"contents-filter\">"),
+            std::string::npos);
+  const auto group = [](const char* name, const char* count, const std::string& items) {
+    return std::string("<li class=\"group\"><details open><summary>") + name +
+           " <span class=\"count\">(" + count + ")</span></summary>\n<ol>\n" + items +
+           "</ol></details></li>\n";
+  };
+  const auto entry = [](const char* page, const char* name) {
+    return std::string("<li><a href=\"") + page + "\">" + name + "</a></li>\n";
+  };
+  const std::string list =
+      "<ol id=\"contents-list\" class=\"contents\">\n" + entry("0000.html", "Overview") +
+      group("TButton", "4",
+            entry("0001.html", "TButton") + entry("0002.html", "TButton.Draw") +
+                entry("0003.html", "TButton.Press") + entry("0004.html", "TButton.Init")) +
+      entry("0005.html", "TView.Draw") + entry("0006.html", "TView.Init") +
+      group("Error", "3",
+            entry("0007.html", "Error 1") + entry("0008.html", "Error 2: Out of memory") +
+                entry("0009.html", "Error 3")) +
+      group("File", "3",
+            entry("000A.html", "File\xE2\x94\x82Open") +
+                entry("000B.html", "File\xE2\x94\x82Save") +
+                entry("000C.html",
+                      "File\xE2\x94\x82"
+                      "Exit")) +
+      entry("000D.html", "Tastenk\xC3\xBCrzel (Keys of the editor.)") +
+      entry("000E.html", "Tastenk\xC3\xBCrzel (Keys of the menus.)") + "</ol>\n";
+  EXPECT_NE(contents.find(list), std::string::npos) << contents;
+
+  // The same rule in the small lists: "Linked from" and an index group.
+  const std::string linked = site.Main("0000.html");
+  EXPECT_NE(linked.find(entry("000D.html", "Tastenk\xC3\xBCrzel (Keys of the editor.)") +
+                        entry("000E.html", "Tastenk\xC3\xBCrzel (Keys of the menus.)")),
+            std::string::npos)
+      << linked;
+  EXPECT_NE(site.Main("index.html")
+                .find(entry("000D.html", "Tastenk\xC3\xBCrzel (Keys of the editor.)") +
+                      entry("000E.html", "Tastenk\xC3\xBCrzel (Keys of the menus.)")),
+            std::string::npos);
+  // The search data keeps the heading to search and the distinction beside it.
+  const nlohmann::json docs = site.SearchData()["docs"];
+  ASSERT_EQ(docs.size(), 15U);
+  EXPECT_EQ(docs[13]["h"], "Tastenk\xC3\xBCrzel");
+  EXPECT_EQ(docs[13]["d"], "Keys of the editor.");
+  EXPECT_EQ(docs[14]["d"], "Keys of the menus.");
+  EXPECT_FALSE(docs[2].contains("d"));
 }
 
 // Every place a text from the help file goes, with script, markup and prototype payloads.

@@ -1,4 +1,4 @@
-// The balanced walk and the index names that the new writers share: what they agree on.
+// The balanced walk and the names and anchors that the new writers share: what they agree on.
 #include "writing/shared.h"
 
 #include <gtest/gtest.h>
@@ -118,34 +118,6 @@ TEST(RangeWalker, BalancesEachRangeAndCarriesSpansAcrossThem) {
     recorder.out += "|";
   }
   EXPECT_EQ(recorder.out, "ab<a 2>cd</a>|<a 2>ef</a>g|<i>i</i>|[x;]z|");
-}
-
-TEST(GroupNames, HeadingThenTagThenNumberAndTwinsToldApart) {
-  Source source;
-  source.Add(1, 10, "Write (procedure)\r\n");
-  source.Add(2, 20, "Write (procedure)\r\n");
-  source.Add(3, 30, "Write (procedure)\r\n");
-  source.Add(4, 40, "\xDB\xDB\r\n");  // no heading: its tag names it
-  source.Add(5, 50, "\r\n");          // no heading, no tag: its number
-  source.Add(6, 60, "Same\r\n");
-  source.Add(7, 70, "Same\r\n");
-  source.Finish();
-  HelpFile& file = source.file;
-  file.title = "Guide";
-  file.titleSource = TitleSource::FirstTag;
-  file.tags = {{0, "Guide"},     {1, "System.Write"}, {2, "Text.Write"},
-               {4, "Frame\x9A"}, {6, "Twin"},         {7, "Twin"}};
-  file.BuildTagNames();
-  for (const std::uint16_t topic : {1, 2, 3, 1, 4, 5, 6, 7})
-    file.index.entries.push_back({topic, "Write"});
-  BuildIndex(file.index);
-  ASSERT_EQ(file.index.groups.size(), 1U);
-  const Facts facts = Facts::Compute(file, source);
-  EXPECT_EQ(GroupNames(file, facts, file.index.groups[0]),
-            (std::vector<std::string>{
-                "Write (procedure) (System.Write)", "Write (procedure) (Text.Write)",
-                "Write (procedure) (topic 0x0003)", "Write (procedure) (System.Write)",
-                "Frame\xC3\x9C", "Topic 0x0005", "Same (topic 0x0006)", "Same (topic 0x0007)"}));
 }
 
 TEST(TopicName, HeadingThenTagThenTheFallbackAsked) {

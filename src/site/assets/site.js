@@ -302,7 +302,7 @@
   function hitContent(parent, hit) {
     var title = document.createElement('span');
     title.className = 'hit-title';
-    title.textContent = hit.doc.h;
+    title.textContent = hit.doc.d === undefined ? hit.doc.h : hit.doc.h + ' (' + hit.doc.d + ')';
     parent.appendChild(title);
     parent.appendChild(snippet(hit));
   }
@@ -480,6 +480,76 @@
 
   var marked = new URLSearchParams(window.location.search).get('hl');
   if (marked !== null && pageResults === null) markWords(marked);
+
+  // The contents page: its groups closed once the script runs (without it the whole list
+  // shows), and a filter that narrows the list with the search's folding, word by word as a
+  // prefix of a word of the name, opening the groups that hold a match and hiding the rest.
+  var ContentsNoMatch = 'No topic matches \u201c';
+  var ContentsNoMatchEnd = '\u201d.';
+  // The search's word breaks, and the box-drawing bar of a menu path (File\u2502Open).
+  var contentsWords = /[\n\r\p{Z}\p{P}\u2500-\u257f]+/u;
+
+  function contentsPage(filter, contents, contentsStatus) {
+    var groups = contents.querySelectorAll('details');
+    for (var g = 0; g < groups.length; ++g) groups[g].open = false;
+    filter.parentNode.hidden = false;
+    var entries = null;  // each entry's item, its group's item and its name's words, folded
+    var openBefore = null;  // the groups the reader had open before filtering
+
+    function words(text) {
+      return fold(text).split(contentsWords).filter(function (w) { return w !== ''; });
+    }
+
+    function readEntries() {
+      entries = [];
+      var links = contents.querySelectorAll('a');
+      for (var e = 0; e < links.length; ++e) {
+        var item = links[e].parentNode;
+        var group = item.parentNode.closest('li.group');
+        entries.push({ item: item, group: group, words: words(links[e].textContent) });
+      }
+    }
+
+    function matches(entry, wanted) {
+      return wanted.every(function (w) {
+        return entry.words.some(function (word) { return word.startsWith(w); });
+      });
+    }
+
+    filter.addEventListener('input', function () {
+      if (entries === null) readEntries();
+      var wanted = words(filter.value);
+      if (wanted.length > 0 && openBefore === null) {
+        openBefore = [];
+        for (var o = 0; o < groups.length; ++o) openBefore.push(groups[o].open);
+      }
+      var shown = new Set();
+      var found = 0;
+      for (var e = 0; e < entries.length; ++e) {
+        var hit = wanted.length === 0 || matches(entries[e], wanted);
+        entries[e].item.hidden = !hit;
+        if (hit && entries[e].group !== null) shown.add(entries[e].group);
+        if (hit) ++found;
+      }
+      for (var g = 0; g < groups.length; ++g) {
+        var item = groups[g].closest('li.group');
+        item.hidden = !shown.has(item);
+        if (wanted.length > 0) groups[g].open = shown.has(item);
+        else if (openBefore !== null) groups[g].open = openBefore[g];
+      }
+      if (wanted.length === 0) openBefore = null;
+      contentsStatus.textContent = found === 0
+        ? ContentsNoMatch + filter.value.trim() + ContentsNoMatchEnd : '';
+    });
+  }
+
+  // A topic's heading may have any of these ids: the list is known by its element too.
+  var contentsList = document.getElementById('contents-list');
+  var contentsFilter = document.getElementById('contents-filter');
+  if (contentsList !== null && contentsList.matches('ol.contents') && contentsFilter !== null &&
+      contentsFilter.matches('input')) {
+    contentsPage(contentsFilter, contentsList, document.getElementById('contents-status'));
+  }
 
   function copyText(text) {
     if (navigator.clipboard && navigator.clipboard.writeText) return navigator.clipboard.writeText(text);
