@@ -103,7 +103,8 @@ class HtmlEvents : public writing::TopicVisitor {
       AddToken(token.tokenClass, text, at < exact.size() ? exact[at] : '\0');
     }
     if (at < exact.size()) AddToken(ClassOther, exact.substr(at), '\0');
-    Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>Copy</button></div>\n"});
+    Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>", site_.words.copy,
+         "</button></div>\n"});
   }
 
   // Writes `pieces`, and the line end that a <pre> before them would swallow.
@@ -403,15 +404,16 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
   const std::size_t count = site.facts.LinkedFromCount(topic);
   if (count == 0) return;
   out.Add(
-      "<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n"
-      "<h2 id=\"linked-from\">Linked from</h2>\n<ul>\n");
+      {"<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n"
+       "<h2 id=\"linked-from\">",
+       site.words.linkedFrom, "</h2>\n<ul>\n"});
   for (const std::uint16_t from : site.facts.LinkedFrom(topic, LinkedFromShown)) {
     out.Add({"<li><a href=\"", PageName(from), "\">", markup::HtmlText(TopicName(site, from)),
              "</a></li>\n"});
   }
   out.Add("</ul>\n");
   if (count > LinkedFromShown) {
-    out.Add({"<p>and ", std::to_string(count - LinkedFromShown), " more</p>\n"});
+    out.Add({"<p>", Fill(site.words.andMore, {std::to_string(count - LinkedFromShown)}), "</p>\n"});
   }
   out.Add("</nav>\n");
 }
@@ -434,7 +436,7 @@ std::string WriteTopicPage(output::File& out, const SiteContext& site, const doc
     body.Write(nameHtml);
   }
   WriteLinkedFrom(out, site, topic.number);
-  WritePageEnd(out);
+  WritePageEnd(out, site);
   return name;
 }
 

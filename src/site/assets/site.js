@@ -5,6 +5,41 @@
 (function () {
   'use strict';
 
+  // The script's own words in each language the site speaks, chosen as the pages' words are:
+  // by the page's language, English for any other. "{name}" stands for a value. A new word is
+  // one line in each language.
+  var Words = {
+    en: {
+      loading: 'Loading the search\u2026',
+      loadFailed: 'The search could not be loaded.',
+      noMatch: 'No topic matches \u201c{query}\u201d.',
+      typeQuery: 'Type in the search box above.',
+      oneMatch: '1 topic matches \u201c{query}\u201d.',
+      matches: '{count} topics match \u201c{query}\u201d.',
+      copy: 'Copy',
+      copied: 'Copied',
+      copyFailed: 'Copy failed'
+    },
+    de: {
+      loading: 'Die Suche wird geladen\u2026',
+      loadFailed: 'Die Suche konnte nicht geladen werden.',
+      noMatch: 'Kein Thema passt zu \u201e{query}\u201c.',
+      typeQuery: 'Geben Sie oben im Suchfeld etwas ein.',
+      oneMatch: '1 Thema passt zu \u201e{query}\u201c.',
+      matches: '{count} Themen passen zu \u201e{query}\u201c.',
+      copy: 'Kopieren',
+      copied: 'Kopiert',
+      copyFailed: 'Kopieren fehlgeschlagen'
+    }
+  };
+  var language = document.documentElement.lang.split('-')[0];
+  var words = Object.prototype.hasOwnProperty.call(Words, language) ? Words[language] : Words.en;
+
+  // One pass over the word: a query that holds "{count}" stays as it was typed.
+  function say(word, values) {
+    return word.replace(/\{(\w+)\}/g, function (all, name) { return String(values[name]); });
+  }
+
   var MaxHits = 12;
   var MaxResults = 200;
   var SnippetBefore = 40;
@@ -60,7 +95,7 @@
     script.onload = then;
     script.onerror = function () {
       loadFailed = true;
-      showStatus('The search could not be loaded.');
+      showStatus(words.loadFailed);
     };
     document.head.appendChild(script);
   }
@@ -108,7 +143,7 @@
   function ensureLoaded() {
     if (names !== null || loading) return;
     loading = true;
-    showStatus('Loading the search\u2026');
+    showStatus(words.loading);
     loadScript('minisearch.js', function () {
       loadScript('search-data.js', function () {
         buildIndex();
@@ -217,7 +252,7 @@
       panel.hidden = true;
       return;
     }
-    showStatus(hits.length === 0 ? 'No topic matches \u201c' + query + '\u201d.' : '');
+    showStatus(hits.length === 0 ? say(words.noMatch, { query: query }) : '');
     panel.hidden = false;
   }
 
@@ -241,9 +276,9 @@
     var found = search(query, MaxResults);
     pageResults.replaceChildren();
     for (var i = 0; i < found.length; ++i) pageResults.appendChild(hitItem(found[i]));
-    pageStatus.textContent = query.trim() === '' ? 'Type in the search box above.'
-      : found.length + (found.length === 1 ? ' topic matches' : ' topics match') +
-        ' \u201c' + query + '\u201d.';
+    pageStatus.textContent = query.trim() === '' ? words.typeQuery
+      : say(found.length === 1 ? words.oneMatch : words.matches,
+            { count: found.length, query: query });
   }
 
   if (box !== null) {
@@ -287,7 +322,7 @@
   }
 
   if (pageResults !== null) {
-    pageStatus.textContent = 'Loading the search\u2026';
+    pageStatus.textContent = words.loading;
     ensureLoaded();
   }
 
@@ -319,8 +354,8 @@
       button.addEventListener('click', function () {
         var text = code.textContent;
         var told = function (ok) {
-          button.textContent = ok ? 'Copied' : 'Copy failed';
-          setTimeout(function () { button.textContent = 'Copy'; }, 2000);
+          button.textContent = ok ? words.copied : words.copyFailed;
+          setTimeout(function () { button.textContent = words.copy; }, 2000);
         };
         copyText(text).then(function () { told(true); }, function () { told(copyBySelection(text)); });
       });
