@@ -61,11 +61,14 @@ class SiteInBrowser(unittest.TestCase):
         convert(ARGS.example, cls.example)
         payloads = os.path.join(cls.work, "PAYLOADS.TPH")
         shapes = os.path.join(cls.work, "SHAPES.TPH")
-        subprocess.run([ARGS.helpfiles, payloads, shapes], check=True)
+        german = os.path.join(cls.work, "GERMAN.TPH")
+        subprocess.run([ARGS.helpfiles, payloads, shapes, german], check=True)
         cls.hostile = os.path.join(cls.work, "hostile")
         convert(payloads, cls.hostile)
         cls.shapes = os.path.join(cls.work, "shapes")
         convert(shapes, cls.shapes)
+        cls.german = os.path.join(cls.work, "german")
+        convert(german, cls.german)
         with open(ARGS.axe, encoding="utf-8") as axe:
             cls.axe_source = axe.read()
         cls.driver = make_driver()
@@ -119,7 +122,7 @@ class SiteInBrowser(unittest.TestCase):
                 return None
             items = self.driver.find_elements(By.CSS_SELECTOR, "#search-list li a")
             status = self.driver.find_element(By.ID, "search-status").text
-            if not items and not status.startswith("No topic"):
+            if not items and not status.startswith(("No topic", "Kein Thema")):
                 return None
             return [(a.find_element(By.CLASS_NAME, "hit-title").text,
                      a.get_attribute("href").rsplit("/", 1)[-1]) for a in items] or ["none"]
@@ -294,6 +297,42 @@ class SiteInBrowser(unittest.TestCase):
         self.open(self.example, "0001.html")
         self.search("directory")
         self.assertEqual(self.axe(), [], "a topic page with the search's hits open")
+
+    # --- the German file -------------------------------------------------------------------
+    def test_a_german_site_speaks_german_and_passes_the_engine(self):
+        from selenium.webdriver.common.by import By
+
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.open(self.german, "0001.html")
+        self.assertEqual(self.driver.execute_script("return document.documentElement.lang"),
+                         "de")
+        # The button's word comes from the page, the words it changes to from the script.
+        button = self.driver.find_element(By.CSS_SELECTOR, "div.code button.copy")
+        self.assertEqual(button.text, "Kopieren")
+        button.click()
+        self.wait_for(lambda: button.text == "Kopiert", "the copy to be told", 3)
+        self.wait_for(lambda: button.text == "Kopieren", "the button's word again", 4)
+        self.assertEqual(self.search("zzzz"), [])
+        self.assertEqual(self.driver.find_element(By.ID, "search-status").text,
+                         "Kein Thema passt zu \u201ezzzz\u201c.")
+        self.open(self.german, "search.html?q=Fehler")
+        def status():
+            return self.driver.find_element(By.ID, "search-page-status").text
+
+        self.wait_for(lambda: status().endswith("\u201eFehler\u201c."), "the search page's count")
+        self.assertRegex(status(), r"^\d+ Themen passen zu \u201eFehler\u201c\.$")
+        for scheme in ("light", "dark"):
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            for page in ("index.html", "0000.html", "0001.html", "contents.html",
+                         "search.html?q=Fehler"):
+                self.open(self.german, page)
+                if page.startswith("search"):
+                    self.wait_for(lambda: self.driver.execute_script(
+                        "return document.querySelectorAll('#search-results li').length"),
+                        "the results")
+                self.assertEqual(self.axe(), [], scheme + " " + page)
 
     # --- the hostile file ------------------------------------------------------------------
     def test_payloads_show_as_text_and_never_run(self):

@@ -9,13 +9,16 @@
 // table wider than 80 columns. The test checks its pages at phone width; the README's
 // screenshots show them.
 //
-//   make_site_helpfiles PAYLOADS.TPH SHAPES.TPH
+// The German one (builder/german_helpfile.h): the site speaks German there, the script too.
+//
+//   make_site_helpfiles PAYLOADS.TPH SHAPES.TPH GERMAN.TPH
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
 
 namespace {
@@ -135,9 +138,12 @@ bool Write(const char* path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make_site_helpfiles PAYLOADS.TPH SHAPES.TPH\n";
+  if (argc != 4) {
+    std::cerr << "usage: make_site_helpfiles PAYLOADS.TPH SHAPES.TPH GERMAN.TPH\n";
     return 1;
   }
-  return Write(argv[1], Payloads()) && Write(argv[2], Shapes()) ? 0 : 1;
+  return Write(argv[1], Payloads()) && Write(argv[2], Shapes()) &&
+                 Write(argv[3], helpforge::tph::GermanHelpFile())
+             ? 0
+             : 1;
 }
