@@ -133,12 +133,9 @@ void WritePageStart(output::File& out, const SiteContext& site, std::string_view
   const Words& words = site.words;
   // The policy allows the site's own files and nothing else: no inline script or style, no
   // other origin, no plug-ins, and forms only to the site's own search page.
+  out.Add({"<!DOCTYPE html>\n<html lang=\"", site.language, "\">\n"});
   out.Add(
-      {"<!DOCTYPE html>\n"
-       "<html lang=\"",
-       site.language,
-       "\">\n"
-       "<head>\n"
+      {"<head>\n"
        "<meta charset=\"utf-8\">\n"
        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -146,41 +143,29 @@ void WritePageStart(output::File& out, const SiteContext& site, std::string_view
        "base-uri 'none'\">\n"
        "<meta name=\"color-scheme\" content=\"light dark\">\n"
        "<title>",
-       pageTitleHtml,
-       " \xE2\x80\x93 ",
-       site.titleHtml,
+       pageTitleHtml, " \xE2\x80\x93 ", site.titleHtml,
        "</title>\n"
        "<link rel=\"stylesheet\" href=\"site.css\">\n"
        "<script src=\"site.js\" defer></script>\n"
        "</head>\n"
-       "<body>\n"
-       "<a class=\"skip\" href=\"#main\">",
-       words.skipToText,
-       "</a>\n"
-       "<header class=\"site\">\n"
-       "<a class=\"home\" href=\"index.html\">",
-       site.titleHtml,
-       "</a>\n"
-       "<nav class=\"site-nav\" aria-label=\"",
-       words.siteNavigation,
-       "\"><a href=\"contents.html\">",
-       words.contents,
-       "</a> "
-       "<a href=\"index.html#keywords\">",
-       words.index,
-       "</a></nav>\n"
-       "<form class=\"search\" action=\"search.html\" method=\"get\" role=\"search\">"
-       "<input id=\"search-box\" name=\"q\" type=\"search\" placeholder=\"",
-       words.searchPlaceholder,
-       "\" "
-       "aria-label=\"",
-       Fill(words.searchLabel, {site.titleAttribute}),
-       "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"search-list\">"
-       "<div id=\"search-panel\" class=\"search-panel\" hidden>"
-       "<p id=\"search-status\" class=\"search-status\" role=\"status\"></p>"
-       "<ul id=\"search-list\" class=\"hits\"></ul></div></form>\n"
-       "</header>\n"
-       "<main id=\"main\">\n"});
+       "<body>\n"});
+  out.Add({"<a class=\"skip\" href=\"#main\">", words.skipToText, "</a>\n"});
+  out.Add({"<header class=\"site\">\n<a class=\"home\" href=\"index.html\">", site.titleHtml,
+           "</a>\n"});
+  out.Add({"<nav class=\"site-nav\" aria-label=\"", words.siteNavigation,
+           "\"><a href=\"contents.html\">", words.contents, "</a> <a href=\"index.html#keywords\">",
+           words.index, "</a></nav>\n"});
+  out.Add("<form class=\"search\" action=\"search.html\" method=\"get\" role=\"search\">");
+  out.Add({"<input id=\"search-box\" name=\"q\" type=\"search\" placeholder=\"",
+           words.searchPlaceholder, "\" aria-label=\"",
+           Fill(words.searchLabel, {site.titleAttribute}),
+           "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"search-list\">"});
+  out.Add(
+      "<div id=\"search-panel\" class=\"search-panel\" hidden>"
+      "<p id=\"search-status\" class=\"search-status\" role=\"status\"></p>"
+      "<ul id=\"search-list\" class=\"hits\"></ul></div></form>\n"
+      "</header>\n"
+      "<main id=\"main\">\n");
 }
 
 void WritePageEnd(output::File& out, const SiteContext& site) {

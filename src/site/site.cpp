@@ -32,12 +32,10 @@ void WriteSearchPage(output::File& out, const SiteContext& site) {
   WritePageStart(out, site, words.search);
   const std::string index = Fill("<a href=\"{}\">{}</a>", {IndexPage, words.indexLink});
   const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
-  out.Add({"<h1>", words.search,
-           "</h1>\n"
-           "<p id=\"search-page-status\" role=\"status\">",
-           Fill(words.searchNeedsScript, {index, contents}),
-           "</p>\n"
-           "<ol id=\"search-results\" class=\"results\"></ol>\n"});
+  out.Add({"<h1>", words.search, "</h1>\n"});
+  out.Add({"<p id=\"search-page-status\" role=\"status\">",
+           Fill(words.searchNeedsScript, {index, contents}), "</p>\n"});
+  out.Add("<ol id=\"search-results\" class=\"results\"></ol>\n");
   WritePageEnd(out, site);
   out.Close();
 }
