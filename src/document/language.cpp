@@ -10,10 +10,11 @@
 namespace helpforge::document {
 namespace {
 
-// Each language's most frequent short words, by the order of `GuessedLanguages`. A word that
-// is common in two of them ("de", "la", "en", "is", "die" in Dutch is kept for German only)
-// tells nothing and stands in neither list, and Pascal's reserved words ("and", "of", "to",
-// "in", "not") stand in none: declarations in running text would read as English.
+// Each language's most frequent short words, by the order of `GuessedLanguages`. A word as
+// common in two of them as "de", "la", "en" or "is" tells neither and stands in no list (a word
+// far more common in one, as "die" is in German, is that one's). Pascal's reserved words
+// ("and", "of", "to", "in", "not") stand in none: declarations in running text would read as
+// English.
 constexpr std::array<std::string_view, GuessedLanguages.size()> Words = {
     "der die das den dem ein eine einem einen einer eines und ist sind nicht mit von "
     "für auf auch wird werden sich dass daß oder wenn kann nur noch bei nach aus über durch "
