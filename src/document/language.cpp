@@ -14,7 +14,8 @@ namespace {
 // common in two of them as "de", "la", "en" or "is" tells neither and stands in no list (a word
 // far more common in one, as "die" is in German, is that one's). Pascal's reserved words
 // ("and", "of", "to", "in", "not") stand in none: declarations in running text would read as
-// English.
+// English. Nor do single letters: Spanish "y" and Italian "e" are as often a parameter's name
+// in a declaration or a formula.
 constexpr std::array<std::string_view, GuessedLanguages.size()> Words = {
     "der die das den dem ein eine einem einen einer eines und ist sind nicht mit von "
     "für auf auch wird werden sich dass daß oder wenn kann nur noch bei nach aus über durch "
@@ -24,10 +25,10 @@ constexpr std::array<std::string_view, GuessedLanguages.size()> Words = {
     "other",
     "le les et est une des du qui pour dans pas sur par ce cette ces sont avec ou au aux être "
     "peut plus lorsque vous leur été elle ne nous",
-    "el los las y del por para su sus como más pero este esta estos esto puede cuando sin "
+    "el los las del por para su sus como más pero este esta estos esto puede cuando sin "
     "sobre también hay muy son ser está desde donde",
     "il che di non della delle dei degli nel nella alla allo gli questo questa questi anche "
-    "più può viene essere dal dalla ad ed ma quando sono è e per",
+    "più può viene essere dal dalla ad ed ma quando sono è per",
     "het een niet van dat met voor zijn worden wordt op aan bij ook naar deze uit maar wel dit "
     "er kunnen kan moet hebben heeft geen om tot nog waar wanneer door dan",
 };

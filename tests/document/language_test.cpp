@@ -76,6 +76,9 @@ TEST(Language, EachLanguageByItsWordsAndEnglishWhenUnsure) {
        {"Dieselbe Dasein Undine Dermatologe Istanbul Diesel Derby Denkmal Dessert "
         "Indem Sichel Keinerlei Diese\x84hnlich\r\n"},
        "en"},
+      {"names of one letter in declarations",
+       {" y := y + 1; y := y * 2; y := y - x; y := y div 2; y := y mod 3; y := y + x;\r\n"},
+       "en"},
       // A German help's code examples with their English comments, and a declaration in the
       // running text, whose reserved words are English.
       {"German with English code",
