@@ -247,6 +247,7 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
   // Then each block read once, in topic order. Which block last counted a target: each block
   // keeps a target once.
   std::vector<std::uint32_t> seenBy(file.offsets.size(), NoBlock);
+  LanguageGuess language;
   for (std::uint32_t b = 0; b < firstOf.size(); ++b) {
     const std::uint16_t number = firstOf[b];
     const Topic& topic = reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
@@ -278,8 +279,11 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
       facts.links_.push_back(static_cast<std::uint16_t>(piece.value));
     }
     block.linkCount = facts.links_.size() - block.firstLink;
+    if (!language.Full()) language.Read(topic, *file.codePage);
     if (seen) seen(TextSeen{topic, block.heading, structure, facts.SameBlock(number)});
   }
+
+  facts.language_ = language.Language();
 
   // The blocks that lead to each target, by counting.
   facts.backStart_.assign(file.offsets.size() + 1, 0);

@@ -1,8 +1,8 @@
 // Whole-file facts that writers need before their first page: each topic's heading, its
-// outgoing links, and who links to whom. They are worked out in one pass over the topics and
-// shared by every writer. Topics that share a TextBlock share their facts: everything is kept
-// per block, so a file whose 65535 topics share one block of many links costs its size, not
-// topics times links.
+// outgoing links, who links to whom, and the language the file is written in. They are worked out
+// in one pass over the topics and shared by every writer. Topics that share a TextBlock share their
+// facts: everything is kept per block, so a file whose 65535 topics share one block of many links
+// costs its size, not topics times links.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/language.h"
 #include "document/structure.h"
 
 namespace helpforge::document {
@@ -97,6 +98,8 @@ class Facts {
     return Known(topic) ? blockOf_[topic] : NoBlock;
   }
   std::span<const std::uint32_t> TextsLinkingTo(std::uint16_t topic) const;
+  // The language of the texts read, as `LanguageGuess` tells it ("en" when unsure).
+  std::string_view Language() const { return language_; }
 
  private:
   static constexpr std::uint32_t NoBlock = 0xFFFFFFFF;
@@ -115,6 +118,7 @@ class Facts {
   // By target topic: the blocks whose links lead there (`backStart_` has one entry more).
   std::vector<std::size_t> backStart_;
   std::vector<std::uint32_t> backBlocks_;
+  std::string_view language_ = UnsureLanguage;
   Heading none_;
 };
 

@@ -139,7 +139,7 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   if (format.wholeBlocks) reader_.ReadBlocksWhole();
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
   const std::unique_ptr<writing::Writer> writer =
-      format.make({file, *out, files_, outputDir, presenter_.ClassicEvents(), layout_});
+      format.make({file, *out, files_, outputDir, presenter_.ClassicEvents(), layout_, language_});
   try {
     const std::size_t written = Drive(format, *writer, file, topics);
     out->Commit();

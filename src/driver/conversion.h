@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "codepage/codepage.h"
 #include "driver/formats.h"
@@ -51,6 +52,9 @@ class Conversion {
   void StopAtReadFailure() { stopAtReadFailure_ = true; }
   // How the site's pages set out their text; the other formats have no choice.
   void SetLayout(site::Layout layout) { layout_ = layout; }
+  // The language the site and the JSON name, a tag checked already; by default the one the
+  // help file's text tells.
+  void SetLanguage(std::string tag) { language_ = std::move(tag); }
   // The topics as a lookup reads them, each read checked as the conversion's are.
   document::TopicSource& Topics() { return checked_; }
 
@@ -81,6 +85,7 @@ class Conversion {
   std::string input_;
   bool stopAtReadFailure_ = false;
   site::Layout layout_ = site::Layout::Flow;
+  std::string language_;
 };
 
 }  // namespace helpforge

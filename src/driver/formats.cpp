@@ -45,14 +45,16 @@ constexpr std::array<Format, 4> Table = {{
     {"site", Format::Shape::Directory, "-site", "index.html", ".html", TopicOrder::FactsFirst,
      Reading::Outlines, true,
      [](const WriterSetup& setup) {
-       return site::MakeWriter(setup.file, setup.sink, setup.layout);
+       return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language);
      }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", ".md", TopicOrder::OnePass,
      Reading::Outlines, true,
      [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
     // The tokens are part of the document: its pass reads whole topics.
     {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,
-     [](const WriterSetup& setup) { return json::MakeWriter(setup.file, setup.sink); }},
+     [](const WriterSetup& setup) {
+       return json::MakeWriter(setup.file, setup.sink, setup.language);
+     }},
 }};
 
 }  // namespace

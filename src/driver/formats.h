@@ -26,6 +26,7 @@ struct WriterSetup {
   std::string_view outputDir;                 // the program's own path, its separator included
   html::ClassicWriteObserver* classicEvents;  // the classic console, or none
   site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
+  std::string_view language;  // for the site and the JSON: as given, or empty for the facts'
 };
 
 struct Format {

@@ -58,6 +58,7 @@ int Run(Platform& platform, const Options& options, const CodePage& codePage, Me
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
   conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
+  if (options.language) conversion.SetLanguage(*options.language);
   if (!conversion.Open(options.input)) return RejectedCode;
   if (options.lookup) return RunLookup(messages, conversion, codePage, *options.lookup);
   const std::string target = Target(options, conversion);

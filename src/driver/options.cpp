@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -17,6 +18,7 @@ namespace {
 enum : int {
   CodePageOption = 0x100,
   LayoutOption,
+  LanguageOption,
   ShowOption,
   SearchOption,
   PickOption,
@@ -24,12 +26,13 @@ enum : int {
   ListOption
 };
 
-constexpr std::array<option, 14> LongOptions = {{
+constexpr std::array<option, 15> LongOptions = {{
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
     {"codepage", required_argument, nullptr, CodePageOption},
     {"layout", required_argument, nullptr, LayoutOption},
+    {"lang", required_argument, nullptr, LanguageOption},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -120,6 +123,34 @@ std::string ReadLookup(const LookupArguments& given, Options& options) {
 
 }  // namespace
 
+std::optional<std::string> LanguageTag(std::string_view text) {
+  constexpr std::size_t LongestTag = 35;
+  if (text.size() > LongestTag) return {};
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  std::string tag;
+  for (std::size_t at = 0, part = 0; at <= text.size(); ++part) {
+    const std::size_t end = std::min(text.find('-', at), text.size());
+    const std::string_view subtag = text.substr(at, end - at);
+    const bool letters = std::all_of(subtag.begin(), subtag.end(), isLetter);
+    const bool alphanumeric = std::all_of(subtag.begin(), subtag.end(), [&](char c) {
+      return isLetter(c) || (c >= '0' && c <= '9');
+    });
+    if (part == 0 ? !letters || subtag.size() < 2 || subtag.size() > 3
+                  : !alphanumeric || subtag.size() < 2 || subtag.size() > 8)
+      return {};
+    if (part > 0) tag.push_back('-');
+    for (std::size_t i = 0; i < subtag.size(); ++i) {
+      const bool region = part > 0 && subtag.size() == 2 && letters;
+      const bool script = part > 0 && subtag.size() == 4 && letters && i == 0;
+      tag.push_back(region || script ? upper(subtag[i]) : lower(subtag[i]));
+    }
+    at = end + 1;
+  }
+  return tag;
+}
+
 bool IsOptionMode(std::span<const std::string> arguments) {
   return !arguments.empty() && arguments.front().size() > 1 && arguments.front()[0] == '-';
 }
@@ -154,6 +185,11 @@ std::string TakeOption(int value, std::string_view written, Options& options,
       } else {
         return "unknown layout " + text::Quoted(optarg) + " (flow or screen)";
       }
+      break;
+    case LanguageOption:
+      options.language = LanguageTag(optarg);
+      if (!options.language)
+        return "--lang needs a language tag such as de or pt-BR, not " + text::Quoted(optarg);
       break;
     case 'q':
       options.quiet = true;
@@ -197,6 +233,11 @@ std::string TakeFiles(const std::vector<std::string>& files, Options& options) {
   // Only the site has a choice of layout; a layout given to another format would be ignored.
   if (options.layout && options.format->name != "site")
     return "--layout sets out the site's pages: it goes with --format site";
+  // The language is said in the site's pages and the JSON document; no other output has a
+  // place for it.
+  if (options.language && options.format->name != "site" && options.format->name != "json")
+    return "--lang names the language of the site and the JSON: it goes with --format site or "
+           "json";
   options.input = files.front();
   return "";
 }
@@ -252,6 +293,9 @@ std::string UsageText() {
          "      --layout LAYOUT   the site's topic pages: flow (the default: headings,\n"
          "                        paragraphs and lists that fit any screen) or screen (the\n"
          "                        text preformatted, as laid out for 80 columns)\n"
+         "      --lang CODE       the language of the site and the JSON, a tag such as de\n"
+         "                        or pt-BR (default: told from the help file's text by its\n"
+         "                        most frequent words; en when unsure)\n"
          "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"
          "                        with it; else a heading, or Object.Method) on standard\n"
          "                        output, through a pager on a terminal\n"

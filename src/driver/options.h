@@ -22,6 +22,9 @@ struct Options {
   std::optional<std::string> output;
   std::string codePage = "CP437";
   std::optional<site::Layout> layout;  // the site's only, flow where not given
+  // --lang: a language tag in its usual case (`LanguageTag`), for the site and the JSON; where
+  // not given, the language the help file's text tells.
+  std::optional<std::string> language;
   bool quiet = false;
   bool help = false;
   bool version = false;
@@ -39,6 +42,13 @@ struct CommandLine {
 bool IsOptionMode(std::span<const std::string> arguments);
 
 CommandLine ParseCommandLine(std::span<const std::string> arguments);
+
+// A language tag of the simple form --lang takes ("de", "pt-BR", "sr-Latn"): 2 or 3 letters,
+// then any subtags of 2 to 8 letters or digits, each after a '-', 35 characters at most. It
+// comes back in the case tags are written in (language lower case, region upper case, script
+// capitalised); nothing for anything else, which would otherwise reach HTML attributes and
+// JSON as typed.
+std::optional<std::string> LanguageTag(std::string_view text);
 
 std::string UsageText();
 

@@ -461,8 +461,8 @@ using Stream = Writer;
 
 class JsonWriter final : public writing::Writer {
  public:
-  JsonWriter(const document::HelpFile& file, output::Sink& sink)
-      : file_(file), out_(sink, *file.codePage) {
+  JsonWriter(const document::HelpFile& file, output::Sink& sink, std::string_view language)
+      : file_(file), out_(sink, *file.codePage), language_(language) {
     WriteHeader(out_, file_);
     out_.Next();
     out_.Key("texts");
@@ -478,6 +478,9 @@ class JsonWriter final : public writing::Writer {
     out_.Close("]");
     WriteIndex(out_, file_, *facts);
     WriteTopics(out_, file_, *facts, cut_);
+    out_.Next();
+    out_.Key("language");
+    out_.String(language_.empty() ? facts->Language() : language_);
     out_.Close("}");
     out_.Finish();
     return 1;
@@ -486,13 +489,15 @@ class JsonWriter final : public writing::Writer {
  private:
   const document::HelpFile& file_;
   Stream out_;
+  std::string language_;
   std::vector<bool> cut_;  // by text
 };
 
 }  // namespace
 
-std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink) {
-  return std::make_unique<JsonWriter>(file, sink);
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
+                                            std::string_view language) {
+  return std::make_unique<JsonWriter>(file, sink, language);
 }
 
 }  // namespace helpforge::json

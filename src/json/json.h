@@ -18,7 +18,9 @@ inline constexpr int SchemaVersion = 2;
 
 // The writer of the document: one file, whatever name the sink gives it. It writes each text
 // as the facts pass reads it (whole topics: the tokens are part of the document), then the
-// index and the topics.
-std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
+// index, the topics and the language: `language` (a checked tag), else the one the facts
+// tell, which is known only once every text is read.
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
+                                            std::string_view language = {});
 
 }  // namespace helpforge::json

@@ -30,14 +30,15 @@ void AddEntry(output::File& out, const SiteContext& site, std::uint16_t topic,
 
 void WriteIndexPage(output::File& out, const SiteContext& site) {
   const document::Index& index = site.file.index;
-  WritePageStart(out, site, "Index");
+  const Words& words = site.words;
+  WritePageStart(out, site, words.index);
   out.Add({"<h1>", site.titleHtml, "</h1>\n"});
-  out.Add({"<p class=\"lead\">Search with the box above, read the <a href=\"", ContentsPage,
-           "\">contents</a>, or choose a keyword below.</p>\n"});
+  const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
+  out.Add({"<p class=\"lead\">", Fill(words.indexLead, {contents}), "</p>\n"});
   const std::vector<std::size_t> first = writing::FirstSections(index);
-  out.Add("<h2 id=\"keywords\">Keywords</h2>\n");
-  if (index.sections.empty()) out.Add("<p>This help file has no keywords.</p>\n");
-  out.Add("<nav class=\"letters\" aria-label=\"Letters\">");
+  out.Add({"<h2 id=\"keywords\">", words.keywords, "</h2>\n"});
+  if (index.sections.empty()) out.Add({"<p>", words.noKeywords, "</p>\n"});
+  out.Add({"<nav class=\"letters\" aria-label=\"", words.letters, "\">"});
   for (std::size_t s = 0; s < index.sections.size(); ++s) {
     if (first[s] != s || index.sections[s].groupCount == 0) continue;
     out.Add({"<a href=\"#", writing::SectionAnchor(index.sections[s]), "\">",
@@ -74,7 +75,7 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
     }
     out.Add("</ul></section>\n");
   }
-  WritePageEnd(out);
+  WritePageEnd(out, site);
 }
 
 }  // namespace helpforge::site

@@ -133,13 +133,16 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
   out.append(chunk.data(), n);
 }
 
-SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts)
+SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
+                         std::string_view languageTag)
     : file(helpFile),
       facts(topicFacts),
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
       titleHtml(markup::HtmlText(writing::TitleText(helpFile))),
       titleAttribute(markup::HtmlAttribute(writing::TitleText(helpFile))),
+      language(markup::HtmlAttribute(languageTag)),
+      words(WordsFor(languageTag)),
       names(helpFile, topicFacts) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
@@ -155,12 +158,12 @@ std::string PageName(std::uint16_t topic) {
 }
 
 void WritePageStart(output::File& out, const SiteContext& site, std::string_view pageTitleHtml) {
+  const Words& words = site.words;
   // The policy allows the site's own files and nothing else: no inline script or style, no
   // other origin, no plug-ins, and forms only to the site's own search page.
+  out.Add({"<!DOCTYPE html>\n<html lang=\"", site.language, "\">\n"});
   out.Add(
-      {"<!DOCTYPE html>\n"
-       "<html lang=\"en\">\n"
-       "<head>\n"
+      {"<head>\n"
        "<meta charset=\"utf-8\">\n"
        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -173,33 +176,36 @@ void WritePageStart(output::File& out, const SiteContext& site, std::string_view
        "<link rel=\"stylesheet\" href=\"site.css\">\n"
        "<script src=\"site.js\" defer></script>\n"
        "</head>\n"
-       "<body>\n"
-       "<a class=\"skip\" href=\"#main\">Skip to the text</a>\n"
-       "<header class=\"site\">\n"
-       "<a class=\"home\" href=\"index.html\">",
-       site.titleHtml,
-       "</a>\n"
-       "<nav class=\"site-nav\" aria-label=\"Site\"><a href=\"contents.html\">Contents</a> "
-       "<a href=\"index.html#keywords\">Index</a></nav>\n"
-       "<form class=\"search\" action=\"search.html\" method=\"get\" role=\"search\">"
-       "<input id=\"search-box\" name=\"q\" type=\"search\" placeholder=\"Search (/)\" "
-       "aria-label=\"Search ",
-       site.titleAttribute,
-       "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"search-list\">"
-       "<div id=\"search-panel\" class=\"search-panel\" hidden>"
-       "<p id=\"search-status\" class=\"search-status\" role=\"status\"></p>"
-       "<ul id=\"search-list\" class=\"hits\"></ul></div></form>\n"
-       "</header>\n"
-       "<main id=\"main\">\n"});
+       "<body>\n"});
+  out.Add({"<a class=\"skip\" href=\"#main\">", words.skipToText, "</a>\n"});
+  out.Add({"<header class=\"site\">\n<a class=\"home\" href=\"index.html\">", site.titleHtml,
+           "</a>\n"});
+  out.Add({"<nav class=\"site-nav\" aria-label=\"", words.siteNavigation,
+           "\"><a href=\"contents.html\">", words.contents, "</a> <a href=\"index.html#keywords\">",
+           words.index, "</a></nav>\n"});
+  out.Add("<form class=\"search\" action=\"search.html\" method=\"get\" role=\"search\">");
+  out.Add({"<input id=\"search-box\" name=\"q\" type=\"search\" placeholder=\"",
+           words.searchPlaceholder, "\" aria-label=\"",
+           Fill(words.searchLabel, {site.titleAttribute}),
+           "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"search-list\">"});
+  out.Add(
+      "<div id=\"search-panel\" class=\"search-panel\" hidden>"
+      "<p id=\"search-status\" class=\"search-status\" role=\"status\"></p>"
+      "<ul id=\"search-list\" class=\"hits\"></ul></div></form>\n"
+      "</header>\n"
+      "<main id=\"main\">\n");
 }
 
-void WritePageEnd(output::File& out) {
+void WritePageEnd(output::File& out, const SiteContext& site) {
+  const std::string licence =
+      Fill("<a href=\"minisearch-LICENSE.txt\">{}</a>", {site.words.licence});
   out.Add(
-      "</main>\n"
-      "<footer class=\"site\"><p>Made with HelpForge. Search by MiniSearch "
-      "(<a href=\"minisearch-LICENSE.txt\">licence</a>).</p></footer>\n"
-      "</body>\n"
-      "</html>\n");
+      {"</main>\n"
+       "<footer class=\"site\"><p>",
+       Fill(site.words.footer, {licence}),
+       "</p></footer>\n"
+       "</body>\n"
+       "</html>\n"});
 }
 
 }  // namespace helpforge::site

@@ -16,6 +16,7 @@
 #include "document/structure.h"
 #include "output/sink.h"
 #include "site/site.h"
+#include "site/words.h"
 #include "writing/names.h"
 
 namespace helpforge::site {
@@ -61,7 +62,8 @@ class SiteText {
 
 // The whole site's shared facts and texts.
 struct SiteContext {
-  SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts);
+  SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
+              std::string_view languageTag);
 
   const document::HelpFile& file;
   const document::Facts& facts;
@@ -69,6 +71,8 @@ struct SiteContext {
   SiteText text;
   std::string titleHtml;       // the help file's title as HTML text
   std::string titleAttribute;  // and as an attribute value
+  std::string language;        // the pages' language tag, as an attribute value
+  const Words& words;          // the site's own words in it
   Layout layout = Layout::Flow;
   writing::TopicNames names;  // the groups, worked out once for every page
 };
@@ -88,7 +92,7 @@ std::string PageName(std::uint16_t topic);
 // (escaped already), before the help file's title.
 void WritePageStart(output::File& out, const SiteContext& site, std::string_view pageTitleHtml);
 // From the end of <main> to the end of the document.
-void WritePageEnd(output::File& out);
+void WritePageEnd(output::File& out, const SiteContext& site);
 
 // The site's own fixed names.
 inline constexpr std::string_view IndexPage = "index.html";

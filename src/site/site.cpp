@@ -14,10 +14,6 @@
 namespace helpforge::site {
 namespace {
 
-// The contents page's own words.
-constexpr std::string_view ContentsTitle = "Contents";
-constexpr std::string_view ContentsFilterLabel = "Filter the topics";
-
 void AddContentsEntry(output::File& out, std::uint16_t topic, const std::string& name) {
   out.Add({"<li><a href=\"", PageName(topic), "\">", markup::HtmlText(name), "</a></li>\n"});
 }
@@ -27,10 +23,10 @@ void AddContentsEntry(output::File& out, std::uint16_t topic, const std::string&
 // shows the filter.
 void WriteContentsPage(output::File& out, const SiteContext& site) {
   out.Open(ContentsPage);
-  WritePageStart(out, site, ContentsTitle);
-  out.Add({"<h1>", ContentsTitle, "</h1>\n"});
+  WritePageStart(out, site, site.words.contents);
+  out.Add({"<h1>", site.words.contents, "</h1>\n"});
   out.Add({"<p class=\"contents-filter\" hidden><label for=\"contents-filter\">",
-           ContentsFilterLabel, "</label> "});
+           site.words.filterTopics, "</label> "});
   out.Add(
       "<input id=\"contents-filter\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" "
       "aria-controls=\"contents-list\"></p>\n"
@@ -56,32 +52,34 @@ void WriteContentsPage(output::File& out, const SiteContext& site) {
     out.Add("</ol></details></li>\n");
   }
   out.Add("</ol>\n");
-  WritePageEnd(out);
+  WritePageEnd(out, site);
   out.Close();
 }
 
 // The results are the script's work; without script the page says so.
 void WriteSearchPage(output::File& out, const SiteContext& site) {
   out.Open(SearchPage);
-  WritePageStart(out, site, "Search");
-  out.Add(
-      "<h1>Search</h1>\n"
-      "<p id=\"search-page-status\" role=\"status\">Searching needs JavaScript; the "
-      "<a href=\"index.html\">index</a> and the <a href=\"contents.html\">contents</a> "
-      "work without it.</p>\n"
-      "<ol id=\"search-results\" class=\"results\"></ol>\n");
-  WritePageEnd(out);
+  const Words& words = site.words;
+  WritePageStart(out, site, words.search);
+  const std::string index = Fill("<a href=\"{}\">{}</a>", {IndexPage, words.indexLink});
+  const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
+  out.Add({"<h1>", words.search, "</h1>\n"});
+  out.Add({"<p id=\"search-page-status\" role=\"status\">",
+           Fill(words.searchNeedsScript, {index, contents}), "</p>\n"});
+  out.Add("<ol id=\"search-results\" class=\"results\"></ol>\n");
+  WritePageEnd(out, site);
   out.Close();
 }
 
 // The pages need the whole file's facts (who links to each) before the first of them.
 class SiteWriter final : public writing::Writer {
  public:
-  SiteWriter(const document::HelpFile& file, output::Sink& sink, Layout layout)
-      : file_(file), sink_(sink), layout_(layout) {}
+  SiteWriter(const document::HelpFile& file, output::Sink& sink, Layout layout,
+             std::string_view language)
+      : file_(file), sink_(sink), layout_(layout), language_(language) {}
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* facts) override {
-    SiteContext site(file_, *facts);
+    SiteContext site(file_, *facts, language_.empty() ? facts->Language() : language_);
     site.layout = layout_;
     output::File page(sink_);
     // The search data is written beside the pages, from the same reading of each topic.
@@ -119,13 +117,14 @@ class SiteWriter final : public writing::Writer {
   const document::HelpFile& file_;
   output::Sink& sink_;
   Layout layout_;
+  std::string language_;
 };
 
 }  // namespace
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            Layout layout) {
-  return std::make_unique<SiteWriter>(file, sink, layout);
+                                            Layout layout, std::string_view language) {
+  return std::make_unique<SiteWriter>(file, sink, layout, language);
 }
 
 }  // namespace helpforge::site

@@ -23,9 +23,12 @@ enum class Layout : std::uint8_t {
 };
 
 // The writer of the whole site: every file it writes goes through `sink`. It takes the whole
-// file's facts first, then reads each topic once, in topic order.
+// file's facts first, then reads each topic once, in topic order. Its pages are in `language`
+// (a checked tag), else in the one the facts tell, and so are its own words where it speaks
+// the language (German, English), else in English.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            Layout layout = Layout::Flow);
+                                            Layout layout = Layout::Flow,
+                                            std::string_view language = {});
 
 // The most pages a topic's "Linked from" list names; the rest are counted ("and 12 more").
 inline constexpr std::size_t LinkedFromShown = 50;

@@ -113,7 +113,8 @@ class HtmlEvents : public writing::TopicVisitor {
       at += text.size();
     }
     AddCode(exact.substr(plain), '\0');
-    Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>Copy</button></div>\n"});
+    Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>", site_.words.copy,
+         "</button></div>\n"});
   }
 
   // Writes `pieces`, and the line end that a <pre> before them would swallow.
@@ -422,8 +423,9 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
   const std::size_t count = site.facts.LinkedFromCount(topic);
   if (count == 0) return;
   out.Add(
-      "<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n"
-      "<h2 id=\"linked-from\">Linked from</h2>\n<ul>\n");
+      {"<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n"
+       "<h2 id=\"linked-from\">",
+       site.words.linkedFrom, "</h2>\n<ul>\n"});
   const std::vector<std::uint16_t> from = site.facts.LinkedFrom(topic, LinkedFromShown);
   const std::vector<std::string> names = site.names.Names(from);
   for (std::size_t k = 0; k < from.size(); ++k) {
@@ -432,7 +434,7 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
   }
   out.Add("</ul>\n");
   if (count > LinkedFromShown) {
-    out.Add({"<p>and ", std::to_string(count - LinkedFromShown), " more</p>\n"});
+    out.Add({"<p>", Fill(site.words.andMore, {std::to_string(count - LinkedFromShown)}), "</p>\n"});
   }
   out.Add("</nav>\n");
 }
@@ -456,7 +458,7 @@ std::string WriteTopicPage(output::File& out, const SiteContext& site, const doc
     body.Write(nameHtml);
   }
   WriteLinkedFrom(out, site, topic.number);
-  WritePageEnd(out);
+  WritePageEnd(out, site);
   return name;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
@@ -67,6 +68,19 @@ TEST(OptionMode, UsageErrorsAreTheirOwnExitCode) {
        "helpforge: --layout sets out the site's pages: it goes with --format site\n"},
       {{"--layout", "flow", "--list", "GUIDE.TPH"},
        "helpforge: the lookup writes no files: no --format, --output or --layout with it\n"},
+      {{"-f", "site", "--lang", "de_DE", "GUIDE.TPH"},
+       "helpforge: --lang needs a language tag such as de or pt-BR, not 'de_DE'\n"},
+      {{"-f", "json", "--lang=de\"><b>\x1b[2J", "GUIDE.TPH"},
+       "helpforge: --lang needs a language tag such as de or pt-BR, not 'de\"><b>\\033[2J'\n"},
+      {{"--lang", "de", "GUIDE.TPH"},
+       "helpforge: --lang names the language of the site and the JSON: it goes with --format "
+       "site or json\n"},
+      {{"-f", "markdown", "--lang", "de", "GUIDE.TPH"},
+       "helpforge: --lang names the language of the site and the JSON: it goes with --format "
+       "site or json\n"},
+      {{"--lang", "de", "--show", "Read", "GUIDE.TPH"},
+       "helpforge: --lang names the language of the site and the JSON: it goes with --format "
+       "site or json\n"},
   };
   for (const Row& row : rows) {
     MemoryPlatform platform;
@@ -103,6 +117,27 @@ TEST(OptionMode, TheCommandLineReadsTheConventionalWay) {
     EXPECT_EQ(line.options->output.value_or(""), row.output);
     EXPECT_EQ(line.options->quiet, row.quiet);
   }
+}
+
+// Only the simple form of a language tag passes, in the case tags are written in: it goes into
+// the pages' attributes and the JSON.
+TEST(OptionMode, LanguageTags) {
+  const std::vector<std::pair<std::string, std::string>> good = {
+      {"de", "de"},           {"DE", "de"},
+      {"gsw", "gsw"},         {"pt-br", "pt-BR"},
+      {"es-419", "es-419"},   {"sr-latn-rs", "sr-Latn-RS"},
+      {"de-1996", "de-1996"}, {"en-GB-oxendict", "en-GB-oxendict"},
+  };
+  for (const auto& [typed, tag] : good)
+    EXPECT_EQ(LanguageTag(typed).value_or("(refused)"), tag) << typed;
+  for (const std::string bad : {"", "d", "deut", "de_DE", "de-", "-de", "de--at", "de-a",
+                                "de-abcdefghi", "1de", "d\xC3\xA9", "de at", "de\"", "de-at\n"})
+    EXPECT_FALSE(LanguageTag(bad)) << bad;
+  std::string longest = "de";
+  while (longest.size() + 3 <= 35)
+    longest += "-ab";
+  EXPECT_TRUE(LanguageTag(longest));
+  EXPECT_FALSE(LanguageTag(longest + "c"));
 }
 
 TEST(OptionMode, HelpAndVersionOnStandardOutput) {

@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "builder/german_helpfile.h"
 #include "builder/hostile_helpfile.h"
 #include "codepage/codepage.h"
 #include "driver/driver.h"
@@ -71,18 +73,39 @@ tph::Bytes Sharing() {
 TEST(JsonExport, ExampleAndHostileFilesValidateAgainstTheSchema) {
   ScratchDirectory scratch;
   std::vector<std::string> arguments = {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA};
-  const std::vector<std::pair<std::string, tph::Bytes>> files = {
-      {"example.json", Example()},
-      {"hostile.json", tph::HostileHelpFile()},
-      {"sharing.json", Sharing()}};
-  for (const auto& [name, bytes] : files) {
-    const Export run = Convert(bytes);
+  struct Input {
+    std::string name;
+    tph::Bytes bytes;
+    std::vector<std::string> options;
+  };
+  const std::vector<Input> files = {{"example.json", Example(), {}},
+                                    {"hostile.json", tph::HostileHelpFile(), {}},
+                                    {"sharing.json", Sharing(), {}},
+                                    {"german.json", tph::GermanHelpFile(), {}},
+                                    {"tagged.json", Sharing(), {"--lang", "sr-latn-rs"}}};
+  for (const auto& [name, bytes, options] : files) {
+    const Export run = Convert(bytes, "out.json", options);
     ASSERT_EQ(run.code, 0) << name << run.errors;
     scratch.Write(name, std::vector<std::uint8_t>(run.document.begin(), run.document.end()));
     arguments.push_back((scratch.Path() / name).string());
   }
   const ChildRun validator = RunExecutable("/usr/bin/python3", scratch.Path(), arguments);
   EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+}
+
+// The language comes last, as the facts tell it once every text is read, unless --lang named it.
+TEST(JsonExport, TheLanguageEndsTheDocument) {
+  const std::vector<std::tuple<tph::Bytes, std::vector<std::string>, std::string>> rows = {
+      {tph::GermanHelpFile(), {}, "de"},
+      {Sharing(), {}, "en"},
+      {tph::GermanHelpFile(), {"--lang", "pt-br"}, "pt-BR"},
+  };
+  for (const auto& [bytes, options, language] : rows) {
+    const Export run = Convert(bytes, "out.json", options);
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_TRUE(run.document.ends_with(",\"language\":\"" + language + "\"}\n")) << language;
+    EXPECT_EQ(json::parse(run.document)["language"], language);
+  }
 }
 
 // Every string, whatever bytes stood there, is strict UTF-8 (the library's parser throws on

@@ -65,7 +65,8 @@ class SiteInBrowser(unittest.TestCase):
         shapes = os.path.join(cls.work, "SHAPES.TPH")
         finding = os.path.join(cls.work, "FINDING.TPH")
         groups = os.path.join(cls.work, "GROUPS.TPH")
-        subprocess.run([ARGS.helpfiles, payloads, shapes, finding, groups], check=True)
+        german = os.path.join(cls.work, "GERMAN.TPH")
+        subprocess.run([ARGS.helpfiles, payloads, shapes, finding, groups, german], check=True)
         cls.groups = os.path.join(cls.work, "groups")
         convert(groups, cls.groups)
         cls.hostile = os.path.join(cls.work, "hostile")
@@ -74,6 +75,8 @@ class SiteInBrowser(unittest.TestCase):
         convert(shapes, cls.shapes)
         cls.finding = os.path.join(cls.work, "finding")
         convert(finding, cls.finding)
+        cls.german = os.path.join(cls.work, "german")
+        convert(german, cls.german)
         with open(ARGS.axe, encoding="utf-8") as axe:
             cls.axe_source = axe.read()
         cls.driver = make_driver()
@@ -131,7 +134,7 @@ class SiteInBrowser(unittest.TestCase):
                 return None
             items = self.driver.find_elements(By.CSS_SELECTOR, "#search-list li[role=option]")
             status = self.driver.find_element(By.ID, "search-status").text
-            if not items and not status.startswith("No topic"):
+            if not items and not status.startswith(("No topic", "Kein Thema")):
                 return None
             return [item.find_element(By.CLASS_NAME, "hit-title").text for item in items] or [None]
 
@@ -524,6 +527,42 @@ class SiteInBrowser(unittest.TestCase):
         self.assertEqual(self.axe(), [], "contents, dark")
         self.filter_contents("zzz")
         self.assertEqual(self.axe(), [], "contents, nothing found, dark")
+
+    # --- the German file -------------------------------------------------------------------
+    def test_a_german_site_speaks_german_and_passes_the_engine(self):
+        from selenium.webdriver.common.by import By
+
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.open(self.german, "0001.html")
+        self.assertEqual(self.driver.execute_script("return document.documentElement.lang"),
+                         "de")
+        # The button's word comes from the page, the words it changes to from the script.
+        button = self.driver.find_element(By.CSS_SELECTOR, "div.code button.copy")
+        self.assertEqual(button.text, "Kopieren")
+        button.click()
+        self.wait_for(lambda: button.text == "Kopiert", "the copy to be told", 3)
+        self.wait_for(lambda: button.text == "Kopieren", "the button's word again", 4)
+        self.assertEqual(self.search("zzzz"), [])
+        self.assertEqual(self.driver.find_element(By.ID, "search-status").text,
+                         "Kein Thema passt zu \u201ezzzz\u201c.")
+        self.open(self.german, "search.html?q=Fehler")
+        def status():
+            return self.driver.find_element(By.ID, "search-page-status").text
+
+        self.wait_for(lambda: status().endswith("\u201eFehler\u201c."), "the search page's count")
+        self.assertRegex(status(), r"^\d+ Themen passen zu \u201eFehler\u201c\.$")
+        for scheme in ("light", "dark"):
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            for page in ("index.html", "0000.html", "0001.html", "contents.html",
+                         "search.html?q=Fehler"):
+                self.open(self.german, page)
+                if page.startswith("search"):
+                    self.wait_for(lambda: self.driver.execute_script(
+                        "return document.querySelectorAll('#search-results li').length"),
+                        "the results")
+                self.assertEqual(self.axe(), [], scheme + " " + page)
 
     # --- the hostile file ------------------------------------------------------------------
     def test_payloads_show_as_text_and_never_run(self):

@@ -19,13 +19,16 @@
 // topics of no group, and two topics of one heading that their first lines tell apart, for the
 // contents page's groups and filter and the names of the search's hits.
 //
-//   make_site_helpfiles PAYLOADS.TPH SHAPES.TPH [FINDING.TPH GROUPS.TPH]
+// The German one (builder/german_helpfile.h): the site speaks German there, the script too.
+//
+//   make_site_helpfiles PAYLOADS.TPH SHAPES.TPH [FINDING.TPH GROUPS.TPH GERMAN.TPH]
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
 
 namespace {
@@ -241,11 +244,13 @@ bool Write(const char* path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::cerr << "usage: make_site_helpfiles PAYLOADS.TPH SHAPES.TPH [FINDING.TPH GROUPS.TPH]\n";
+  if (argc != 3 && argc != 6) {
+    std::cerr << "usage: make_site_helpfiles PAYLOADS.TPH SHAPES.TPH [FINDING.TPH GROUPS.TPH "
+                 "GERMAN.TPH]\n";
     return 1;
   }
   const bool written = Write(argv[1], Payloads()) && Write(argv[2], Shapes()) &&
-                       (argc == 3 || (Write(argv[3], Finding()) && Write(argv[4], Groups())));
+                       (argc == 3 || (Write(argv[3], Finding()) && Write(argv[4], Groups()) &&
+                                      Write(argv[5], helpforge::tph::GermanHelpFile())));
   return written ? 0 : 1;
 }

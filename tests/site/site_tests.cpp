@@ -9,12 +9,15 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "site/search_data.h"
+#include "site/site.h"
 
 namespace helpforge {
 namespace {
@@ -25,8 +28,10 @@ using tph::TopicAt;
 constexpr std::string_view Out = "OUT\\";
 
 struct Site {
-  explicit Site(HelpFileBuilder& builder, std::vector<std::string> extra = {}) {
-    platform.AddFile("GUIDE.TPH", builder.Build());
+  explicit Site(HelpFileBuilder& builder, std::vector<std::string> extra = {})
+      : Site(builder.Build(), std::move(extra)) {}
+  explicit Site(const tph::Bytes& file, std::vector<std::string> extra = {}) {
+    platform.AddFile("GUIDE.TPH", file);
     std::vector<std::string> arguments{"--format", "site", "-o", "OUT"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     arguments.emplace_back("GUIDE.TPH");
@@ -524,6 +529,76 @@ TEST(SitePages, AFileWithoutTopicsOrKeywordsStillGivesAWholeSite) {
   EXPECT_NE(site.Main("index.html").find("<p>This help file has no keywords.</p>"),
             std::string::npos);
   EXPECT_EQ(site.SearchData()["docs"], nlohmann::json::array());
+}
+
+// Every page says the language of the help file's text, or the one --lang names, and the
+// site's own words are in it where the site speaks it, else in English: never the two mixed.
+TEST(SiteLanguage, EveryPageSaysItsLanguageAndTheSiteSpeaksIt) {
+  const std::vector<std::string_view> english = {
+      "<a class=\"skip\" href=\"#main\">Skip to the text</a>",
+      "aria-label=\"Site\"><a href=\"contents.html\">Contents</a>", "placeholder=\"Search (/)\"",
+      "Made with HelpForge", ">licence</a>"};
+  const std::vector<std::string_view> german = {
+      "<a class=\"skip\" href=\"#main\">Zum Text springen</a>",
+      "aria-label=\"Website\"><a href=\"contents.html\">Inhalt</a>", "placeholder=\"Suchen (/)\"",
+      "Erstellt mit HelpForge", ">Lizenz</a>"};
+  HelpFileBuilder guide = SmallGuide();
+  const tph::Bytes englishFile = guide.Build();
+  const tph::Bytes germanFile = tph::GermanHelpFile();
+  struct Row {
+    const tph::Bytes& file;
+    std::vector<std::string> options;
+    std::string language;
+    const std::vector<std::string_view>& words;
+  };
+  const std::vector<Row> rows = {
+      {germanFile, {}, "de", german},
+      {germanFile, {"--lang", "en"}, "en", english},
+      {germanFile, {"--lang", "fr"}, "fr", english},
+      {englishFile, {}, "en", english},
+      {englishFile, {"--lang=DE-at"}, "de-AT", german},
+  };
+  for (const Row& row : rows) {
+    const Site site(row.file, row.options);
+    ASSERT_EQ(site.code, 0);
+    const std::vector<std::string_view>& other = &row.words == &german ? english : german;
+    for (const std::string& name : site.Names()) {
+      if (!name.ends_with(".html")) continue;
+      SCOPED_TRACE(row.language + " " + name);
+      const std::string page = site.File(name);
+      EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"" + row.language + "\">\n"));
+      for (const std::string_view word : row.words)
+        EXPECT_NE(page.find(word), std::string::npos) << word;
+      for (const std::string_view word : other)
+        EXPECT_EQ(page.find(word), std::string::npos) << word;
+    }
+  }
+}
+
+TEST(SiteLanguage, TheWordsOfEachPageInGerman) {
+  const Site site(tph::GermanHelpFile());
+  ASSERT_EQ(site.code, 0);
+  const std::string index = site.File("index.html");
+  EXPECT_NE(index.find("<title>Index \xE2\x80\x93 Crt-Hilfe</title>"), std::string::npos);
+  EXPECT_NE(index.find("aria-label=\"Crt-Hilfe durchsuchen\""), std::string::npos);
+  EXPECT_NE(index.find("<p class=\"lead\">Suchen Sie mit dem Feld oben, lesen Sie das <a "
+                       "href=\"contents.html\">Inhaltsverzeichnis</a> oder w\xC3\xA4hlen Sie "
+                       "unten ein Stichwort.</p>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<h2 id=\"keywords\">Stichw\xC3\xB6rter</h2>"), std::string::npos);
+  EXPECT_NE(index.find("<nav class=\"letters\" aria-label=\"Buchstaben\">"), std::string::npos);
+  EXPECT_NE(site.File("contents.html").find("<h1>Inhalt</h1>"), std::string::npos);
+  EXPECT_NE(site.Main("search.html")
+                .find("<h1>Suche</h1>\n<p id=\"search-page-status\" role=\"status\">Die Suche "
+                      "braucht JavaScript; der <a href=\"index.html\">Index</a> und das <a "
+                      "href=\"contents.html\">Inhaltsverzeichnis</a> gehen auch ohne.</p>"),
+            std::string::npos);
+  const std::string overview = site.Main("0000.html");
+  EXPECT_NE(overview.find("<h2 id=\"linked-from\">Verweise hierher</h2>"), std::string::npos);
+  const std::size_t more = tph::GermanErrorTopics + 1 - site::LinkedFromShown;
+  EXPECT_NE(overview.find("<p>und " + std::to_string(more) + " weitere</p>"), std::string::npos);
+  EXPECT_NE(site.Main("0001.html").find("class=\"copy\" hidden>Kopieren</button>"),
+            std::string::npos);
 }
 
 TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {

@@ -6,29 +6,48 @@
 (function () {
   'use strict';
 
-  // Every word the reader sees, in one place; "{query}" and "{count}" are filled in.
+  // The script's own words in each language the site speaks, chosen as the pages' words are:
+  // by the page's language, English for any other. "{name}" stands for a value. A new word is
+  // one line in each language.
   var Words = {
-    loading: 'Loading the search\u2026',
-    loadFailed: 'The search could not be loaded.',
-    noMatch: 'No topic matches \u201c{query}\u201d.',
-    oneMatch: '{count} topic matches \u201c{query}\u201d.',
-    manyMatch: '{count} topics match \u201c{query}\u201d.',
-    typeAbove: 'Type in the search box above.',
-    hitList: 'Search hits',
-    copy: 'Copy',
-    copied: 'Copied',
-    copyFailed: 'Copy failed'
+    en: {
+      loading: 'Loading the search\u2026',
+      loadFailed: 'The search could not be loaded.',
+      noMatch: 'No topic matches \u201c{query}\u201d.',
+      typeQuery: 'Type in the search box above.',
+      oneMatch: '1 topic matches \u201c{query}\u201d.',
+      matches: '{count} topics match \u201c{query}\u201d.',
+      copy: 'Copy',
+      copied: 'Copied',
+      copyFailed: 'Copy failed',
+      hitList: 'Search hits'
+    },
+    de: {
+      loading: 'Die Suche wird geladen\u2026',
+      loadFailed: 'Die Suche konnte nicht geladen werden.',
+      noMatch: 'Kein Thema passt zu \u201e{query}\u201c.',
+      typeQuery: 'Geben Sie oben im Suchfeld etwas ein.',
+      oneMatch: '1 Thema passt zu \u201e{query}\u201c.',
+      matches: '{count} Themen passen zu \u201e{query}\u201c.',
+      copy: 'Kopieren',
+      copied: 'Kopiert',
+      copyFailed: 'Kopieren fehlgeschlagen',
+      hitList: 'Suchtreffer'
+    }
   };
+  var language = document.documentElement.lang.split('-')[0];
+  var words = Object.prototype.hasOwnProperty.call(Words, language) ? Words[language] : Words.en;
+
+  // One pass over the word: a query that holds "{count}" stays as it was typed.
+  function say(word, values) {
+    return word.replace(/\{(\w+)\}/g, function (all, name) { return String(values[name]); });
+  }
 
   var MaxHits = 12;
   var MaxResults = 200;
   var MaxMarkedWords = 24;  // of a hit's words passed to its page: the address stays short
   var SnippetBefore = 40;
   var SnippetAfter = 90;
-
-  function say(name, values) {
-    return Words[name].replace(/\{(\w+)\}/g, function (all, key) { return String(values[key]); });
-  }
 
   var CombiningMarks = /\p{M}/gu;
   var AsciiOnly = /^[\x00-\x7f]*$/;
@@ -143,8 +162,8 @@
     script.onload = then;
     script.onerror = function () {
       loadFailed = true;
-      showStatus(Words.loadFailed);
-      if (pageStatus !== null) pageStatus.textContent = Words.loadFailed;
+      showStatus(words.loadFailed);
+      if (pageStatus !== null) pageStatus.textContent = words.loadFailed;
     };
     document.head.appendChild(script);
   }
@@ -201,7 +220,7 @@
   function ensureLoaded() {
     if (names !== null || loading) return;
     loading = true;
-    showStatus(Words.loading);
+    showStatus(words.loading);
     loadScript('minisearch.js', function () {
       loadScript('search-data.js', function () {
         buildIndex();
@@ -351,7 +370,7 @@
       showPanel(false);
       return;
     }
-    status.textContent = hits.length === 0 ? say('noMatch', { query: query }) : '';
+    status.textContent = hits.length === 0 ? say(words.noMatch, { query: query }) : '';
     showPanel(true);
   }
 
@@ -378,8 +397,9 @@
     var found = search(query, MaxResults);
     pageResults.replaceChildren();
     for (var i = 0; i < found.length; ++i) pageResults.appendChild(hitLink(found[i]));
-    pageStatus.textContent = query.trim() === '' ? Words.typeAbove
-      : say(found.length === 1 ? 'oneMatch' : 'manyMatch', { count: found.length, query: query });
+    pageStatus.textContent = query.trim() === '' ? words.typeQuery
+      : say(found.length === 1 ? words.oneMatch : words.matches,
+            { count: found.length, query: query });
   }
 
   if (box !== null) {
@@ -389,13 +409,13 @@
     box.setAttribute('aria-autocomplete', 'list');
     box.setAttribute('aria-expanded', 'false');
     list.setAttribute('role', 'listbox');
-    list.setAttribute('aria-label', Words.hitList);
+    list.setAttribute('aria-label', words.hitList);
     box.addEventListener('focus', ensureLoaded);
     box.addEventListener('input', function () {
       engaged = true;
       openFirstWhenReady = false;
       if (names === null) {
-        if (!loadFailed) showStatus(Words.loading);
+        if (!loadFailed) showStatus(words.loading);
         ensureLoaded();
       } else {
         update();
@@ -439,7 +459,7 @@
   }
 
   if (pageResults !== null) {
-    pageStatus.textContent = Words.loading;
+    pageStatus.textContent = words.loading;
     ensureLoaded();
   }
 
@@ -484,8 +504,6 @@
   // The contents page: its groups closed once the script runs (without it the whole list
   // shows), and a filter that narrows the list with the search's folding, word by word as a
   // prefix of a word of the name, opening the groups that hold a match and hiding the rest.
-  var ContentsNoMatch = 'No topic matches \u201c';
-  var ContentsNoMatchEnd = '\u201d.';
   // The search's word breaks, and the box-drawing bar of a menu path (File\u2502Open).
   var contentsWords = /[\n\r\p{Z}\p{P}\u2500-\u257f]+/u;
 
@@ -496,7 +514,7 @@
     var entries = null;  // each entry's item, its group's item and its name's words, folded
     var openBefore = null;  // the groups the reader had open before filtering
 
-    function words(text) {
+    function nameWords(text) {
       return fold(text).split(contentsWords).filter(function (w) { return w !== ''; });
     }
 
@@ -506,7 +524,7 @@
       for (var e = 0; e < links.length; ++e) {
         var item = links[e].parentNode;
         var group = item.parentNode.closest('li.group');
-        entries.push({ item: item, group: group, words: words(links[e].textContent) });
+        entries.push({ item: item, group: group, words: nameWords(links[e].textContent) });
       }
     }
 
@@ -518,7 +536,7 @@
 
     filter.addEventListener('input', function () {
       if (entries === null) readEntries();
-      var wanted = words(filter.value);
+      var wanted = nameWords(filter.value);
       if (wanted.length > 0 && openBefore === null) {
         openBefore = [];
         for (var o = 0; o < groups.length; ++o) openBefore.push(groups[o].open);
@@ -539,7 +557,7 @@
       }
       if (wanted.length === 0) openBefore = null;
       contentsStatus.textContent = found === 0
-        ? ContentsNoMatch + filter.value.trim() + ContentsNoMatchEnd : '';
+        ? say(words.noMatch, { query: filter.value.trim() }) : '';
     });
   }
 
@@ -579,8 +597,8 @@
       button.addEventListener('click', function () {
         var text = code.textContent;
         var told = function (ok) {
-          button.textContent = ok ? Words.copied : Words.copyFailed;
-          setTimeout(function () { button.textContent = Words.copy; }, 2000);
+          button.textContent = ok ? words.copied : words.copyFailed;
+          setTimeout(function () { button.textContent = words.copy; }, 2000);
         };
         copyText(text).then(function () { told(true); }, function () { told(copyBySelection(text)); });
       });

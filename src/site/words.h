@@ -1,0 +1,44 @@
+// Every word the site's pages say of their own, in each language the site speaks: one table,
+// so that a page never mixes two. A new word is a member here and one line in each language's
+// table; the script's words are in the same way a table of its own (assets/site.js).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace helpforge::site {
+
+// HTML text (or an attribute value: none holds a quote, '<' or '&'). Where a word takes
+// values, "{}" stands for each in turn.
+struct Words {
+  std::string_view skipToText;
+  std::string_view siteNavigation;  // the header's navigation, for a screen reader
+  std::string_view contents;        // the page and its link
+  std::string_view index;
+  std::string_view searchPlaceholder;
+  std::string_view searchLabel;  // {} the help file's title
+  std::string_view footer;       // {} the search library's licence, as a link
+  std::string_view licence;
+  std::string_view indexLead;  // {} the contents page, as a link
+  std::string_view contentsLink;
+  std::string_view filterTopics;  // the contents page's filter box
+  std::string_view keywords;
+  std::string_view noKeywords;
+  std::string_view letters;            // the letter bar, for a screen reader
+  std::string_view search;             // the search page
+  std::string_view searchNeedsScript;  // {} the index, {} the contents, each as a link
+  std::string_view indexLink;
+  std::string_view copy;
+  std::string_view linkedFrom;
+  std::string_view andMore;  // {} how many more pages
+};
+
+// The words of the language `tag` names ("de", "de-AT": a tag in its usual case), English for
+// a language the site does not speak.
+const Words& WordsFor(std::string_view tag);
+
+// `pattern` with each "{}" replaced by the next of `values`.
+std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+}  // namespace helpforge::site
