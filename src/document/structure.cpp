@@ -591,9 +591,21 @@ class Analysis {
       while (end < n && !rows_[end].code && shapes_[end] == Shape::Prose &&
              Indent(rows_[end]) > indent)
         ++end;
-      for (std::size_t i = to; i < end; ++i)
+      const std::size_t depth = item.depth;
+      for (std::size_t i = to; i < end; ++i) {
+        // Two lines of an item that each hold one link stay apart, as such lines do anywhere:
+        // each is an item of its own, one level in, which the lines after it go on.
+        if (i > to && rows_[i].links == 1 &&
+            (rows_[i - 1].links == 1 || (i + 1 < end && rows_[i + 1].links == 1))) {
+          item.lineCount = out_.lines.size() - item.firstLine;
+          out_.items.push_back(item);
+          item.depth = depth + 1;
+          item.bullet = {rows_[i].begin, rows_[i].begin};
+          item.firstLine = out_.lines.size();
+        }
         AddLine(i);
-      item.lineCount = end - to;
+      }
+      item.lineCount = out_.lines.size() - item.firstLine;
       out_.items.push_back(item);
       to = end;
     }

@@ -136,6 +136,13 @@ TEST(Structure, ShapesOfText) {
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
        "title(T) list[0:2,1:1,0:1,0:1]"},
+      // Lines of an item that each hold one link are items of their own, one level in.
+      {"T\r\n\xFE See also:\r\n    \x02"
+       "A\x02\r\n    \x02"
+       "B\x02 here\r\n\xFE Use \x02"
+       "C\x02 and\r\n    then more\r\n",
+       {1, 1, 1},
+       "title(T) list[0:1,1:1,1:1,0:2]"},
       {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
        {},
        "title(T) _ decl2 _ para()"},

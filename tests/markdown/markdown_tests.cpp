@@ -398,6 +398,11 @@ std::vector<Shape> BodyShapes() {
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
        "# T\n\n- One item\n  goes on\n  - nested\n- Two\n- Three\n"},
+      {"T\r\n\xFE See also:\r\n    \x02"
+       "A\x02\r\n    \x02"
+       "B\x02 here\r\n",
+       {1, 1},
+       "# T\n\n- See also:\n  - [A](0001.md)\n  - [B](0001.md) here\n"},
       {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
        {},
        "# T\n\n```pascal\nprocedure Draw(X, Y: Integer;\n  Color: Byte);\n```\n\nType the name.\n"},
