@@ -130,6 +130,8 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
     text::AppendUtf8(heading.text, IsSpace(*it) ? U' ' : *it);
     ++kept;
   }
+  // A cut at a blank leaves it at the end, where it is no inner white space.
+  if (!heading.text.empty() && heading.text.back() == ' ') heading.text.pop_back();
   heading.line = number;
   heading.begin = static_cast<std::uint32_t>(line.begin);
   heading.end = static_cast<std::uint32_t>(line.end);

@@ -321,6 +321,8 @@ class Analysis {
       }
       ++kept;
     }
+    // A cut at a blank leaves it at the end, where it is no inner white space.
+    if (!block.text.empty() && block.text.back() == ' ') block.text.pop_back();
     if (first == i) return i;
     // The markers next to it belong to it, so a link around the heading stays.
     std::uint32_t begin = byteOf_[first];

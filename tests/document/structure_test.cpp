@@ -163,6 +163,8 @@ TEST(Structure, ShapesOfText) {
       {"T\r\nA well-\r\nknown word fills this line up to the end.\r\n", {}, "title(T) para(^)"},
       {"T\rone\r\rtwo\r\n", {}, "title(T) para() _ para()"},
       {a125 + " rest of line\r\nBody\r\n", {}, "title(" + std::string(120, 'a') + ") para(~)"},
+      // A cut at a blank leaves no blank at the end of the title.
+      {std::string(119, 'a') + "  rest\r\n", {}, "title(" + std::string(119, 'a') + ") para()"},
       {"T\r\n\x05"
        "begin end.\x05\r\nAfter\r\n",
        {},
@@ -216,6 +218,7 @@ TEST(Structure, TheTitleIsTheHeadingOfTheFacts) {
       " \xC9\xCD\xDD  CONTENTS   OF \xDE\xCD\xBB\r\n\xC8\xCD\xBC\r\n",
       "\x05program X;\x05\r\nAbout X",
       std::string(130, 'x'),
+      std::string(119, 'x') + " y",
       "\xDB\xDB\r\n",
   };
   for (const std::string& text : texts) {
