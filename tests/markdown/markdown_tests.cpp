@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "builder/hostile_helpfile.h"
+#include "builder/shaped_text.h"
 #include "codepage/codepage.h"
 #include "document/facts.h"
 #include "driver/driver.h"
@@ -284,6 +285,11 @@ TEST(MarkdownExport, RandomTextsReadBackAsTheHelpFile) {
     SCOPED_TRACE(file);
     CheckExport(builder.Build(), false);
   }
+}
+
+// The topics of every shape the site's pages are held against too.
+TEST(MarkdownExport, RandomTopicsOfEveryShapeReadBackAsTheHelpFile) {
+  CheckExport(tph::ShapedHelpFile(tph::RandomShapedTexts(17, 300)), false);
 }
 
 // The text is UTF-8 through the code page given: the same byte is another letter, and a
