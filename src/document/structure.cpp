@@ -628,6 +628,9 @@ class Analysis {
         TextLine& line = out_.lines[l];
         const Row& row = rows_[lineRows_[l]];
         const Row& next = rows_[lineRows_[l + 1]];
+        // Two lines that each hold one link stay apart, as a list of links does, where one of
+        // them runs on as a label or a declaration would.
+        if (row.links == 1 && next.links == 1) continue;
         const std::size_t first = row.first;
         const std::size_t last = row.last;
         const std::size_t nextFirst = next.first;

@@ -148,6 +148,12 @@ TEST(Structure, ShapesOfText) {
        "title(T) _ decl2 _ para()"},
       // A declaration inside running text is running text.
       {"T\r\nWords go on\r\nvar X: Integer;\r\n", {}, "title(T) para(|)"},
+      // Lines that each hold one link keep their break, whatever else they read as.
+      {"T\r\nThe words of this line run on to the \x02"
+       "A\x02\r\nvar \x02"
+       "B\x02: Integer;\r\n",
+       {1, 1},
+       "title(T) para(|)"},
       {"T\r\nWords go on with\r\nthese:\r\n\r\n   helpforge GUIDE.TPH\r\n",
        {},
        "title(T) para(~) _ layout1"},
