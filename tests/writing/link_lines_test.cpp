@@ -234,6 +234,11 @@ TEST(LinkLines, LinksOfSeparateLinesStayOnSeparateLines) {
       "See " + Link(0) + " now\r\n" + Link(1) + "\r\nName      Value\r\n" + Link(2) + "     " +
           Link(3) + "\r\n\xB3 " + Link(4) + " \xB3\r\n\r\nprocedure Draw(X: " + Link(5) +
           ";\r\n  Y: " + Link(6) + ");\r\n",
+      // Lines that each hold one link inside running text, one of them read as a label or a
+      // declaration.
+      "T\r\nThe words of this line run on to the " + Link(0) + "\r\nvar " + Link(1) +
+          ": Integer;\r\nthe words of this line run on to its " + Link(2) + "\r\nend " + Link(3) +
+          " here:\r\n",
       // Items whose continuation lines each hold one link.
       "T\r\n\xFE See also:\r\n    " + Link(0) + "\r\n    " + Link(1) + "\r\n\xFE Use " + Link(2) +
           " and\r\n    then " + Link(3) + "\r\n",
