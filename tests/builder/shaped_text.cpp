@@ -127,8 +127,22 @@ class Text {
         Add(Words(2) + "\r" + Words(2) + "\r\n");  // a lone CR ends a line
         break;
       default:  // running text, its lines broken early and late, a word broken at its hyphen
-        for (std::size_t i = 0, n = 1 + Pick(5); i < n; ++i)
-          Add(Words(2 + Pick(12)) + (Pick(6) == 0 ? " well-" : "") + "\r\n");
+        // (a blank after it or not), now and then a line of one link that reads as a label
+        // or a declaration
+        for (std::size_t i = 0, n = 1 + Pick(5); i < n; ++i) {
+          switch (Pick(10)) {
+            case 0:
+              Add("var " + Link() + ": Integer;\r\n");
+              break;
+            case 1:
+              Add(Words(1) + " " + Link() + ":\r\n");
+              break;
+            default:
+              Add(Words(2 + Pick(12)) +
+                  (Pick(6) == 0 ? (Pick(2) == 0 ? " well-" : " well- ") : "") + "\r\n");
+              break;
+          }
+        }
         break;
     }
   }
