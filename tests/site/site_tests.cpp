@@ -520,12 +520,8 @@ void ExpectEveryCharacterShown(const tph::Bytes& bytes) {
   ASSERT_TRUE(opened.opened);
   for (const std::uint16_t number : opened.file.topics) {
     const std::string page = platform.FileText(std::string(Out) + HexWord(number) + ".html");
-    const std::size_t begin = page.find("<main id=\"main\">");
-    const std::size_t end = std::min(page.find("<nav class=\"linked-from\""), page.find("</main>"));
-    ASSERT_LT(begin, end) << number;
     std::string shown;
-    for (const std::string& line :
-         shown::HtmlLines(std::string_view(page).substr(begin, end - begin)))
+    for (const std::string& line : shown::HtmlLines(shown::SiteTopicOf(page)))
       shown += line + "\n";
     const shown::ShownText expected =
         shown::ShownTextOf(opened.file, opened.reader.ReadTopic(number), number);

@@ -79,9 +79,7 @@ struct Outputs {
   std::map<std::string, Lines> Of(std::uint16_t number) const {
     std::map<std::string, Lines> of;
     const std::string page = platform.FileText("SITE\\" + HexWord(number) + ".html");
-    const std::size_t begin = page.find("<main id=\"main\">");
-    const std::size_t end = std::min(page.find("<nav class=\"linked-from\""), page.find("</main>"));
-    of["site"] = shown::HtmlLines(std::string_view(page).substr(begin, end - begin));
+    of["site"] = shown::HtmlLines(shown::SiteTopicOf(page));
 
     const std::string markdown = platform.FileText("MD\\" + HexWord(number) + ".md");
     const std::unique_ptr<char, decltype(&std::free)> html(

@@ -138,6 +138,12 @@ std::string Entity(std::string_view name) {
 
 }  // namespace
 
+std::string_view SiteTopicOf(std::string_view page) {
+  const std::size_t begin = std::min(page.find("<main id=\"main\">"), page.size());
+  const std::size_t end = std::min(page.find("<nav class=\"linked-from\""), page.find("</main>"));
+  return page.substr(begin, std::max(begin, std::min(end, page.size())) - begin);
+}
+
 std::vector<std::string> HtmlLines(std::string_view html) {
   std::vector<std::string> lines(1);
   int pre = 0;

@@ -36,6 +36,9 @@ ShownText ShownTextOf(const document::HelpFile& file, const document::Topic& top
 std::string ExactLines(const CodePage& codePage, const document::Topic& topic,
                        const document::CodeExample& example);
 
+// What a topic page of the site shows of its topic: <main> up to the pages that link there.
+std::string_view SiteTopicOf(std::string_view page);
+
 // HTML as a browser lays it out in lines, each line's text with the tags taken out and the
 // entities read: a line ends at the edge of a block element and at <br>, and inside <pre> at
 // a line end, which elsewhere is a blank. A button's label is no text of the page.
