@@ -1,6 +1,7 @@
 #include "builder/shaped_text.h"
 
 #include <array>
+#include <initializer_list>
 #include <random>
 
 namespace helpforge::tph {
@@ -42,38 +43,45 @@ class Text {
     return words;
   }
 
-  void Add(std::string_view text) { text_ += text; }
+  // The parts in order: the elements of a braced list are evaluated from left to right, where
+  // the operands of `+` are not, and the draws must come in the same order from every compiler.
+  void Add(std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts)
+      text_ += part;
+  }
 
   void Title() {
     switch (Pick(9)) {
       case 0:
-        Add("\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 " + Words(2) +
-            " \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n");
+        Add({"\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 ", Words(2),
+             " \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n"});
         break;
       case 1:
-        Add("\xC9\xCD\xCD\xDD " + Words(1) +
-            " \xDE\xCD\xCD\xBB\r\n\xBA Intro  \xBA\r\n\xC8\xCD\xCD\xBC\r\n");
+        Add({"\xC9\xCD\xCD\xDD ", Words(1),
+             " \xDE\xCD\xCD\xBB\r\n\xBA Intro  \xBA\r\n\xC8\xCD\xCD\xBC\r\n"});
         break;
       case 2:
-        Add("\xC9\xCD\xDD  TOP   OF \xDE\xCD\xBB\r\n\xC8\xCD\xCD\xCD\xBC\r\n");
+        Add({"\xC9\xCD\xDD  TOP   OF \xDE\xCD\xBB\r\n\xC8\xCD\xCD\xCD\xBC\r\n"});
         break;
       case 3:
-        Add("\xDA\xC4\xC4\xBF\r\n\xB3 " + Words(1) + "      \xBA 0   \xB3\r\n\xC0\xC4\xC4\xD9\r\n");
+        Add({"\xDA\xC4\xC4\xBF\r\n\xB3 ", Words(1), "      \xBA 0   \xB3\r\n\xC0\xC4\xC4\xD9\r\n"});
         break;
       case 4:
-        Add("See " + Link() + " now\r\n");
+        Add({"See ", Link(), " now\r\n"});
         break;
-      case 5:
-        Add(Words(2) + "\r\n" + std::string(1 + Pick(8), Pick(2) == 0 ? '=' : '\xC4') + "\r\n");
-        break;
+      case 5: {
+        const std::string title = Words(2);
+        const char sign = Pick(2) == 0 ? '=' : '\xC4';
+        Add({title, "\r\n", std::string(1 + Pick(8), sign), "\r\n"});
+      } break;
       case 6:
-        Add(std::string(118 + Pick(6), 'a') + " " + Words(3) + "\r\n");
+        Add({std::string(118 + Pick(6), 'a'), " ", Words(3), "\r\n"});
         break;
       case 7:
-        Add("\xDA\xC4\xC4\xBF\r\n\xC0\xC4\xC4\xD9\r\n");  // a box that holds no title
+        Add({"\xDA\xC4\xC4\xBF\r\n\xC0\xC4\xC4\xD9\r\n"});  // a box that holds no title
         break;
       default:
-        Add(Words(1 + Pick(5)) + "\r\n");
+        Add({Words(1 + Pick(5)), "\r\n"});
         break;
     }
   }
@@ -81,50 +89,51 @@ class Text {
   void Block() {
     switch (Pick(14)) {
       case 0:
-        Add("\r\n");
+        Add({"\r\n"});
         break;
       case 1:
-        Add("\xDC\xDC\xDC\xDC\r\n" + Words(2) + "\r\n\xDF\xDF\xDF\xDF\r\n");
+        Add({"\xDC\xDC\xDC\xDC\r\n", Words(2), "\r\n\xDF\xDF\xDF\xDF\r\n"});
         break;
       case 2:
-        Add(Words(2) + "\r\n" + std::string(3, Pick(2) == 0 ? '\xCD' : '\xC4') + "\r\n");
+        Add({Words(2), "\r\n", std::string(3, Pick(2) == 0 ? '\xCD' : '\xC4'), "\r\n"});
         break;
       case 3:
-        Add(Pick(2) == 0 ? " See also:\r\n" : "Declaration:\r\n");
+        Add({Pick(2) == 0 ? " See also:\r\n" : "Declaration:\r\n"});
         break;
       case 4:  // lines that each hold one link, with words around it or not
         for (std::size_t i = 0, n = 1 + Pick(4); i < n; ++i) {
           const std::size_t around = Pick(3);
-          Add((around == 1 ? Words(2) + " " : "") + Link() + (around == 2 ? " " + Words(3) : "") +
-              "\r\n");
+          Add({around == 1 ? Words(2) + " " : "", Link(), around == 2 ? " " + Words(3) : "",
+               "\r\n"});
         }
         break;
       case 5:  // bulleted items, nested, with continuation lines, some of one link each
         for (std::size_t i = 0, n = 1 + Pick(4); i < n; ++i) {
           const std::string indent(2 * Pick(2), ' ');
-          Add(indent + (Pick(3) == 0 ? "- " : "\xFE ") + Words(1 + Pick(6)) + "\r\n");
+          Add({indent, Pick(3) == 0 ? "- " : "\xFE ", Words(1 + Pick(6)), "\r\n"});
           for (std::size_t k = 0, more = Pick(3); k < more; ++k)
-            Add(indent + "    " + (Pick(2) == 0 ? Link() : Words(1 + Pick(6))) + "\r\n");
+            Add({indent, "    ", Pick(2) == 0 ? Link() : Words(1 + Pick(6)), "\r\n"});
         }
         break;
       case 6:
-        Add("\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\n");
+        Add({"\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\n"});
         break;
       case 7:
-        Add("Name      Value\r\n" + Link() + "     1\r\nSecond    " + Words(1) + "\r\n");
+        Add({"Name      Value\r\n", Link(), "     1\r\nSecond    ", Words(1), "\r\n"});
         break;
       case 8:
-        Add("\xB3 " + Link() + " \xB3 " + Words(2) + "\r\n");
+        Add({"\xB3 ", Link(), " \xB3 ", Words(2), "\r\n"});
         break;
       case 9:
-        Add("\r\n   helpforge GUIDE.TPH " + Words(1) + "\r\n");
+        Add({"\r\n   helpforge GUIDE.TPH ", Words(1), "\r\n"});
         break;
       case 10:
-        Add("\x05"
-            "begin\r\n  WriteLn('x');\r\nend.\x05\r\n");
+        Add(
+            {"\x05"
+             "begin\r\n  WriteLn('x');\r\nend.\x05\r\n"});
         break;
       case 11:
-        Add(Words(2) + "\r" + Words(2) + "\r\n");  // a lone CR ends a line
+        Add({Words(2), "\r", Words(2), "\r\n"});  // a lone CR ends a line
         break;
       default:  // running text, its lines broken early and late, a word broken at its hyphen
         // (a blank after it or not), now and then a line of one link that reads as a label
@@ -132,14 +141,14 @@ class Text {
         for (std::size_t i = 0, n = 1 + Pick(5); i < n; ++i) {
           switch (Pick(10)) {
             case 0:
-              Add("var " + Link() + ": Integer;\r\n");
+              Add({"var ", Link(), ": Integer;\r\n"});
               break;
             case 1:
-              Add(Words(1) + " " + Link() + ":\r\n");
+              Add({Words(1), " ", Link(), ":\r\n"});
               break;
             default:
-              Add(Words(2 + Pick(12)) +
-                  (Pick(6) == 0 ? (Pick(2) == 0 ? " well-" : " well- ") : "") + "\r\n");
+              Add({Words(2 + Pick(12)), Pick(6) == 0 ? (Pick(2) == 0 ? " well-" : " well- ") : "",
+                   "\r\n"});
               break;
           }
         }

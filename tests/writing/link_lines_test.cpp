@@ -125,7 +125,8 @@ class TopicLinks {
     for (std::size_t k = 0;; ++k) {
       const std::size_t at = topic.text.find("\x02" + tph::LinkWord(k) + "\x02");
       if (at == std::string::npos) break;
-      at_.push_back(static_cast<std::uint32_t>(at));
+      // Where its text stands: its opening marker may go with the end of a title cut before it.
+      at_.push_back(static_cast<std::uint32_t>(at + 1));
     }
   }
 
@@ -188,7 +189,7 @@ class TopicLinks {
 
   const document::Topic& topic_;
   const document::Structure s_;
-  std::vector<std::uint32_t> at_;  // by link: its opening marker
+  std::vector<std::uint32_t> at_;  // by link: the first byte of its text
 };
 
 void ExpectLinksApart(const tph::Bytes& bytes) {
