@@ -165,6 +165,8 @@ Heading FindHeading(const Topic& topic, const CodePage& codePage) {
   bool cut = false;
   for (const char32_t c : LineText(line, HeadingLength, cut))
     text::AppendUtf8(heading.text, c);
+  // A cut at a blank leaves it at the end, where it is no inner white space.
+  if (!heading.text.empty() && heading.text.back() == ' ') heading.text.pop_back();
   heading.line = number;
   heading.begin = static_cast<std::uint32_t>(line.begin);
   heading.end = static_cast<std::uint32_t>(line.end);

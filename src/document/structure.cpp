@@ -359,6 +359,8 @@ class Analysis {
       }
       ++kept;
     }
+    // A cut at a blank leaves it at the end, where it is no inner white space.
+    if (!block.text.empty() && block.text.back() == ' ') block.text.pop_back();
     if (first == i) return i;
     // The markers next to it belong to it, so a link around the heading stays.
     std::uint32_t begin = byteOf_[first];
@@ -652,9 +654,21 @@ class Analysis {
       while (end < n && !rows_[end].code && shapes_[end] == Shape::Prose &&
              Indent(rows_[end]) > indent)
         ++end;
-      for (std::size_t i = to; i < end; ++i)
+      const std::size_t depth = item.depth;
+      for (std::size_t i = to; i < end; ++i) {
+        // Two lines of an item that each hold one link stay apart, as such lines do anywhere:
+        // each is an item of its own, one level in, which the lines after it go on.
+        if (i > to && rows_[i].links == 1 &&
+            (rows_[i - 1].links == 1 || (i + 1 < end && rows_[i + 1].links == 1))) {
+          item.lineCount = out_.lines.size() - item.firstLine;
+          out_.items.push_back(item);
+          item.depth = depth + 1;
+          item.bullet = {rows_[i].begin, rows_[i].begin};
+          item.firstLine = out_.lines.size();
+        }
         AddLine(i);
-      item.lineCount = end - to;
+      }
+      item.lineCount = out_.lines.size() - item.firstLine;
       out_.items.push_back(item);
       to = end;
     }
@@ -675,6 +689,9 @@ class Analysis {
         TextLine& line = out_.lines[l];
         const Row& row = rows_[lineRows_[l]];
         const Row& next = rows_[lineRows_[l + 1]];
+        // Two lines that each hold one link stay apart, as a list of links does, where one of
+        // them runs on as a label or a declaration would.
+        if (row.links == 1 && next.links == 1) continue;
         const std::size_t first = row.first;
         const std::size_t last = row.last;
         const std::size_t nextFirst = next.first;

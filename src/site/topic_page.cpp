@@ -304,11 +304,17 @@ class FlowBody {
     events_.SearchBreak();
   }
 
-  // A line's bytes without the blanks it starts with, which running text does not keep.
-  ByteRange Trimmed(ByteRange range) const {
-    while (range.begin < range.end &&
-           (topic_.text[range.begin] == ' ' || topic_.text[range.begin] == '\t'))
+  // A line's bytes without the blanks it starts with, which running text does not keep, and
+  // without those it ends with where a word broken at its hyphen goes on at the next line.
+  ByteRange Trimmed(ByteRange range, document::LineBreak after) const {
+    const auto blank = [&](std::uint32_t at) {
+      return topic_.text[at] == ' ' || topic_.text[at] == '\t';
+    };
+    while (range.begin < range.end && blank(range.begin))
       ++range.begin;
+    while (after == document::LineBreak::JoinsDirectly && range.end > range.begin &&
+           blank(range.end - 1))
+      --range.end;
     return range;
   }
 
@@ -317,7 +323,7 @@ class FlowBody {
   void Running(std::size_t first, std::size_t count, ByteRange firstRange, bool item) {
     for (std::size_t l = first; l < first + count; ++l) {
       const TextLine& line = structure_.lines[l];
-      walker_.Walk(Trimmed(l == first ? firstRange : line.bytes));
+      walker_.Walk(Trimmed(l == first ? firstRange : line.bytes, line.after));
       events_.SearchBreak();
       if (l + 1 == first + count) break;
       if (line.after == document::LineBreak::Stays && !item) {

@@ -136,11 +136,24 @@ TEST(Structure, ShapesOfText) {
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
        "title(T) list[0:2,1:1,0:1,0:1]"},
+      // Lines of an item that each hold one link are items of their own, one level in.
+      {"T\r\n\xFE See also:\r\n    \x02"
+       "A\x02\r\n    \x02"
+       "B\x02 here\r\n\xFE Use \x02"
+       "C\x02 and\r\n    then more\r\n",
+       {1, 1, 1},
+       "title(T) list[0:1,1:1,1:1,0:2]"},
       {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
        {},
        "title(T) _ decl2 _ para()"},
       // A declaration inside running text is running text.
       {"T\r\nWords go on\r\nvar X: Integer;\r\n", {}, "title(T) para(|)"},
+      // Lines that each hold one link keep their break, whatever else they read as.
+      {"T\r\nThe words of this line run on to the \x02"
+       "A\x02\r\nvar \x02"
+       "B\x02: Integer;\r\n",
+       {1, 1},
+       "title(T) para(|)"},
       {"T\r\nWords go on with\r\nthese:\r\n\r\n   helpforge GUIDE.TPH\r\n",
        {},
        "title(T) para(~) _ layout1"},
@@ -156,6 +169,8 @@ TEST(Structure, ShapesOfText) {
       {"T\r\nA well-\r\nknown word fills this line up to the end.\r\n", {}, "title(T) para(^)"},
       {"T\rone\r\rtwo\r\n", {}, "title(T) para() _ para()"},
       {a125 + " rest of line\r\nBody\r\n", {}, "title(" + std::string(120, 'a') + ") para(~)"},
+      // A cut at a blank leaves no blank at the end of the title.
+      {std::string(119, 'a') + "  rest\r\n", {}, "title(" + std::string(119, 'a') + ") para()"},
       {"T\r\n\x05"
        "begin end.\x05\r\nAfter\r\n",
        {},
@@ -209,6 +224,7 @@ TEST(Structure, TheTitleIsTheHeadingOfTheFacts) {
       " \xC9\xCD\xDD  CONTENTS   OF \xDE\xCD\xBB\r\n\xC8\xCD\xBC\r\n",
       "\x05program X;\x05\r\nAbout X",
       std::string(130, 'x'),
+      std::string(119, 'x') + " y",
       "\xDB\xDB\r\n",
       // A menu command's path is one title, bars and all.
       "File\xB3Open\r\nOpens a file.\r\n",

@@ -1,16 +1,115 @@
 // Converts the input bytes as a whole help file, in memory, from the banner to the exit code:
 // the classic pages, then the site, the Markdown and the JSON exports of the same bytes.
-// Output files keep only their sizes, so a run costs what the program reads and writes.
+// Output files keep only their sizes, so a run costs what the program reads and writes. The
+// block structure every new format is written from is bounded too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "codepage/codepage.h"
+#include "document/facts.h"
+#include "document/structure.h"
 #include "driver/driver.h"
+#include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
+#include "helpfile/format.h"
+#include "helpfile/helpfile_reader.h"
 
 namespace {
+
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+
+// The blocks of one text stay linear in it and say where every byte went: they follow one
+// another from the first byte to the last, each holding the pieces that begin in it and, but
+// for a code example, the lines that cover it, one after the other; a list's items share out
+// its lines; a heading lies in its block, its text at most 120 characters of 4 bytes.
+void CheckStructure(const helpforge::document::Topic& topic,
+                    const helpforge::document::Structure& s) {
+  using helpforge::document::BlockKind;
+  // Every line is a row of the text, which ends at a line end or a code example and holds at
+  // least one byte; the title's row may be cut in two.
+  Require(s.lines.size() <= topic.text.size() + 1);
+  std::uint32_t at = 0;
+  std::size_t piece = 0;
+  std::size_t line = 0;
+  std::size_t item = 0;
+  std::size_t code = 0;
+  std::unordered_set<std::string> ids;
+  for (const helpforge::document::Block& block : s.blocks) {
+    Require(block.bytes.begin == at && block.bytes.begin < block.bytes.end);
+    at = block.bytes.end;
+    Require(block.firstPiece == piece && piece + block.pieceCount <= topic.pieces.size());
+    for (; piece < block.firstPiece + block.pieceCount; ++piece)
+      Require(topic.pieces[piece].begin >= block.bytes.begin &&
+              topic.pieces[piece].begin < block.bytes.end);
+    Require(block.firstLine == line && line + block.lineCount <= s.lines.size());
+    if (block.kind == BlockKind::Code) {
+      Require(block.lineCount == 0 && block.code < topic.code.size());
+      ++code;
+    } else {
+      // Each line begins where the one before it went on, from the block's start to its end.
+      Require(block.lineCount > 0);
+      std::uint32_t next = block.bytes.begin;
+      for (; line < block.firstLine + block.lineCount; ++line) {
+        const helpforge::document::TextLine& text = s.lines[line];
+        Require(text.bytes.begin == next && text.bytes.begin <= text.bytes.end &&
+                text.bytes.end <= text.next);
+        next = text.next;
+      }
+      Require(next == block.bytes.end);
+    }
+    // A block without items leaves `firstItem` unset.
+    Require(block.itemCount == 0 ||
+            (block.firstItem == item && item + block.itemCount <= s.items.size()));
+    Require(block.kind == BlockKind::List || block.itemCount == 0);
+    std::size_t itemLine = block.firstLine;
+    for (std::size_t k = 0; k < block.itemCount; ++k, ++item) {
+      const helpforge::document::ListItem& entry = s.items[item];
+      // A level opens at most one item deeper than the item before it.
+      Require(entry.depth <= k && entry.firstLine == itemLine && entry.lineCount > 0);
+      itemLine += entry.lineCount;
+      const helpforge::document::ByteRange first = s.lines[entry.firstLine].bytes;
+      Require(entry.bullet.begin >= first.begin && entry.bullet.begin <= entry.bullet.end &&
+              entry.bullet.end <= first.end && entry.bullet.end - entry.bullet.begin <= 1);
+    }
+    Require(block.itemCount == 0 || itemLine == block.firstLine + block.lineCount);
+    if (!block.heading.Empty()) {
+      Require(block.heading.begin >= block.bytes.begin && block.heading.end <= block.bytes.end);
+      Require(block.text.size() <= 4 * helpforge::document::HeadingLength);
+      Require(ids.insert(block.id).second || block.kind == BlockKind::Title);
+    }
+  }
+  Require(at == topic.text.size() && piece == topic.pieces.size() && line == s.lines.size() &&
+          item == s.items.size());
+  // Every block but a code example has a line of its own, and each example is one block.
+  Require(code <= topic.code.size() && s.blocks.size() <= s.lines.size() + code);
+}
+
+// Reads every text of the file once, as the conversion does, and analyses it.
+void CheckStructures(const std::uint8_t* data, std::size_t size) {
+  helpforge::MemoryPlatform platform;
+  platform.KeepRequests(false);
+  platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(data, data + size));
+  helpforge::FileLayer files{platform};
+  helpforge::ReadObserver quiet;
+  helpforge::HelpFileReader reader{files, quiet};
+  reader.Open("FUZZ.TPH");
+  if (!reader.SignatureMatches() || reader.ReadVersion() != helpforge::FormatVersion) return;
+  reader.ReadTables();
+  const helpforge::document::HelpFile file = reader.MakeDocument(helpforge::CodePage::Cp437());
+  // Topics that share a block share its text: each is analysed once, as the writers have it.
+  std::unordered_set<std::int32_t> seen;
+  for (const std::uint16_t number : file.topics) {
+    if (!seen.insert(file.offsets[number]).second) continue;
+    const helpforge::document::Topic& topic = reader.ReadTopic(number);
+    CheckStructure(topic, helpforge::document::AnalyseTopic(topic, *file.codePage));
+  }
+}
 
 // An export in option mode: it converts or rejects the file, closes everything, and writes
 // nothing but its own output (`inside` says what that is), each file within `bound` bytes, and
@@ -121,5 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::uint64_t{size} / 3 * 32768 * 48 * 3 + 2 * 65535U * 1024 + 4096;
       },
       false);
+  CheckStructures(data, size);
   return 0;
 }

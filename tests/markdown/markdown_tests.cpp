@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "builder/hostile_helpfile.h"
+#include "builder/shaped_text.h"
 #include "codepage/codepage.h"
 #include "document/facts.h"
-#include "document/structure.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
@@ -24,10 +24,12 @@
 #include "testsupport/files.h"
 #include "writing/names.h"
 #include "writing/shared.h"
+#include "writing/shown_text.h"
 
 namespace helpforge {
 namespace {
 
+using shown::Collapsed;
 using Tree = std::unique_ptr<cmark_node, decltype(&cmark_node_free)>;
 
 Tree Parse(const std::string& markdown) {
@@ -38,23 +40,6 @@ Tree Parse(const std::string& markdown) {
 std::string Literal(cmark_node* node) {
   const char* literal = cmark_node_get_literal(node);
   return literal != nullptr ? literal : "";
-}
-
-// White space collapsed to single blanks: CommonMark keeps the words and the line breaks of a
-// paragraph, not its blanks at the line ends.
-std::string Collapsed(const std::string& text) {
-  std::string out;
-  bool blank = true;
-  for (const char ch : text) {
-    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
-      blank = true;
-      continue;
-    }
-    if (blank && !out.empty()) out += ' ';
-    blank = false;
-    out += ch;
-  }
-  return out;
 }
 
 // What a reader sees in one Markdown file, gathered from cmark's tree.
@@ -185,87 +170,6 @@ Seen Read(const std::string& markdown) {
   return seen;
 }
 
-// A code example's exact text with LF line ends, as a fenced block holds it.
-std::string ExactLines(const CodePage& codePage, const document::Topic& topic,
-                       const document::CodeExample& example) {
-  std::string code;
-  codePage.AppendUtf8(code, topic.ExactText(example));
-  std::string lines;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    if (code[i] == '\r') {
-      if (i + 1 >= code.size() || code[i + 1] != '\n') lines += '\n';
-      continue;
-    }
-    lines += code[i];
-  }
-  if (!lines.empty() && lines.back() != '\n') lines += '\n';
-  return lines;
-}
-
-// What a reader must find of a topic, in order: its title, or the name it goes by without
-// one, then every character of its text but what its structure lets a writer drop (the frame,
-// rule and underline lines drawn around headings, the bullets that became list markup, the
-// frame signs around a heading), code examples and declarations as their exact text.
-struct Expected {
-  std::string title;
-  std::string all;
-  std::vector<std::string> pascal;
-  std::vector<int> levels;  // of the headings
-};
-
-Expected ExpectedOf(const document::HelpFile& file, const document::Topic& topic,
-                    std::uint16_t number) {
-  using document::BlockKind;
-  const CodePage& codePage = *file.codePage;
-  const document::Structure s = document::AnalyseTopic(topic, codePage);
-  const auto text = [&](std::uint32_t begin, std::uint32_t end) {
-    return document::PlainText(topic, codePage, {begin, end});
-  };
-  Expected expected;
-  std::string body;
-  for (const document::Block& block : s.blocks) {
-    const bool heading = block.kind == BlockKind::Title || block.kind == BlockKind::Section ||
-                         block.kind == BlockKind::Subsection;
-    if (heading && !block.text.empty()) {
-      if (block.kind == BlockKind::Title) expected.title = block.text;
-      if (block.kind != BlockKind::Title) body += block.text + "\n";
-      expected.levels.push_back(block.kind == BlockKind::Title     ? 1
-                                : block.kind == BlockKind::Section ? 2
-                                                                   : 3);
-    }
-    if (block.kind == BlockKind::Code) {
-      expected.pascal.push_back(ExactLines(codePage, topic, topic.code[block.code]));
-      body += expected.pascal.back();
-    }
-    const bool kept = block.kind == BlockKind::Title && block.frame == document::FrameUse::Kept;
-    if (heading && !kept) continue;
-    std::string lines;
-    for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
-      const document::TextLine& line = s.lines[l];
-      if (line.drawn && !kept) continue;
-      lines += text(line.bytes.begin, line.bytes.end);
-      if (line.after != document::LineBreak::JoinsDirectly) lines += '\n';
-    }
-    for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
-      const document::TextLine& line = s.lines[s.items[i].firstLine];
-      const document::ByteRange bullet = s.items[i].bullet;
-      if (bullet.Empty()) continue;
-      const std::string whole = text(line.bytes.begin, line.bytes.end) + "\n";
-      const std::string unbulleted =
-          text(line.bytes.begin, bullet.begin) + " " + text(bullet.end, line.bytes.end) + "\n";
-      lines.replace(lines.find(whole), whole.size(), unbulleted);
-    }
-    if (block.kind == BlockKind::Declaration) expected.pascal.push_back(lines);
-    body += lines;
-  }
-  if (expected.title.empty()) {
-    expected.title = writing::TopicName(file, {}, number);
-    expected.levels.insert(expected.levels.begin(), 1);
-  }
-  expected.all = expected.title + "\n" + body;
-  return expected;
-}
-
 struct Export {
   MemoryPlatform platform;
   int code = 0;
@@ -321,7 +225,7 @@ void CheckExport(const std::vector<std::uint8_t>& bytes, bool hostile) {
     const std::uint16_t number =
         static_cast<std::uint16_t>(std::stoul(name.substr(0, 4), nullptr, 16));
     const document::Topic& topic = reader.ReadTopic(number);
-    const Expected help = ExpectedOf(file, topic, number);
+    const shown::ShownText help = shown::ShownTextOf(file, topic, number);
     std::vector<int> levels;
     for (const auto& [level, text] : seen.headings)
       levels.push_back(level);
@@ -383,6 +287,11 @@ TEST(MarkdownExport, RandomTextsReadBackAsTheHelpFile) {
     SCOPED_TRACE(file);
     CheckExport(builder.Build(), false);
   }
+}
+
+// The topics of every shape the site's pages are held against too.
+TEST(MarkdownExport, RandomTopicsOfEveryShapeReadBackAsTheHelpFile) {
+  CheckExport(tph::ShapedHelpFile(tph::RandomShapedTexts(17, 300)), false);
 }
 
 // The text is UTF-8 through the code page given: the same byte is another letter, and a
@@ -497,6 +406,11 @@ std::vector<Shape> BodyShapes() {
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
        "# T\n\n- One item\n  goes on\n  - nested\n- Two\n- Three\n"},
+      {"T\r\n\xFE See also:\r\n    \x02"
+       "A\x02\r\n    \x02"
+       "B\x02 here\r\n",
+       {1, 1},
+       "# T\n\n- See also:\n  - [A](0001.md)\n  - [B](0001.md) here\n"},
       {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
        {},
        "# T\n\n```pascal\nprocedure Draw(X, Y: Integer;\n  Color: Byte);\n```\n\nType the name.\n"},

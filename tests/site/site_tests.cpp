@@ -14,10 +14,15 @@
 
 #include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
+#include "builder/shaped_text.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
+#include "helpfile/opened_document.h"
 #include "site/search_data.h"
 #include "site/site.h"
+#include "support/text.h"
+#include "testsupport/files.h"
+#include "writing/shown_text.h"
 
 namespace helpforge {
 namespace {
@@ -647,15 +652,42 @@ TEST(SiteAssets, TheSharedFilesAreThoseEmbeddedAndTheSearchLibraryKeepsItsLicenc
 namespace helpforge {
 namespace {
 
-// Topic 0 of a site whose other topic is the target of every link, between <main> and the
-// pages that link to it.
-std::string FlowMain(const std::string& text, std::vector<std::uint16_t> links,
-                     std::vector<std::string> extra = {}) {
+// A file whose topic 0 has `text` and whose other topic is the target of every link.
+HelpFileBuilder OneTopic(const std::string& text, std::vector<std::uint16_t> links) {
   HelpFileBuilder file;
   file.Compression();
   file.Context({TopicAt(0), TopicAt(1)});
   file.AddTopic(text, std::move(links));
   file.AddTopic("Target\r\n");
+  return file;
+}
+
+// Every character of every topic's text is on its page in the flow layout, but what the
+// structure lets a page leave out: the page's text, as a browser lays it out, is the text the
+// Markdown export is held against too, modulo line ends and indentation.
+void ExpectEveryCharacterShown(const tph::Bytes& bytes) {
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", bytes);
+  const std::vector<std::string> arguments{"-q", "--format", "site", "-o", "OUT", "GUIDE.TPH"};
+  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0);
+  OpenedDocument opened(bytes);
+  ASSERT_TRUE(opened.opened);
+  for (const std::uint16_t number : opened.file.topics) {
+    const std::string page = platform.FileText(std::string(Out) + HexWord(number) + ".html");
+    std::string shown;
+    for (const std::string& line : shown::HtmlLines(shown::SiteTopicOf(page)))
+      shown += line + "\n";
+    const shown::ShownText expected =
+        shown::ShownTextOf(opened.file, opened.reader.ReadTopic(number), number);
+    EXPECT_EQ(shown::Collapsed(shown), shown::Collapsed(expected.textOrder)) << "topic " << number;
+  }
+}
+
+// Topic 0 of a site whose other topic is the target of every link, between <main> and the
+// pages that link to it.
+std::string FlowMain(const std::string& text, std::vector<std::uint16_t> links,
+                     std::vector<std::string> extra = {}) {
+  HelpFileBuilder file = OneTopic(text, std::move(links));
   const Site site(file, std::move(extra));
   EXPECT_EQ(site.code, 0);
   std::string main = site.Main("0000.html");
@@ -709,6 +741,8 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
        "here.</p>\n<p>Short.<br>\nAlso short.</p>\n"},
       {"T\r\nA well-\r\n  known word fills this line up to the end.\r\n",
        "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
+      {"T\r\nA well- \r\nknown word fills this line up to the end.\r\n",
+       "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
       {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n",
        "<h1>T</h1>\n" + layout +
            "Name      Value\nFirst     1\n\xE2\x94\x82 x \xE2\x94\x82</pre>\n"},
@@ -734,7 +768,16 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
   };
   for (const Row& row : rows) {
     EXPECT_EQ(FlowMain(row.text, {1, 1}), row.html) << row.text;
+    SCOPED_TRACE(row.text);
+    ExpectEveryCharacterShown(OneTopic(row.text, {1, 1}).Build());
   }
+}
+
+// Over the example manual (its topic on how topics are laid out holds every block shape) and
+// a few hundred topics of every shape drawn at random.
+TEST(SiteFlow, EveryCharacterOfATopicIsOnItsPage) {
+  ExpectEveryCharacterShown(tph::ToBytes(ReadFile(HELPFORGE_EXAMPLE)));
+  ExpectEveryCharacterShown(tph::ShapedHelpFile(tph::RandomShapedTexts(17, 300)));
 }
 
 // Where the structure's title is not the heading the facts find (a row of cells), the page's
