@@ -25,26 +25,27 @@ struct Line {
 
 class LineReader {
  public:
-  LineReader(const Topic& topic, const CodePage& codePage) : topic_(topic), codePage_(codePage) {
-    inText_.assign(topic.text.size(), false);
-    for (const Piece& piece : topic.pieces) {
-      if (piece.kind != PieceKind::Text) continue;
-      std::fill_n(inText_.begin() + piece.begin, piece.length, true);
-    }
-  }
+  LineReader(const Topic& topic, const CodePage& codePage) : topic_(topic), codePage_(codePage) {}
 
   bool Next(Line& line) {
     if (at_ >= topic_.text.size()) return false;
     line.chars.clear();
     line.begin = at_;
     const std::string_view text = topic_.text;
+    const std::vector<Piece>& pieces = topic_.pieces;
     for (; at_ < text.size(); ++at_) {
       const auto byte = static_cast<std::uint8_t>(text[at_]);
       if (byte == '\n') {
         ++at_;
         break;
       }
-      if (byte == '\r' || !inText_[at_]) continue;
+      if (byte == '\r') continue;
+      // Pieces come in text order without overlapping: the text piece that may hold this byte
+      // is the first that does not end before it. Markers and code are no characters.
+      while (piece_ < pieces.size() && (pieces[piece_].kind != PieceKind::Text ||
+                                        pieces[piece_].begin + pieces[piece_].length <= at_))
+        ++piece_;
+      if (piece_ == pieces.size() || pieces[piece_].begin > at_) continue;
       line.chars.push_back(codePage_.CodePoint(byte));
     }
     line.end = at_;
@@ -54,8 +55,8 @@ class LineReader {
  private:
   const Topic& topic_;
   const CodePage& codePage_;
-  std::vector<bool> inText_;
   std::size_t at_ = 0;
+  std::size_t piece_ = 0;  // the first text piece that does not end before `at_`
 };
 
 bool IsUnderline(const Line& line) {

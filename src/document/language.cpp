@@ -91,26 +91,38 @@ constexpr char32_t Folded(char32_t c) {
 }  // namespace
 
 void LanguageGuess::Read(const Topic& topic, const CodePage& codePage) {
-  std::string word;
+  // The word so far, folded, as UTF-8: a word longer than any of the table's is none of them,
+  // and only its end is looked for. Kept in place, as every character of a text passes here.
+  std::array<char, LongestWord + 4> word{};
+  std::size_t length = 0;
   bool tooLong = false;
   const auto finish = [&] {
-    if (word.empty() && !tooLong) return;
+    if (length == 0 && !tooLong) return;
     ++words_;
     if (!tooLong) {
-      const auto found = std::lower_bound(Table.begin(), Table.end(), Word{word});
-      if (found != Table.end() && found->text == word) ++hits_[found->language];
+      const std::string_view text(word.data(), length);
+      const auto found = std::lower_bound(Table.begin(), Table.end(), Word{text});
+      if (found != Table.end() && found->text == text) ++hits_[found->language];
     }
-    word.clear();
+    length = 0;
     tooLong = false;
   };
   for (const Piece& piece : topic.pieces) {
-    // Markers stand between words; code is not a Text piece, so an example is passed over.
     if (piece.kind != PieceKind::Text) continue;
     for (const char byte : topic.Bytes(piece)) {
       const char32_t c = codePage.CodePoint(static_cast<std::uint8_t>(byte));
-      if (IsLetterOrDigit(c)) {
-        if (!tooLong) text::AppendUtf8(word, Folded(c));
-        tooLong = word.size() > LongestWord;
+      const bool letter =
+          c < 0x80 ? (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                   : IsLetterOrDigit(c);
+      if (letter) {
+        if (tooLong) continue;
+        const char32_t folded = Folded(c);
+        if (folded < 0x80) {
+          word[length++] = static_cast<char>(folded);
+        } else {
+          length += text::EncodeUtf8(folded, word.data() + length);
+        }
+        tooLong = length > LongestWord;
         continue;
       }
       finish();

@@ -81,7 +81,7 @@ std::size_t EncodeUtf8(char32_t c, char* out) {
   return 4;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+void AppendUtf8Encoded(std::string& out, char32_t c) {
   char units[4];
   out.append(units, EncodeUtf8(IsUnicodeScalar(c) ? c : ReplacementCharacter, units));
 }

@@ -57,7 +57,15 @@ std::u32string DecodeUtf8(std::string_view text);
 // length.
 std::size_t EncodeUtf8(char32_t c, char* out);
 
-// Appends `c` as UTF-8; a surrogate or a value beyond U+10FFFF gives U+FFFD.
-void AppendUtf8(std::string& out, char32_t c);
+// Appends `c` as UTF-8; a surrogate or a value beyond U+10FFFF gives U+FFFD. ASCII, most of
+// any text, is appended here without a call.
+void AppendUtf8Encoded(std::string& out, char32_t c);
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else {
+    AppendUtf8Encoded(out, c);
+  }
+}
 
 }  // namespace helpforge::text
