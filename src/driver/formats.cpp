@@ -51,7 +51,7 @@ constexpr std::array<Format, 4> Table = {{
      Reading::Outlines, true,
      [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
     // The tokens are part of the document: its pass reads whole topics.
-    {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,
+    {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, true,
      [](const WriterSetup& setup) {
        return json::MakeWriter(setup.file, setup.sink, setup.language);
      }},
