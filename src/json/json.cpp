@@ -53,8 +53,15 @@ bool IsHeading(document::BlockKind kind) {
 // sees large pieces, and nothing but the current piece is ever in memory.
 class Writer {
  public:
-  Writer(output::Sink& sink, const CodePage& codePage)
-      : sink_(sink), file_(sink.Create("")), codePage_(codePage) {}
+  Writer(output::Sink& sink, const CodePage& codePage) : sink_(sink), file_(sink.Create("")) {
+    for (std::size_t b = 0; b < 256; ++b) {
+      const std::string_view utf8 = codePage.Utf8(static_cast<std::uint8_t>(b));
+      std::string quoted;
+      AppendQuoted(quoted, utf8);
+      quoted_[b] = quoted.substr(1, quoted.size() - 2);
+      itself_[b] = quoted_[b].size() == 1 && quoted_[b][0] == static_cast<char>(b);
+    }
+  }
 
   void Raw(std::string_view text) {
     out_ += text;
@@ -81,11 +88,22 @@ class Writer {
     out_ += '"';
     if (out_.size() >= HoldLimit) Pass();
   }
-  // A string from help-file bytes, decoded through the code page.
+  // A string from help-file bytes, decoded through the code page and escaped in the same walk:
+  // each byte's escaped character comes from a table made once, and runs of bytes that stand
+  // for themselves (most help text) are copied whole.
   void Bytes(std::string_view bytes) {
-    decoded_.clear();
-    codePage_.AppendUtf8(decoded_, bytes);
-    Text(decoded_);
+    out_ += '"';
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      const auto byte = static_cast<std::uint8_t>(bytes[at]);
+      if (itself_[byte]) continue;
+      out_.append(bytes, run, at - run);
+      out_.append(quoted_[byte]);
+      run = at + 1;
+    }
+    out_.append(bytes, run);
+    out_ += '"';
+    if (out_.size() >= HoldLimit) Pass();
   }
   void Number(std::uint32_t value) { Raw(std::to_string(value)); }
   void Key(std::string_view name) {
@@ -121,19 +139,18 @@ class Writer {
 
   output::Sink& sink_;
   output::FileId file_;
-  const CodePage& codePage_;
   std::string out_;
-  std::string decoded_;
+  std::array<std::string, 256> quoted_;  // each byte's character, escaped, without quotes
+  std::array<bool, 256> itself_{};       // the byte is its own escaped character
   std::vector<bool> first_;
 };
 
 // A topic's content as nested pieces: text runs joined, links and italics holding theirs.
 class PieceWriter final : public writing::TopicVisitor {
  public:
-  PieceWriter(Writer& out, const document::Topic& topic, const CodePage& codePage)
-      : out_(out), topic_(topic), codePage_(codePage) {}
+  PieceWriter(Writer& out, const document::Topic& topic) : out_(out), topic_(topic) {}
 
-  void Text(std::string_view bytes) override { codePage_.AppendUtf8(text_, bytes); }
+  void Text(std::string_view bytes) override { text_.append(bytes); }
   void LinkOpen(LinkKind kind, std::uint16_t target) override {
     Begin("link");
     out_.Raw(",\"kind\":");
@@ -176,7 +193,7 @@ class PieceWriter final : public writing::TopicVisitor {
     if (text_.empty()) return;
     out_.Next();
     out_.Raw("{\"type\":\"text\",\"text\":");
-    out_.Text(text_);
+    out_.Bytes(text_);
     out_.Raw("}");
     text_.clear();
   }
@@ -194,8 +211,7 @@ class PieceWriter final : public writing::TopicVisitor {
 
   Writer& out_;
   const document::Topic& topic_;
-  const CodePage& codePage_;
-  std::string text_;
+  std::string text_;  // the bytes of the text run so far
 };
 
 void WriteHeader(Writer& out, const document::HelpFile& file) {
@@ -330,7 +346,7 @@ void WriteItems(Writer& out, const document::Topic& topic, const document::Struc
 // a reader renders headings, paragraphs and lists without reading the screen lines itself.
 void WriteBlocks(Writer& out, const document::HelpFile& file, const document::Topic& topic,
                  const document::Structure& structure) {
-  PieceWriter pieces(out, topic, *file.codePage);
+  PieceWriter pieces(out, topic);
   writing::RangeWalker walker(file, topic, pieces);
   out.Raw(",\"blocks\":");
   out.Open("[");
@@ -372,7 +388,7 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Text
   out.Close("]");
   out.Raw(",\"pieces\":");
   out.Open("[");
-  PieceWriter pieces(out, topic, *file.codePage);
+  PieceWriter pieces(out, topic);
   writing::WalkTopic(file, topic, document::Heading{}, pieces);
   pieces.Finish();
   out.Close("]");
