@@ -76,10 +76,15 @@ class Writer {
   // A string that the code page made, so UTF-8 by construction: where nothing in it needs an
   // escape (most help text) it is copied as it is, without the escaper's look at each byte.
   void Text(std::string_view utf8) {
-    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char ch) {
-      return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\';
-    });
-    if (!plain) {
+    // Every byte is looked at, without an early end, so that the compiler can take many at
+    // once: the plain texts are a good part of the document.
+    unsigned special = 0;
+    for (const char ch : utf8) {
+      const auto byte = static_cast<unsigned char>(ch);
+      special |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte == '"') |
+                 static_cast<unsigned>(byte == '\\');
+    }
+    if (special != 0) {
       String(utf8);
       return;
     }
@@ -105,6 +110,31 @@ class Writer {
     out_ += '"';
     if (out_.size() >= HoldLimit) Pass();
   }
+  // The text pieces' characters as one string, markers left out and every line end (CR LF, LF
+  // or a lone CR) one "\n": the plain text, escaped as it is decoded.
+  void Plain(const document::Topic& topic) {
+    const std::string_view text = topic.text;
+    out_ += '"';
+    for (const document::Piece& piece : topic.pieces) {
+      if (piece.kind != document::PieceKind::Text) continue;
+      const std::string_view bytes = text.substr(piece.begin, piece.length);
+      std::size_t run = 0;
+      for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<std::uint8_t>(bytes[at]);
+        if (itself_[byte]) continue;
+        out_.append(bytes, run, at - run);
+        run = at + 1;
+        if (byte != '\r') {
+          out_.append(quoted_[byte]);
+        } else if (at + 1 >= bytes.size() || bytes[at + 1] != '\n') {
+          out_.append("\\n");
+        }
+      }
+      out_.append(bytes, run);
+      if (out_.size() >= HoldLimit) Pass();
+    }
+    out_ += '"';
+  }
   void Number(std::uint32_t value) { Raw(std::to_string(value)); }
   void Key(std::string_view name) {
     Raw("\"");
@@ -114,11 +144,11 @@ class Writer {
   // Between the members of an array or an object: a comma before all but the first.
   void Open(std::string_view bracket) {
     Raw(bracket);
-    first_.push_back(true);
+    first_.push_back(1);
   }
   void Next() {
-    if (!first_.back()) Raw(",");
-    first_.back() = false;
+    if (first_.back() == 0) Raw(",");
+    first_.back() = 0;
   }
   void Close(std::string_view bracket) {
     first_.pop_back();
@@ -142,7 +172,9 @@ class Writer {
   std::string out_;
   std::array<std::string, 256> quoted_;  // each byte's character, escaped, without quotes
   std::array<bool, 256> itself_{};       // the byte is its own escaped character
-  std::vector<bool> first_;
+  // By open bracket, whether nothing is in it yet; not a vector<bool>, whose bits cost more
+  // than they save at every member.
+  std::vector<char> first_;
 };
 
 // A topic's content as nested pieces: text runs joined, links and italics holding theirs.
@@ -392,9 +424,8 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Text
   writing::WalkTopic(file, topic, document::Heading{}, pieces);
   pieces.Finish();
   out.Close("]");
-  const document::ByteRange whole{0, static_cast<std::uint32_t>(topic.text.size())};
   out.Raw(",\"plain\":");
-  out.Text(document::PlainText(topic, *file.codePage, whole));
+  out.Plain(topic);
   WriteBlocks(out, file, topic, text.structure);
   out.Raw("}");
 }
