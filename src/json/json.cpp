@@ -93,6 +93,14 @@ class Writer {
     out_ += '"';
     if (out_.size() >= HoldLimit) Pass();
   }
+  // One of the export's own names (a kind, a class): written as it stands, none needing an
+  // escape.
+  void Name(std::string_view name) {
+    out_ += '"';
+    out_ += name;
+    out_ += '"';
+    if (out_.size() >= HoldLimit) Pass();
+  }
   // A string from help-file bytes, decoded through the code page and escaped in the same walk:
   // each byte's escaped character comes from a table made once, and runs of bytes that stand
   // for themselves (most help text) are copied whole.
@@ -186,7 +194,7 @@ class PieceWriter final : public writing::TopicVisitor {
   void LinkOpen(LinkKind kind, std::uint16_t target) override {
     Begin("link");
     out_.Raw(",\"kind\":");
-    out_.Text(KindName(kind));
+    out_.Name(KindName(kind));
     if (kind != LinkKind::Index) {
       out_.Raw(",\"target\":");
       out_.Number(target);
@@ -211,7 +219,7 @@ class PieceWriter final : public writing::TopicVisitor {
     for (const document::Token& token : example.tokens) {
       out_.Next();
       out_.Raw("{\"class\":");
-      out_.Text(ClassName(token.tokenClass));
+      out_.Name(ClassName(token.tokenClass));
       out_.Raw(",\"text\":");
       out_.Bytes(topic_.TokenTextOf(example, token));
       out_.Raw("}");
@@ -385,7 +393,7 @@ void WriteBlocks(Writer& out, const document::HelpFile& file, const document::To
   for (const document::Block& block : structure.blocks) {
     out.Next();
     out.Raw("{\"kind\":");
-    out.Text(BlockNames[static_cast<std::size_t>(block.kind)]);
+    out.Name(BlockNames[static_cast<std::size_t>(block.kind)]);
     if (IsHeading(block.kind)) {
       out.Raw(",\"heading\":");
       out.Text(block.text);
@@ -394,7 +402,7 @@ void WriteBlocks(Writer& out, const document::HelpFile& file, const document::To
     }
     if (block.kind == document::BlockKind::Title) {
       out.Raw(",\"frame\":");
-      out.Text(FrameNames[static_cast<std::size_t>(block.frame)]);
+      out.Name(FrameNames[static_cast<std::size_t>(block.frame)]);
     }
     if (block.kind == document::BlockKind::List) {
       WriteItems(out, topic, structure, block, walker, pieces);
