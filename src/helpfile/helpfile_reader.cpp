@@ -127,7 +127,41 @@ const document::Topic& HelpFileReader::ReadTopicOutline(std::uint16_t number) {
   return Read(number, false);
 }
 
+bool HelpFileReader::FromCache(std::uint16_t number, bool tokens) {
+  const std::int32_t offset = tables_.ContextTable[number];
+  for (const Cached& cached : cache_) {
+    if (cached.offset != offset || cached.tokens != tokens) continue;
+    topic_ = cached.topic;
+    topic_.number = number;
+    for (document::Diagnostic& diagnostic : topic_.diagnostics)
+      diagnostic.topic = number;
+    if (topic_.cut) observer_.TextCut(number);
+    return true;
+  }
+  return false;
+}
+
+void HelpFileReader::Keep(bool tokens) {
+  // Only what was read without a failure: a failed read is told at the topic it happened in.
+  if (files_.ReadFailure() != 0) return;
+  std::size_t bytes = topic_.text.size() + topic_.pieces.size() * sizeof(document::Piece) +
+                      topic_.targets.size() * sizeof(std::uint16_t);
+  for (const document::CodeExample& example : topic_.code)
+    bytes += example.tokenText.size() + example.tokens.size() * sizeof(document::Token);
+  if (bytes > CacheBytes / CacheMost) return;
+  if (cache_.size() < CacheMost) {
+    cache_.emplace_back();
+    cacheNext_ = cache_.size() - 1;
+  }
+  Cached& slot = cache_[cacheNext_];
+  slot.offset = topic_.offset;
+  slot.tokens = tokens;
+  slot.topic = topic_;
+  cacheNext_ = (cacheNext_ + 1) % CacheMost;
+}
+
 const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
+  if (!block_.empty() && FromCache(number, tokens)) return topic_;
   const std::int32_t offset = tables_.ContextTable[number];
   topic_.number = number;
   topic_.offset = offset;
@@ -148,12 +182,15 @@ const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
   const std::span<const std::uint16_t> targets(refs_.CrossRefList.data(), refs_.CrossRefCount);
   topic_.targets.assign(targets.begin(), targets.end());
   ParseTopicText(text_.bytes.data(), text_.TextLength, targets, topic_, tokens);
+  if (!block_.empty()) Keep(tokens);
   return topic_;
 }
 
 void HelpFileReader::EndOfTopics() {
   text_ = TextBuffer{};
   block_ = {};
+  cache_ = {};
+  cacheNext_ = 0;
   files_.FileClose(handle_);
   handle_ = NoHandle;
 }

@@ -46,8 +46,10 @@ class HelpFileReader final : public document::TopicSource {
   document::HelpFile MakeDocument(const CodePage& codePage);
 
   // From here on each TextBlock is read with one request rather than a byte at a time: the
-  // same topics, fewer requests. Obtains the block buffer. The classic run keeps the byte
-  // requests, whose order its tests pin.
+  // same topics, fewer requests. Obtains the block buffer. Topics that share a block then take
+  // it from the last few read, decoded and parsed once (a file's thousands of topics may point
+  // at a few blocks), without reading it again. The classic run keeps the byte requests and
+  // reads every topic's block, as the order of its requests is pinned by its tests.
   void ReadBlocksWhole();
 
   // Seeks to the topic's TextBlock, decodes it, reads its KeywordBlock and parses the text.
@@ -71,7 +73,21 @@ class HelpFileReader final : public document::TopicSource {
   CrossRefs refs_;
   document::Topic topic_;
 
+  // The topics last read whole-block, by their block and whether tokens were read: at most
+  // `CacheMost` of them, each of at most `CacheBytes / CacheMost`, taken in turn.
+  struct Cached {
+    std::int32_t offset = 0;
+    bool tokens = false;
+    document::Topic topic;
+  };
+  static constexpr std::size_t CacheMost = 16;
+  static constexpr std::size_t CacheBytes = std::size_t{4} << 20;
+  std::vector<Cached> cache_;
+  std::size_t cacheNext_ = 0;
+
   const document::Topic& Read(std::uint16_t number, bool tokens);
+  bool FromCache(std::uint16_t number, bool tokens);
+  void Keep(bool tokens);
 };
 
 }  // namespace helpforge

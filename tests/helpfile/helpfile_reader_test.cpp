@@ -176,6 +176,36 @@ TEST(Reader, BlocksReadWholeGiveTheSameTopics) {
   EXPECT_GT(compared, whole.size());  // most lengths still hold topics to compare
 }
 
+// Read whole-block, a topic whose block was read lately is taken from the reader's own copy,
+// without a request; it is the topic a reading of the block gives, under its own number, its
+// cut told again. Outlines and whole topics are kept apart.
+TEST(Reader, SharedBlocksReadWholeAreReadOnce) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0), TopicAt(1), TopicAt(0), TopicAt(0)});
+  builder.AddTopic("\x05program P;\x05" + std::string(TextLimit + 10, 'a'), {1});
+  builder.AddTopic("Second");
+  Opened opened(builder.Build());
+  opened.Read();
+  opened.reader.ReadBlocksWhole();
+  const document::Topic first = opened.reader.ReadTopic(0);
+  opened.reader.ReadTopic(1);
+  opened.platform.ClearRequests();
+  const document::Topic& again = opened.reader.ReadTopic(2);
+  EXPECT_TRUE(opened.platform.Requests().empty());
+  EXPECT_EQ(again.number, 2);
+  EXPECT_EQ(again.text, first.text);
+  EXPECT_EQ(again.targets, first.targets);
+  ASSERT_EQ(again.code.size(), 1U);
+  EXPECT_EQ(again.code[0].tokens.size(), first.code[0].tokens.size());
+  ASSERT_EQ(again.diagnostics.size(), 1U);
+  EXPECT_EQ(again.diagnostics[0].topic, 2);
+  EXPECT_EQ(opened.recorder.said.back(), "cut 2");
+  // An outline is no whole topic: its block is read for it.
+  EXPECT_TRUE(opened.reader.ReadTopicOutline(3).code[0].tokens.empty());
+  EXPECT_FALSE(opened.platform.Requests().empty());
+}
+
 // The outline of a topic is the topic with no tokens in its code examples: the same text,
 // pieces and examples' places, for a pass that looks at headings and links only.
 TEST(Reader, AnOutlineIsTheTopicWithoutTokens) {
