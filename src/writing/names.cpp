@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
 
 #include "codepage/codepage.h"
+#include "support/text.h"
 #include "writing/shared.h"
 
 namespace helpforge::writing {
@@ -33,9 +33,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::string TopicNumberName(std::uint16_t topic) {
-  std::array<char, 16> digits{};
-  std::snprintf(digits.data(), digits.size(), "topic 0x%04X", topic);
-  return digits.data();
+  return "topic 0x" + HexWord(topic);
 }
 
 }  // namespace
@@ -151,18 +149,28 @@ std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
     // number, tells every topic apart.
     for (std::size_t way = 0; way < Ways && !open.empty(); ++way) {
       std::vector<std::string> values;
-      std::unordered_map<std::string_view, std::size_t> uses;
       values.reserve(open.size());
       for (const Place& place : open) {
         values.push_back(Way(way, place.topic));
         if (values.back() == name) values.back().clear();
       }
-      for (const std::string& value : values) {
-        if (!value.empty()) ++uses[value];
+      // A value tells its topic apart where no other topic in question has it: sorted, such a
+      // value stands alone between its neighbours. (Sorting the few values of one name costs
+      // less than hashing them, and a page's lists are short.)
+      std::vector<std::uint32_t> byValue(values.size());
+      std::iota(byValue.begin(), byValue.end(), 0U);
+      std::sort(byValue.begin(), byValue.end(),
+                [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
+      std::vector<char> alone(values.size(), 0);
+      for (std::size_t k = 0; k < byValue.size(); ++k) {
+        const std::string& value = values[byValue[k]];
+        const bool sameBefore = k > 0 && values[byValue[k - 1]] == value;
+        const bool sameAfter = k + 1 < byValue.size() && values[byValue[k + 1]] == value;
+        alone[byValue[k]] = static_cast<char>(!value.empty() && !sameBefore && !sameAfter);
       }
       std::vector<Place> still;
       for (std::size_t k = 0; k < open.size(); ++k) {
-        if (values[k].empty() || uses[values[k]] != 1) {
+        if (alone[k] == 0) {
           still.push_back(open[k]);
           continue;
         }
