@@ -26,6 +26,9 @@
 #    every format and for the generator, against 4.4.
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
 #    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
+# 6. Where Hugo is installed (the Debian package `hugo`): a static-site generator with minimal
+#    templates over the Markdown export of "large" (size 4N), against the site of the same
+#    file, RUNS pairs; one more line for comparison, no target.
 #
 # Exits 0 when everything ran (a missed target is reported, not an error); 1 when something
 # failed to run.
@@ -154,7 +157,7 @@ for kind in large worst; do
   rm -rf "$run"
   per_file=$(awk -v c="$calls" -v p="$pages" 'BEGIN {printf "%.2f", c / p}')
   case $format in
-    classic | site)
+    classic | option-classic | site)
       budget=$((8 * pages + (inbytes + written + 32767) / 32768 + 200))
       printf 'system calls: %d, %s per output file; budget %d (target: %s)\n' "$calls" \
         "$per_file" "$budget" "$(verdict "$format $kind system calls" "$calls" "$budget")"
@@ -166,7 +169,10 @@ for kind in large worst; do
   mkdir "$run"
   (cd "$run" && exec /usr/bin/time -v -o "$work/time.txt" "$conv" "${fmt_args[@]}" "$input" >console.txt)
   rss=$(awk -F: '/Maximum resident set size/ {print $2 + 0}' "$work/time.txt")
+  user=$(awk -F: '/User time \(seconds\)/ {print $2 + 0}' "$work/time.txt")
+  system=$(awk -F: '/System time \(seconds\)/ {print $2 + 0}' "$work/time.txt")
   rm -rf "$run"
+  printf 'user time: %s s, system time: %s s (one run)\n' "$user" "$system"
   # Outside the classic run "worst" holds the most topics a body allows, each named in the
   # contents, the tables or the search data: it may take twice the memory.
   limit=16384
@@ -247,6 +253,44 @@ t_show=$(median <"$work/t-show")
 t_cat=$(median <"$work/t-cat")
 ratio=$(awk -v a="$t_show" -v b="$t_cat" 'BEGIN {printf "%.3f", a / b}')
 echo "wall time: --show $t_show s, cat $t_cat s (medians of $runs): ratio $ratio (target <= 5: $(verdict "lookup wall time" "$ratio" 5))"
+
+if command -v hugo >/dev/null; then
+  echo
+  echo "== hugo over the Markdown export: large, size $((4 * large_n))"
+  site=$work/hugo
+  mkdir -p "$site/content" "$site/layouts/_default"
+  printf 'baseURL = "http://localhost/"\ndisableKinds = ["taxonomy", "term", "RSS", "sitemap"]\n[markup.goldmark.renderer]\nunsafe = true\n' \
+    >"$site/hugo.toml"
+  printf '<!doctype html><title>{{ .Title }}</title>{{ .Content }}\n' \
+    >"$site/layouts/_default/single.html"
+  printf '<!doctype html><title>{{ .Title }}</title>{{ range .Pages }}<a href="{{ .RelPermalink }}">{{ .Title }}</a>{{ end }}\n' \
+    >"$site/layouts/_default/list.html"
+  "$conv" -q -f markdown -o "$site/content/help" "$input"
+  : >"$work/t-hugo"
+  : >"$work/t-site"
+  for ((i = 0; i < runs; i++)); do
+    order="hugo site"
+    ((i % 2 == 0)) || order="site hugo"
+    for which in $order; do
+      rm -rf "$work/run"
+      mkdir "$work/run"
+      sync
+      start=$EPOCHREALTIME
+      if [ "$which" = hugo ]; then
+        hugo --quiet --source "$site" --destination "$work/run/public" >/dev/null
+      else
+        (cd "$work/run" && exec "$conv" -q --format site "$input" >/dev/null)
+      fi
+      end=$EPOCHREALTIME
+      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+    done
+  done
+  rm -rf "$work/run"
+  t_hugo=$(median <"$work/t-hugo")
+  t_site=$(median <"$work/t-site")
+  ratio=$(awk -v a="$t_hugo" -v b="$t_site" 'BEGIN {printf "%.2f", a / b}')
+  echo "wall time: hugo $t_hugo s, helpforge --format site $t_site s (medians of $runs): hugo takes $ratio times the site's (no target)"
+fi
 
 echo
 if [ -s "$work/missed" ]; then
