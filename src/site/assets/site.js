@@ -50,6 +50,7 @@
   var SnippetAfter = 90;
 
   var CombiningMarks = /\p{M}/gu;
+  var FinalSigma = /\u03c2/g;
   var AsciiOnly = /^[\x00-\x7f]*$/;
   // A word is a run of letters and digits; marks belong to the letter they follow, so a text
   // splits into the same words before folding as after it.
@@ -63,7 +64,10 @@
   function lightChar(ch) {
     var folded = lightChars.get(ch);
     if (folded === undefined) {
-      folded = ch.normalize('NFD').replace(CombiningMarks, '').toLowerCase();
+      // One character lowered alone gives no final sigma, which the reader may type: as the
+      // other sigma, case does not count.
+      folded = ch.normalize('NFD').replace(CombiningMarks, '').toLowerCase()
+        .replace(FinalSigma, '\u03c3');
       lightChars.set(ch, folded);
     }
     return folded;
