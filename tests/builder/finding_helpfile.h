@@ -2,9 +2,10 @@
 // terminal's lookup alike (tests/finding/cases.json holds what each query finds in it):
 // keywords and headings with typos a reader makes (WriteLn, TDialog), German words with umlaut
 // and sharp s beside their spellings in plain letters, methods of one name in several objects,
-// a heading that no keyword names, and for the ranking one word as an exact keyword, an exact
-// heading, the start of a keyword, a near spelling and in the text alone (that page is long,
-// its word far down, in a link and in code, for the marks on an opened hit's page).
+// headings that no keyword names (one of words, one spelt two ways), a keyword of one letter
+// between signs, and for the ranking one word as an exact keyword, an exact heading, the start
+// of a keyword, a near spelling and in the text alone (that page is long, its word far down,
+// in a link and in code, for the marks on an opened hit's page).
 #pragma once
 
 #include <string>
@@ -31,7 +32,7 @@ inline Bytes FindingHelpFile() {
   HelpFileBuilder file;
   file.Compression();
   std::vector<ContextEntry> context;
-  for (std::size_t t = 0; t < 18; ++t)
+  for (std::size_t t = 0; t < 22; ++t)
     context.emplace_back(TopicAt(t));
   file.Context(context);
   // Code page 437: 0x84 is "\u00e4", 0xE1 is "\u00df".
@@ -52,7 +53,8 @@ inline Bytes FindingHelpFile() {
               {"TButton", 6},
               {"TDialog", 2},
               {"Write", 1},
-              {"WriteLn", 0}});
+              {"WriteLn", 0},
+              {"{$I+}", 21}});
   file.AddTopic("WriteLn\r\n=======\r\nWrites its arguments and ends the line.\r\n");
   file.AddTopic("Write\r\n=====\r\nWrites its arguments.\r\n");
   file.AddTopic("TDialog\r\n=======\r\nA window that asks the reader something.\r\n");
@@ -75,6 +77,12 @@ inline Bytes FindingHelpFile() {
   file.AddTopic("Lines\r\n=====\r\nA line ends where WriteLn ends it.\r\n");
   file.AddTopic("Abs\r\n===\r\nThe absolute value.\r\n");
   file.AddTopic("Division durch Null\r\n===================\r\nLaufzeitfehler 200.\r\n");
+  file.AddTopic("Groesse\r\n=======\r\nDas Wort ohne Umlaut.\r\n");
+  file.AddTopic(
+      "Gr\x94\xE1"
+      "e\r\n=====\r\nDas Wort mit Umlaut.\r\n");
+  file.AddTopic("Part I\r\n======\r\nThe first part.\r\n");
+  file.AddTopic("Input checking\r\n==============\r\nWhether a failed read stops.\r\n");
   return file.Build();
 }
 

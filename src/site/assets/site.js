@@ -124,11 +124,12 @@
     return words;
   }
 
-  // What two names are equal under: their folded words, so that "Object.Method" is
-  // "object method"; a name of no word at all ("@", ":=") by its folded self.
+  // What an exact match compares, as the lookup compares it: the whole text folded, so that
+  // "{$I+}" is no exact keyword for "i", nor "TButton.HandleEvent" the exact heading for
+  // "TButton HandleEvent"; only the spaces that typing leaves around and between words do not
+  // count.
   function nameKey(text, folding) {
-    var words = wordsOf(text, folding);
-    return words.length > 0 ? words.join(' ') : folding(text).trim().replace(/\s+/g, ' ');
+    return folding(text).trim().replace(/\s+/g, ' ');
   }
 
   // The edit distance a query word is allowed in keywords and headings, by its letters: a
@@ -303,6 +304,7 @@
   function search(query, most) {
     var key = nameKey(query, fold);
     if (key === '' || names === null) return [];
+    var queryWords = wordsOf(query, fold);
     var light = nameKey(query, lightFold);
     var best = new Map();  // document -> its best hit so far
     var take = function (id, rank, score, terms) {
@@ -319,10 +321,9 @@
         var id = exact[t][e].doc;
         var named = byName.get(id);
         take(id, 2 * t + (exact[t][e].light === light ? 0 : 1), named ? named.score : 0,
-             named ? named.terms : key.split(' '));
+             named ? named.terms : queryWords);
       }
     }
-    var queryWords = key.split(' ');
     // A query of short words only has no near spellings: the second search is spared.
     var near = queryWords.some(function (word) { return tolerance(word) > 0; });
     var found = [begun, near ? names.search(query, { fuzzy: tolerance }) : [],
