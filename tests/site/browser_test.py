@@ -3,9 +3,9 @@
 
 Converts the example, a help file of the shapes a page is set out from, one of names to find
 forgivingly and a hostile help file with --format site, opens the pages from file:// URLs as a
-reader would, and checks the search (its matching, ranking, combo box and the marks on an opened
-hit), the layout at phone width, the dark theme, the copy button, the console, the payloads and
-an accessibility engine's findings.
+reader would, and checks the search (the cases of tests/finding/cases.json, which the lookup
+runs too, its combo box and the marks on an opened hit), the layout at phone width, the dark
+theme, the copy button, the console, the payloads and an accessibility engine's findings.
 
 Exits 77 (the test's SKIP_RETURN_CODE) where Chromium or its driver is not installed, unless
 HELPFORGE_REQUIRE_BROWSER is set (CI sets it, so that the test can never pass unseen there).
