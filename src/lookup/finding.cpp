@@ -62,8 +62,10 @@ bool RankOf(const Query& query, const Named& named, const TextWords& textWords, 
     rank.light = rank.light || keyword->light == query.light;
   }
   if (rank.tier != Tier::ExactKeyword && named.heading != nullptr &&
-      named.heading->folded == query.folded)
+      named.heading->folded == query.folded) {
     rank.tier = Tier::ExactHeading;
+    rank.light = named.heading->light == query.light;
+  }
   if (rank.tier <= Tier::ExactHeading) {
     rank.wholeWords = query.words.size();
     return true;

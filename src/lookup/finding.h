@@ -49,7 +49,7 @@ enum class Tier : std::uint8_t {
 
 struct Rank {
   Tier tier = Tier::Text;
-  bool light = false;  // an exact keyword equal before transliteration: first of its tier
+  bool light = false;  // an exact name equal before transliteration: first of its tier
   std::size_t edits = 0;
   std::size_t wholeWords = 0;
 };

@@ -22,8 +22,12 @@ void AppendLightFolded(std::u32string& out, char32_t c) {
     out += c;
     return;
   }
-  for (utf8proc_ssize_t k = 0; k < count; ++k)
-    out += static_cast<char32_t>(utf8proc_tolower(parts[static_cast<std::size_t>(k)]));
+  for (utf8proc_ssize_t k = 0; k < count; ++k) {
+    const auto lower = static_cast<char32_t>(utf8proc_tolower(parts[static_cast<std::size_t>(k)]));
+    // Greek's lower case has a sigma for the end of a word, which "ΛΟΓΟΣ" lowered one letter
+    // at a time does not give: both are one letter as case does not count.
+    out += lower == U'ς' ? U'σ' : lower;
+  }
 }
 
 // "ß" as "ss" and the transliterations, over text folded for case and accents. One pass does

@@ -11,9 +11,10 @@
 namespace helpforge::text {
 
 // The text compared: canonical decomposition (NFD) with every combining mark dropped, lower
-// case, then "ß" as "ss" and, left to right, "ae", "oe" and "ue" as "a", "o" and "u", so that
-// a German word typed without its umlauts folds as the word with them ("Straße" and "Strasse"
-// are "strasse"). Applied to both sides, for every file whatever its language.
+// case (the final sigma as the other), then "ß" as "ss" and, left to right, "ae", "oe" and
+// "ue" as "a", "o" and "u", so that a German word typed without its umlauts folds as the word
+// with them ("Straße" and "Strasse" are "strasse"). Applied to both sides, for every file
+// whatever its language.
 std::u32string Folded(std::u32string_view text);
 // Case and accents only: how an exact match that needed no transliteration is told apart.
 std::u32string LightFolded(std::u32string_view text);

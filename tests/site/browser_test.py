@@ -3,14 +3,15 @@
 
 Converts the example, a help file of the shapes a page is set out from, one of names to find
 forgivingly and a hostile help file with --format site, opens the pages from file:// URLs as a
-reader would, and checks the search (its matching, ranking, combo box and the marks on an opened
-hit), the layout at phone width, the dark theme, the copy button, the console, the payloads and
-an accessibility engine's findings.
+reader would, and checks the search (the cases of tests/finding/cases.json, which the lookup
+runs too, its combo box and the marks on an opened hit), the layout at phone width, the dark
+theme, the copy button, the console, the payloads and an accessibility engine's findings.
 
 Exits 77 (the test's SKIP_RETURN_CODE) where Chromium or its driver is not installed, unless
 HELPFORGE_REQUIRE_BROWSER is set (CI sets it, so that the test can never pass unseen there).
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -24,6 +25,7 @@ CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 ARGS = None
+CASES = None  # tests/finding/cases.json
 
 # The example's first code example, as the help file holds it (CP437, CR LF as LF).
 EXAMPLE_CODE = """program Greeting;
@@ -315,37 +317,27 @@ class SiteInBrowser(unittest.TestCase):
         self.assertEqual(self.axe(), [], "a topic page with the search's hits open, one chosen")
 
     # --- finding forgivingly -----------------------------------------------------------------
-    def test_forgiving_matching_and_ranking(self):
+    def test_the_table_of_finding_cases(self):
+        """The cases the lookup runs too (tests/finding/cases.json), typed into the box."""
         self.open(self.finding, "index.html")
-        first = [
-            ("WritLn", "WriteLn"),  # one edit in four to six letters
-            ("TDialgo", "TDialog"),  # two from seven
-            ("Aufzaehlungstyp", "Aufz\u00e4hlungstyp"),  # transliterated
-            ("Aufzaehl", "Aufz\u00e4hlungstyp"),  # and begun, as one types
-            ("TButton.HandleEvent", "TButton.HandleEvent"),
-            ("TButton HandleEvent", "TButton.HandleEvent"),
-            ("HandleEvent TButton", "TButton.HandleEvent"),
-            ("tbutton.handlevent", "TButton.HandleEvent"),  # a typo in one of the words
-        ]
-        for query, title in first:
-            with self.subTest(query=query):
-                self.assertEqual(self.search(query)[:1], [title])
-        exactly = [
-            # Both spellings match; the one spelt as typed comes first.
-            ("strasse", ["Strasse", "Stra\u00dfe"]),
-            ("STRASSE", ["Strasse", "Stra\u00dfe"]),
-            ("Stra\u00dfe", ["Stra\u00dfe", "Strasse"]),
-            # Exact keyword, exact heading, a keyword begun, one edit away, the text alone.
-            ("color", ["Colors of the screen", "Color", "ColorTable", "Colour", "Palette"]),
-            ("HandleEvent TButton", ["TButton.HandleEvent"]),  # every word must match
-            ("Abz", []),  # below four letters no edit is allowed ("Abs")
-            ("WrtLn", []),  # two edits in five letters
-            ("sixte", ["Colors of the screen"]),  # the text is found by its words begun
-            ("sixten", []),  # but not by a near spelling
-        ]
-        for query, titles in exactly:
-            with self.subTest(query=query):
-                self.assertEqual(self.search(query), titles)
+        for case in CASES["cases"]:
+            if case.get("side", "site") != "site":
+                continue
+            with self.subTest(query=case["query"], why=case.get("why")):
+                found = self.search(case["query"])
+                if "first" in case:
+                    self.assertEqual(found[:len(case["first"])], case["first"])
+                else:
+                    self.assertEqual(found, case["hits"])
+
+    def test_the_fold_is_the_tables(self):
+        self.open(self.finding, "index.html")
+        texts = [row[0] for row in CASES["folds"]]
+        folded = self.driver.execute_script(
+            "return arguments[0].map(t => self.helpforgeFold(t));", texts)
+        for (text, expected), got in zip(CASES["folds"], folded):
+            with self.subTest(text=text):
+                self.assertEqual(got, expected)
 
     def test_search_page_leaves_the_dropdown_closed(self):
         from selenium.webdriver.common.by import By
@@ -609,13 +601,16 @@ class SiteInBrowser(unittest.TestCase):
 
 
 def main():
-    global ARGS
+    global ARGS, CASES
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--helpforge", required=True)
     parser.add_argument("--helpfiles", required=True)
     parser.add_argument("--example", required=True)
     parser.add_argument("--axe", required=True)
+    parser.add_argument("--cases", required=True)
     ARGS, rest = parser.parse_known_args()
+    with open(ARGS.cases, encoding="utf-8") as cases:
+        CASES = json.load(cases)
     if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
         print(CHROMIUM + " or " + CHROMEDRIVER + " is not installed")
         return 1 if os.environ.get("HELPFORGE_REQUIRE_BROWSER") else 77

@@ -9,11 +9,8 @@
 // table wider than 80 columns. The test checks its pages at phone width; the README's
 // screenshots show them.
 //
-// The one of names the search must find forgivingly: keywords and headings with typos a reader
-// makes (WriteLn, TDialog), German words with umlaut and sharp s beside their spellings in
-// plain letters, methods of one name in several objects, and for the ranking one word as an
-// exact keyword, an exact heading, the start of a keyword, a near spelling and in the text
-// alone (that page is long, its word far down, in a link and in code, for the marks).
+// The one of names the search must find forgivingly (builder/finding_helpfile.h), which the
+// table of finding's cases runs against.
 //
 // The one of groups: headings that form groups (`TButton.Draw`, `Error 2`, `File│Open`) beside
 // topics of no group, and two topics of one heading that their first lines tell apart, for the
@@ -28,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/finding_helpfile.h"
 #include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
 
@@ -138,69 +136,6 @@ std::vector<std::uint8_t> Shapes() {
   return file.Build();
 }
 
-// The page of a word that only its text holds, far below its start.
-std::string Palette() {
-  std::string text = "Palette\r\n=======\r\n";
-  for (int n = 1; n <= 40; ++n) {
-    text += "Paragraph " + std::to_string(n) + " of the palette says nothing to look for.\r\n\r\n";
-  }
-  text +=
-      "Each entry sets the color of the pen; see the \x02"
-      "color table\x02.\r\n"
-      "\x05Pen.Color := Red;\x05\r\n";
-  return text;
-}
-
-std::vector<std::uint8_t> Finding() {
-  HelpFileBuilder file;
-  file.Compression();
-  std::vector<helpforge::tph::ContextEntry> context;
-  for (std::size_t t = 0; t < 17; ++t)
-    context.emplace_back(TopicAt(t));
-  file.Context(context);
-  // Code page 437: 0x84 is "\u00e4", 0xE1 is "\u00df".
-  file.Index({{"Abs", 16},
-              {"Aufz\x84hlungstyp", 7},
-              {"Color", 10},
-              {"ColorTable", 12},
-              {"Colour", 13},
-              {"HandleEvent", 3},
-              {"HandleEvent", 4},
-              {"HandleEvent", 5},
-              {"Palette", 14},
-              {"Pen", 11},
-              {"Strasse", 9},
-              {"Stra\xE1"
-               "e",
-               8},
-              {"TButton", 6},
-              {"TDialog", 2},
-              {"Write", 1},
-              {"WriteLn", 0}});
-  file.AddTopic("WriteLn\r\n=======\r\nWrites its arguments and ends the line.\r\n");
-  file.AddTopic("Write\r\n=====\r\nWrites its arguments.\r\n");
-  file.AddTopic("TDialog\r\n=======\r\nA window that asks the reader something.\r\n");
-  file.AddTopic("TDialog.HandleEvent\r\n===================\r\nAnswers the dialog's events.\r\n");
-  file.AddTopic("TButton.HandleEvent\r\n===================\r\nAnswers a press.\r\n");
-  file.AddTopic("TView.HandleEvent\r\n=================\r\nAnswers the view's events.\r\n");
-  file.AddTopic("TButton\r\n=======\r\nSomething to press.\r\n");
-  file.AddTopic(
-      "Aufz\x84hlungstyp\r\n==============\r\nEin Aufz\x84hlungstyp z\x84hlt seine Werte "
-      "auf.\r\n");
-  file.AddTopic(
-      "Stra\xE1"
-      "e\r\n======\r\nEin Weg in einer Stadt.\r\n");
-  file.AddTopic("Strasse\r\n=======\r\nThe same word as the Swiss write it.\r\n");
-  file.AddTopic("Colors of the screen\r\n====================\r\nThere are sixteen.\r\n");
-  file.AddTopic("Color\r\n=====\r\nWhat the pen draws with.\r\n");
-  file.AddTopic("ColorTable\r\n==========\r\nMaps numbers to hues.\r\n");
-  file.AddTopic("Colour\r\n======\r\nThe word as spelt in Britain.\r\n");
-  file.AddTopic(Palette(), {12});
-  file.AddTopic("Lines\r\n=====\r\nA line ends where WriteLn ends it.\r\n");
-  file.AddTopic("Abs\r\n===\r\nThe absolute value.\r\n");
-  return file.Build();
-}
-
 std::vector<std::uint8_t> Groups() {
   HelpFileBuilder file;
   file.Compression();
@@ -249,8 +184,9 @@ int main(int argc, char** argv) {
                  "GERMAN.TPH]\n";
     return 1;
   }
-  const bool written = Write(argv[1], Payloads()) && Write(argv[2], Shapes()) &&
-                       (argc == 3 || (Write(argv[3], Finding()) && Write(argv[4], Groups()) &&
-                                      Write(argv[5], helpforge::tph::GermanHelpFile())));
+  const bool written =
+      Write(argv[1], Payloads()) && Write(argv[2], Shapes()) &&
+      (argc == 3 || (Write(argv[3], helpforge::tph::FindingHelpFile()) &&
+                     Write(argv[4], Groups()) && Write(argv[5], helpforge::tph::GermanHelpFile())));
   return written ? 0 : 1;
 }

@@ -50,6 +50,7 @@
   var SnippetAfter = 90;
 
   var CombiningMarks = /\p{M}/gu;
+  var FinalSigma = /\u03c2/g;
   var AsciiOnly = /^[\x00-\x7f]*$/;
   // A word is a run of letters and digits; marks belong to the letter they follow, so a text
   // splits into the same words before folding as after it.
@@ -63,7 +64,10 @@
   function lightChar(ch) {
     var folded = lightChars.get(ch);
     if (folded === undefined) {
-      folded = ch.normalize('NFD').replace(CombiningMarks, '').toLowerCase();
+      // One character lowered alone gives no final sigma, which the reader may type: as the
+      // other sigma, case does not count.
+      folded = ch.normalize('NFD').replace(CombiningMarks, '').toLowerCase()
+        .replace(FinalSigma, '\u03c3');
       lightChars.set(ch, folded);
     }
     return folded;
@@ -82,6 +86,8 @@
   function fold(text) {
     return lightFold(text).replace(/\u00df/g, 'ss').replace(Transliterated, '$1');
   }
+  // For tests: the fold the lookup's must agree with.
+  self.helpforgeFold = fold;
 
   // A text folded as `fold` folds it, with the place in `text` of each folded character, for
   // marking a match inside the text the reader sees.
@@ -118,11 +124,12 @@
     return words;
   }
 
-  // What two names are equal under: their folded words, so that "Object.Method" is
-  // "object method"; a name of no word at all ("@", ":=") by its folded self.
+  // What an exact match compares, as the lookup compares it: the whole text folded, so that
+  // "{$I+}" is no exact keyword for "i", nor "TButton.HandleEvent" the exact heading for
+  // "TButton HandleEvent"; only the spaces that typing leaves around and between words do not
+  // count.
   function nameKey(text, folding) {
-    var words = wordsOf(text, folding);
-    return words.length > 0 ? words.join(' ') : folding(text).trim().replace(/\s+/g, ' ');
+    return folding(text).trim().replace(/\s+/g, ' ');
   }
 
   // The edit distance a query word is allowed in keywords and headings, by its letters: a
@@ -130,6 +137,29 @@
   function tolerance(term) {
     var letters = Array.from(term).length;
     return letters < 4 ? 0 : letters <= 6 ? 1 : 2;
+  }
+
+  // The Levenshtein distance of two folded words, counted in code points as the lookup counts
+  // it, where it is at most `bound`; else `bound + 1`.
+  function editDistance(a, b, bound) {
+    a = Array.from(a);
+    b = Array.from(b);
+    if (Math.abs(a.length - b.length) > bound) return bound + 1;
+    var row = [];
+    for (var i = 0; i <= a.length; ++i) row.push(i);
+    for (var j = 1; j <= b.length; ++j) {
+      var diagonal = row[0];
+      row[0] = j;
+      var least = row[0];
+      for (var k = 1; k <= a.length; ++k) {
+        var above = row[k];
+        row[k] = Math.min(above + 1, row[k - 1] + 1, diagonal + (a[k - 1] === b[j - 1] ? 0 : 1));
+        diagonal = above;
+        least = Math.min(least, row[k]);
+      }
+      if (least > bound) return bound + 1;
+    }
+    return Math.min(row[a.length], bound + 1);
   }
 
   var box = document.getElementById('search-box');
@@ -147,6 +177,7 @@
   var byKeyword = null;
   var byHeading = null;
   var foldedTexts = new Map();
+  var foldedNames = new Map();  // document -> the folded words of its keywords and heading
   var loading = false;
   var loadFailed = false;
   var openFirstWhenReady = false;
@@ -233,13 +264,47 @@
     });
   }
 
+  var TextRank = 6;
+
+  function nameWords(doc) {
+    var known = foldedNames.get(doc.id);
+    if (known === undefined) {
+      known = wordsOf(doc.k.join(' ') + ' ' + doc.h, fold);
+      foldedNames.set(doc.id, known);
+    }
+    return known;
+  }
+
+  // How the query's words meet a hit's keywords and heading, as the lookup weighs hits within
+  // a tier of names: the edits its near words take, and how many words stand as typed.
+  function closeness(hit, queryWords) {
+    var words = nameWords(hit.doc);
+    hit.edits = 0;
+    hit.whole = 0;
+    for (var q = 0; q < queryWords.length; ++q) {
+      var word = queryWords[q];
+      if (words.indexOf(word) >= 0) {
+        ++hit.whole;
+      } else if (hit.rank === TextRank - 1 &&
+                 !words.some(function (w) { return w.startsWith(word); })) {
+        var least = tolerance(word) + 1;
+        for (var w = 0; w < words.length; ++w)
+          least = Math.min(least, editDistance(word, words[w], least));
+        hit.edits += least;
+      }
+    }
+  }
+
   // In tiers: the whole query as a keyword, as a heading (in each, a name that differs from the
   // query in case and accents alone before one that needs the German spellings), every word
   // whole or begun in keywords and headings, every word within its edit distance there, then
-  // the text; within a tier by the engine's score.
+  // the text. Within a tier of names as the lookup ranks (fewer edits, more words as typed, the
+  // earlier topic); the text by the engine's score, which weighs how often and where its words
+  // stand.
   function search(query, most) {
     var key = nameKey(query, fold);
     if (key === '' || names === null) return [];
+    var queryWords = wordsOf(query, fold);
     var light = nameKey(query, lightFold);
     var best = new Map();  // document -> its best hit so far
     var take = function (id, rank, score, terms) {
@@ -256,11 +321,11 @@
         var id = exact[t][e].doc;
         var named = byName.get(id);
         take(id, 2 * t + (exact[t][e].light === light ? 0 : 1), named ? named.score : 0,
-             named ? named.terms : key.split(' '));
+             named ? named.terms : queryWords);
       }
     }
     // A query of short words only has no near spellings: the second search is spared.
-    var near = key.split(' ').some(function (word) { return tolerance(word) > 0; });
+    var near = queryWords.some(function (word) { return tolerance(word) > 0; });
     var found = [begun, near ? names.search(query, { fuzzy: tolerance }) : [],
                  texts !== null ? texts.search(query) : []];
     for (var f = 0; f < found.length; ++f) {
@@ -268,7 +333,14 @@
         take(found[f][i].id, 4 + f, found[f][i].score, found[f][i].terms);
     }
     var ranked = Array.from(best.values());
-    ranked.sort(function (a, b) { return a.rank - b.rank || b.score - a.score; });
+    for (var r = 0; r < ranked.length; ++r) {
+      if (ranked[r].rank < TextRank) closeness(ranked[r], queryWords);
+    }
+    ranked.sort(function (a, b) {
+      if (a.rank !== b.rank) return a.rank - b.rank;
+      if (a.rank === TextRank) return b.score - a.score;
+      return a.edits - b.edits || b.whole - a.whole || a.doc.id - b.doc.id;
+    });
     return ranked.slice(0, most);
   }
 
