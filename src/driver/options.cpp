@@ -310,8 +310,11 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
 std::string UsageText() {
   return "Usage: helpforge FILE.TPH\n"
          "       helpforge [OPTION]... FILE.TPH\n"
+         "       helpforge -f site -o DIR [OPTION]... FILE.TPH FILE.TPH...\n"
          "Convert a TPH help file. Without options, write the classic pages into a directory\n"
-         "named after the help file's title, in HelpForge's classic format.\n"
+         "named after the help file's title, in HelpForge's classic format. Several help\n"
+         "files make one site, a shelf: each file's site in DIR/NAME-site/, a start page that\n"
+         "lists them and one search across all; a file that is rejected is left out.\n"
          "\n"
          "  -f, --format FORMAT   classic (the default), site, markdown or json\n"
          "  -o, --output PATH     where to write (default: the help file's name without its\n"
@@ -341,11 +344,11 @@ std::string UsageText() {
          "  -V, --version         show the version and end\n"
          "      --                end the options\n"
          "\n"
-         "Exit codes: 0 done, 1 not a help file or unreadable, 16 nothing to show (lookup),\n"
-         "64 a usage error or the input named as the output, 73 a directory that is not\n"
-         "HelpForge's output, 141 standard output closed by its reader, 203 out of memory,\n"
-         "and the error number of an output failure from HelpForge's own table (see\n"
-         "helpforge(1)).\n";
+         "Exit codes: 0 done, 1 not a help file or unreadable (also one of a shelf's, the\n"
+         "others written), 16 nothing to show (lookup), 64 a usage error or the input named\n"
+         "as the output, 73 a directory that is not HelpForge's output, 141 standard output\n"
+         "closed by its reader, 203 out of memory, and the error number of an output failure\n"
+         "from HelpForge's own table (see helpforge(1)).\n";
 }
 
 }  // namespace helpforge
