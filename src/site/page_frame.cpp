@@ -178,15 +178,11 @@ void WritePageStart(output::File& out, const Frame& frame, std::string_view page
        "<meta name=\"color-scheme\" content=\"light dark\">\n"
        "<title>",
        pageTitleHtml, pageTitleHtml.empty() ? "" : " \xE2\x80\x93 ", frame.titleHtml,
-       "</title>\n"
-       "<link rel=\"stylesheet\" href=\"",
-       frame.root, "site.css\">\n"});
+       "</title>\n"});
+  out.Add({"<link rel=\"stylesheet\" href=\"", frame.root, "site.css\">\n"});
   // The shelf's list of help files comes first: the site's script searches them all.
   if (shelf) out.Add({"<script src=\"", frame.root, ShelfListFile, "\" defer></script>\n"});
-  out.Add({"<script src=\"", frame.root,
-           "site.js\" defer></script>\n"
-           "</head>\n"
-           "<body>\n"});
+  out.Add({"<script src=\"", frame.root, "site.js\" defer></script>\n</head>\n<body>\n"});
   out.Add({"<a class=\"skip\" href=\"#main\">", words.skipToText, "</a>\n"});
   out.Add({"<header class=\"site\">\n<a class=\"home\" href=\"index.html\">", frame.titleHtml,
            "</a>\n"});
