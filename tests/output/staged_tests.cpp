@@ -314,6 +314,23 @@ TEST(StagedOutput, AShelfIsReplacedAsOneOutput) {
   EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{});
 }
 
+// A help file put into a directory of an earlier shelf would go with that directory: the run
+// is refused before anything is written.
+TEST(StagedOutput, AShelfNeverTakesAHelpFileAwayWithItsEarlierDirectories) {
+  MemoryPlatform platform;
+  AddShelved(platform);
+  ASSERT_EQ(Exit(platform, {"-f", "site", "-o", "OUT", "A.TPH", "B.TPH"}), 0);
+  platform.AddFile("OUT\\B-site\\C.TPH", Guide(4));
+  const std::map<std::string, std::string> before = FilesIn(platform, "OUT");
+  EXPECT_EQ(Exit(platform, {"-f", "site", "-o", "OUT", "A.TPH", "OUT\\B-site\\C.TPH"}), 64);
+  EXPECT_NE(platform.ErrorText().find(
+                "helpforge: OUT/B-site/C.TPH: the input would be overwritten by the output\n"),
+            std::string::npos)
+      << platform.ErrorText();
+  EXPECT_EQ(FilesIn(platform, "OUT"), before);
+  EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{});
+}
+
 // A marker that cannot be read is told as the output's file, not as the help file, and the
 // earlier output stays.
 TEST(StagedOutput, AMarkerThatCannotBeReadStopsTheRunWithItsName) {
