@@ -79,6 +79,18 @@ TEST(Shelf, EachHelpFileInItsDirectoryARejectedOneToldAndLeftOut) {
             "file site.js\n");
 }
 
+// A directory's name comes from a file's name, which may hold what a link or markup reads.
+TEST(Shelf, ADirectoryIsOneSegmentOfTheStartPagesLink) {
+  const Shelf shelf = WriteShelf(
+      {{"a\"<b> #1?%.TPH", tph::ChainedHelpFile(1)}, {"B.TPH", tph::ChainedHelpFile(1)}});
+  ASSERT_EQ(shelf.code, 0) << shelf.errors;
+  EXPECT_TRUE(shelf.files.contains("a\"<b> #1?%-site\\index.html"));
+  EXPECT_TRUE(
+      Holds(shelf.files.at("index.html"), "<a href=\"a%22%3Cb%3E%20%231%3F%25-site/index.html\">"));
+  EXPECT_TRUE(Holds(shelf.files.at("shelf.js"), "[\"a\\\"\\u003cb> #1?%-site\",\"B-site\"]"))
+      << shelf.files.at("shelf.js");
+}
+
 TEST(Shelf, WhenEveryFileIsRejectedNothingIsWritten) {
   const Shelf shelf =
       WriteShelf({{"NOTES.TPH", tph::ToBytes("no help file")}, {"MORE.TPH", tph::ToBytes("")}});
