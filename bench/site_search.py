@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The site's search in Chromium, timed in the browser with performance.now().
 
-  bench/site_search.py HELPFORGE BENCH_GENERATOR [N]
+  bench/site_search.py HELPFORGE BENCH_GENERATOR [N [FILES]]
 
 Converts the "large" bench file of size 4N (N default 2000) with --format site, opens its
 start page from a file:// URL in headless Chromium (Debian's chromium and chromium-driver, as
@@ -10,6 +10,8 @@ the browser test) and measures:
     data, then builds the index of keywords and headings) and typing a letter to the first
     hits on the page; and to the full-text index, built after that in slices;
   - each further keystroke: from the input event to the hits rebuilt and the next frame drawn.
+With FILES above 1, a shelf of that many copies of the file is measured from its start page:
+its search loads every file's search data before the first hits.
 Targets (reported, not asserted): first results within 1 s, each keystroke within 50 ms.
 """
 import os
@@ -59,17 +61,23 @@ def main():
         return 1
     helpforge, generator = sys.argv[1], sys.argv[2]
     n = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
+    files = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     from browser_test import make_driver
 
     work = tempfile.mkdtemp(prefix="helpforge-search.")
     try:
         source = os.path.join(work, "large.tph")
         subprocess.run([generator, "large", str(4 * n), source], check=True)
+        sources = [source]
+        for copy in range(2, files + 1):
+            sources.append(os.path.join(work, f"large{copy}.tph"))
+            shutil.copyfile(source, sources[-1])
         site = os.path.join(work, "site")
-        subprocess.run([helpforge, "-q", "-f", "site", "-o", site, source], check=True)
-        size = os.path.getsize(os.path.join(site, "search-data.js"))
-        documents = sum(1 for name in os.listdir(site) if name[:4].isalnum() and
-                        name.endswith(".html") and len(name) == 9)
+        subprocess.run([helpforge, "-q", "-f", "site", "-o", site] + sources, check=True)
+        directory = site if files == 1 else os.path.join(site, "large-site")
+        size = files * os.path.getsize(os.path.join(directory, "search-data.js"))
+        documents = files * sum(1 for name in os.listdir(directory) if name[:4].isalnum() and
+                                name.endswith(".html") and len(name) == 9)
         driver = make_driver()
         driver.set_script_timeout(60)
         try:
@@ -93,8 +101,9 @@ def main():
         framed = sorted(k[1] for k in keys)
         chromium = subprocess.run(["/usr/bin/chromium", "--version"], capture_output=True,
                                   text=True).stdout.strip()
-        print(f"{chromium}; large, size {4 * n}: {documents} topic pages, "
-              f"search-data.js {size} bytes")
+        shelf = f", a shelf of {files} copies" if files > 1 else ""
+        print(f"{chromium}; large, size {4 * n}{shelf}: {documents} topic pages, "
+              f"search data {size} bytes")
         print(f"first results after focusing: median {firsts[len(firsts) // 2]:.0f} ms, "
               f"worst {firsts[-1]:.0f} ms of {len(firsts)} (target <= 1000 ms); full text searched "
               f"after {complete[len(complete) // 2]:.0f} ms (median)")

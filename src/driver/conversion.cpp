@@ -104,8 +104,7 @@ std::unique_ptr<output::Output> Conversion::MakeOutput(const Format& format,
         directory ? output::FileLayerOutput::Shape::Directory
                   : output::FileLayerOutput::Shape::SingleFile);
   }
-  EntryStatus input;
-  platform_.InspectOpen(reader_.InputHandle(), input);
+  const EntryStatus input = InputStatus();
   if (!directory && target == "-") {
     // Standard output: closed at the start, or the help file itself (`>> GUIDE.TPH`).
     if (const std::uint16_t closed = platform_.ConsoleState(); closed != 0)
@@ -117,7 +116,7 @@ std::unique_ptr<output::Output> Conversion::MakeOutput(const Format& format,
     return std::make_unique<output::ConsoleOutput>(platform_);
   }
   output::Staging staging{target,          directory, std::string(format.name),
-                          staged->version, input,     staged->notAtomic};
+                          staged->version, {input},   staged->notAtomic};
   auto out = std::make_unique<output::StagedOutput>(platform_, std::move(staging));
   out->Begin();
   outputDir = out->StagingPrefix();
@@ -136,12 +135,8 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   const std::unique_ptr<output::Output> out = MakeOutput(format, target, staged, outputDir);
   if (directory) presenter_.WritingInto(target);
   const document::HelpFile file = reader_.MakeDocument(codePage);
-  if (format.wholeBlocks) reader_.ReadBlocksWhole();
-  document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
-  const std::unique_ptr<writing::Writer> writer =
-      format.make({file, *out, files_, outputDir, presenter_.ClassicEvents(), layout_, language_});
   try {
-    const std::size_t written = Drive(format, *writer, file, topics);
+    const std::size_t written = WriteDocument(format, file, *out, outputDir, nullptr);
     out->Commit();
     return {written, file.topics.size()};
   } catch (const RunStop& stop) {
@@ -154,6 +149,31 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
     attempt.Explain(stop, firstFile);
     throw;
   }
+}
+
+std::size_t Conversion::WriteDocument(const Format& format, const document::HelpFile& file,
+                                      output::Sink& sink, const std::string& outputDir,
+                                      site::ShelfEntry* shelf) {
+  if (format.wholeBlocks) reader_.ReadBlocksWhole();
+  document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
+  const std::unique_ptr<writing::Writer> writer = format.make(
+      {file, sink, files_, outputDir, presenter_.ClassicEvents(), layout_, language_, shelf});
+  return Drive(format, *writer, file, topics);
+}
+
+Conversion::Written Conversion::WriteOnShelf(output::Sink& shelf, site::ShelfEntry& entry,
+                                             const CodePage& codePage) {
+  const document::HelpFile file = reader_.MakeDocument(codePage);
+  shelf.CreateDirectory(entry.directory);
+  output::SubdirectorySink sink(shelf, entry.directory);
+  const std::size_t written = WriteDocument(SiteFormat(), file, sink, "", &entry);
+  return {written, file.topics.size()};
+}
+
+EntryStatus Conversion::InputStatus() {
+  EntryStatus input;
+  platform_.InspectOpen(reader_.InputHandle(), input);
+  return input;
 }
 
 }  // namespace helpforge

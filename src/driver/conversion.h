@@ -46,6 +46,12 @@ class Conversion {
   // separator included), a file, or "-" for standard output.
   Written Write(const Format& format, const std::string& target, const CodePage& codePage,
                 const Staged* staged = nullptr);
+  // Writes the help file's site into the directory `entry.directory` of a shelf's output,
+  // which the caller owns, begins and commits; a stop goes to the caller. `entry` is told what
+  // the shelf's start page lists.
+  Written WriteOnShelf(output::Sink& shelf, site::ShelfEntry& entry, const CodePage& codePage);
+  // What the open help file is, so that no output replaces it.
+  EntryStatus InputStatus();
 
   // Option mode stops at a read of the help file that failed, where the classic run reads on
   // (a value a read does not deliver is 0): a `RunStop` "read FILE" with the system's reason.
@@ -74,6 +80,9 @@ class Conversion {
   void CheckReads() const;
   // Tells a failed read of the help file where option mode stops at it; true when it did.
   bool ReadFailed();
+  std::size_t WriteDocument(const Format& format, const document::HelpFile& file,
+                            output::Sink& sink, const std::string& outputDir,
+                            site::ShelfEntry* shelf);
   std::unique_ptr<output::Output> MakeOutput(const Format& format, const std::string& target,
                                              const Staged* staged, std::string& outputDir);
 

@@ -45,7 +45,7 @@ constexpr std::array<Format, 4> Table = {{
     {"site", Format::Shape::Directory, "-site", "index.html", ".html", TopicOrder::FactsFirst,
      Reading::Outlines, true,
      [](const WriterSetup& setup) {
-       return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language);
+       return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf);
      }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", ".md", TopicOrder::OnePass,
      Reading::Outlines, true,
@@ -61,6 +61,10 @@ constexpr std::array<Format, 4> Table = {{
 
 const Format& ClassicFormat() {
   return Table.front();
+}
+
+const Format& SiteFormat() {
+  return Table[1];
 }
 
 const Format* FindFormat(std::string_view name) {

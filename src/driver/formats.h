@@ -27,6 +27,7 @@ struct WriterSetup {
   html::ClassicWriteObserver* classicEvents;  // the classic console, or none
   site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
   std::string_view language;  // for the site and the JSON: as given, or empty for the facts'
+  site::ShelfEntry* shelf = nullptr;  // the site's, where it is one of a shelf's
 };
 
 struct Format {
@@ -45,6 +46,8 @@ struct Format {
 
 // The row of the classic pages, the default.
 const Format& ClassicFormat();
+// The row of the site, the one format a shelf of help files is written in.
+const Format& SiteFormat();
 // Null for a name that is no format's.
 const Format* FindFormat(std::string_view name);
 

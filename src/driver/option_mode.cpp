@@ -1,8 +1,11 @@
 #include "driver/option_mode.h"
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "codepage/codepage.h"
 #include "driver/conversion.h"
@@ -52,6 +55,29 @@ void Summarize(Messages& messages, const Format& format, const std::string& targ
                    text::Quoted(directory + "/" + std::string(format.entryFile)));
 }
 
+// The message and exit code of an output of `format` that was not begun; `input` names the
+// help file that it would replace.
+int Refused(Messages& messages, const output::OutputRefusal& refusal, const Format& format,
+            std::string_view input) {
+  if (refusal.reason == output::OutputRefusal::Reason::InputIsOutput) {
+    messages.Error(text::Escaped(input) + ": the input would be overwritten by the output");
+    return UsageErrorCode;
+  }
+  const std::string shown = text::Quoted(SystemPath(refusal.path));
+  messages.Error(shown + " is not empty and holds no " + std::string(format.name) +
+                 " output of HelpForge: it is left as it is; name a new or empty directory "
+                 "with -o, or empty this one");
+  return CannotCreateCode;
+}
+
+Conversion::Staged StagedAs(Messages& messages) {
+  return {std::string(ProgramVersion), [&messages](const std::string& dir) {
+            messages.Warning(text::Quoted(SystemPath(dir)) +
+                             " is replaced file by file, not in one step: a run that "
+                             "fails on the way leaves it part old, part new");
+          }};
+}
+
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,
         RunReport& report) {
   OptionPresenter presenter(messages, options.input, !options.lookup);
@@ -63,30 +89,77 @@ int Run(Platform& platform, const Options& options, const CodePage& codePage, Me
   if (options.lookup) return RunLookup(messages, conversion, codePage, *options.lookup);
   const std::string target = Target(options, conversion);
   if (options.format->shape == Format::Shape::Directory) report.outputDirectory = target;
-  const Conversion::Staged staged{
-      std::string(ProgramVersion), [&messages](const std::string& dir) {
-        messages.Warning(text::Quoted(SystemPath(dir)) +
-                         " is replaced file by file, not in one step: a run that "
-                         "fails on the way leaves it part old, part new");
-      }};
+  const Conversion::Staged staged = StagedAs(messages);
   Conversion::Written written;
   try {
     written = conversion.Write(*options.format, target, codePage, &staged);
   } catch (const output::OutputRefusal& refusal) {
-    if (refusal.reason == output::OutputRefusal::Reason::InputIsOutput) {
-      messages.Error(text::Escaped(options.input) +
-                     ": the input would be overwritten by the output");
-      return UsageErrorCode;
-    }
-    const std::string shown = text::Quoted(SystemPath(refusal.path));
-    messages.Error(shown + " is not empty and holds no " + std::string(options.format->name) +
-                   " output of HelpForge: it is left as it is; name a new or empty directory "
-                   "with -o, or empty this one");
-    return CannotCreateCode;
+    return Refused(messages, refusal, *options.format, options.input);
   }
   report.pagesWritten = written.files;
   Summarize(messages, *options.format, target, written.files, written.topics);
   return 0;
+}
+
+// One help file of a shelf, open while the shelf is written.
+struct Shelved {
+  Shelved(Platform& platform, Messages& messages, const std::string& input)
+      : presenter(messages, input, true), conversion(platform, presenter) {}
+
+  OptionPresenter presenter;
+  Conversion conversion;
+  site::ShelfEntry entry;
+};
+
+// Several help files into one site: each is opened and checked first, a rejected one told and
+// left out; the others' sites and the shelf's own files are written into one staged output,
+// put in place in one step. A rejected file makes the exit code its own (1), the shelf of
+// the others written all the same.
+int RunShelf(Platform& platform, const Options& options, const CodePage& codePage,
+             Messages& messages, RunReport& report) {
+  std::vector<std::unique_ptr<Shelved>> shelf;
+  std::vector<EntryStatus> inputs;
+  int code = 0;
+  for (const Options::Shelved& file : options.shelf) {
+    auto one = std::make_unique<Shelved>(platform, messages, file.input);
+    one->conversion.StopAtReadFailure();
+    one->conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
+    if (options.language) one->conversion.SetLanguage(*options.language);
+    if (!one->conversion.Open(file.input)) {
+      code = RejectedCode;
+      continue;
+    }
+    inputs.push_back(one->conversion.InputStatus());
+    one->entry.directory = file.directory;
+    shelf.push_back(std::move(one));
+  }
+  if (shelf.empty()) return code;
+  const std::string target = *options.output + "\\";
+  report.outputDirectory = target;
+  const Conversion::Staged staged = StagedAs(messages);
+  output::StagedOutput out(platform, {target, true, std::string(SiteFormat().name), staged.version,
+                                      std::move(inputs), staged.notAtomic});
+  try {
+    out.Begin();
+  } catch (const output::OutputRefusal& refusal) {
+    return Refused(messages, refusal, SiteFormat(), SystemPath(refusal.path));
+  }
+  std::size_t files = 0;
+  try {
+    std::vector<site::ShelfEntry> entries;
+    for (const std::unique_ptr<Shelved>& one : shelf) {
+      files += one->conversion.WriteOnShelf(out, one->entry, codePage).files;
+      entries.push_back(one->entry);
+    }
+    files += site::WriteShelf(out, entries, options.language.value_or(""));
+    out.Commit();
+  } catch (const RunStop& stop) {
+    out.Abort();
+    throw RunStop(stop.Code(), out.Shown(stop.Where()), stop.SystemError());
+  }
+  report.pagesWritten = files;
+  Summarize(messages, SiteFormat(), target, files, 0);
+  return code;
 }
 
 }  // namespace
@@ -117,6 +190,7 @@ int RunOptionMode(Platform& platform, std::span<const std::string> arguments, Ru
   }
   try {
     try {
+      if (!options.shelf.empty()) return RunShelf(platform, options, *codePage, messages, report);
       return Run(platform, options, *codePage, messages, report);
     } catch (const std::bad_alloc&) {
       StopRun(OutOfMemoryCode, "obtain memory");

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/directory.h"
 #include "text/terminal.h"
 
 namespace helpforge {
@@ -223,13 +224,44 @@ std::string TakeOption(int value, std::string_view written, Options& options,
   return "";
 }
 
+// Names equal but for the case of ASCII letters: a site is often copied to a system that does
+// not tell them apart.
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Several help files: a shelf, checked before anything is read or written.
+std::string TakeShelf(const std::vector<std::string>& files, Options& options) {
+  if (options.lookup)
+    return "the lookup reads one help file, not " + text::Quoted(files[1]) + " as well";
+  if (options.format->name != "site")
+    return "several help files make a shelf, which only --format site writes; " +
+           text::Quoted(files[1]) + " is one too many for --format " +
+           std::string(options.format->name);
+  if (!options.output) return "a shelf of several help files needs -o DIR to write it into";
+  for (const std::string& file : files) {
+    std::string directory = OutputDirectoryName("", file) + std::string(SiteFormat().defaultSuffix);
+    for (const Options::Shelved& before : options.shelf) {
+      if (SameName(before.directory, directory))
+        return text::Quoted(before.input) + " and " + text::Quoted(file) +
+               " would both be written into " + text::Quoted(directory) +
+               " on the shelf: rename one of them";
+    }
+    options.shelf.push_back({file, std::move(directory)});
+  }
+  return "";
+}
+
 // The help file and the output path, once every option is read.
 std::string TakeFiles(const std::vector<std::string>& files, Options& options) {
   if (options.help || options.version) return "";
   if (files.empty()) return "no help file named";
-  if (files.size() > 1)
-    return "one help file at a time, not " + text::Quoted(files[1]) + " as well";
   if (options.output && options.output->empty()) return "an empty output path";
+  if (files.size() > 1) {
+    if (std::string error = TakeShelf(files, options); !error.empty()) return error;
+  }
   // Only the site has a choice of layout; a layout given to another format would be ignored.
   if (options.layout && options.format->name != "site")
     return "--layout sets out the site's pages: it goes with --format site";
@@ -278,8 +310,11 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
 std::string UsageText() {
   return "Usage: helpforge FILE.TPH\n"
          "       helpforge [OPTION]... FILE.TPH\n"
+         "       helpforge -f site -o DIR [OPTION]... FILE.TPH FILE.TPH...\n"
          "Convert a TPH help file. Without options, write the classic pages into a directory\n"
-         "named after the help file's title, in HelpForge's classic format.\n"
+         "named after the help file's title, in HelpForge's classic format. Several help\n"
+         "files make one site, a shelf: each file's site in DIR/NAME-site/, a start page that\n"
+         "lists them and one search across all; a file that is rejected is left out.\n"
          "\n"
          "  -f, --format FORMAT   classic (the default), site, markdown or json\n"
          "  -o, --output PATH     where to write (default: the help file's name without its\n"
@@ -309,11 +344,11 @@ std::string UsageText() {
          "  -V, --version         show the version and end\n"
          "      --                end the options\n"
          "\n"
-         "Exit codes: 0 done, 1 not a help file or unreadable, 16 nothing to show (lookup),\n"
-         "64 a usage error or the input named as the output, 73 a directory that is not\n"
-         "HelpForge's output, 141 standard output closed by its reader, 203 out of memory,\n"
-         "and the error number of an output failure from HelpForge's own table (see\n"
-         "helpforge(1)).\n";
+         "Exit codes: 0 done, 1 not a help file or unreadable (also one of a shelf's, the\n"
+         "others written), 16 nothing to show (lookup), 64 a usage error or the input named\n"
+         "as the output, 73 a directory that is not HelpForge's output, 141 standard output\n"
+         "closed by its reader, 203 out of memory, and the error number of an output failure\n"
+         "from HelpForge's own table (see helpforge(1)).\n";
 }
 
 }  // namespace helpforge

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/formats.h"
 #include "lookup/lookup.h"
@@ -28,7 +29,14 @@ struct Options {
   bool quiet = false;
   bool help = false;
   bool version = false;
-  std::string input;
+  std::string input;  // the first where there are several
+  // Several help files make a shelf, of the site alone: each help file's site in a directory of
+  // the output named as its own output would be by default ("GUIDE-site").
+  struct Shelved {
+    std::string input;
+    std::string directory;
+  };
+  std::vector<Shelved> shelf;  // empty for one help file
   // --show, --search, --topic or --list: the lookup instead of a conversion.
   std::optional<lookup::Request> lookup;
 };

@@ -71,6 +71,14 @@ void FileLayerOutput::Close(FileId file) {
   if (files_.FileError() != 0) Stop("close", open.path, files_.FileError(), files_.SystemError());
 }
 
+void FileLayerOutput::CreateDirectory(std::string_view name) {
+  const std::string path = prefix_ + std::string(name);
+  files_.MakeDir(path);
+  if (files_.FileError() != 0)
+    Stop("create directory", shownPrefix_ + std::string(name) + "\\", files_.FileError(),
+         files_.SystemError());
+}
+
 void FileLayerOutput::Abort() noexcept {
   // Each open file is left as far as it was written.
   for (OpenFile& open : open_) {

@@ -43,6 +43,7 @@ class FileLayerOutput final : public Output {
   FileId Create(std::string_view name) override;
   void Append(FileId file, std::string_view bytes) override;
   void Close(FileId file) override;
+  void CreateDirectory(std::string_view name) override;
   void Commit() override {}
   void Abort() noexcept override;
 
@@ -72,6 +73,8 @@ class ConsoleOutput final : public Output {
   FileId Create(std::string_view /*name*/) override { return 0; }
   void Append(FileId /*file*/, std::string_view bytes) override { console_.Write({bytes}); }
   void Close(FileId /*file*/) override { console_.Flush(); }
+  // One file has no directories; no format that writes here asks for one.
+  void CreateDirectory(std::string_view /*name*/) override {}
   void Commit() override {}
   void Abort() noexcept override { console_.Discard(); }
 

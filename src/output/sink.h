@@ -24,6 +24,30 @@ class Sink {
   virtual FileId Create(std::string_view name) = 0;
   virtual void Append(FileId file, std::string_view bytes) = 0;
   virtual void Close(FileId file) = 0;
+  // Makes the directory `name` inside a directory output (a fixed name or one made of an input
+  // file's name), so that files named "name\..." can be created in it.
+  virtual void CreateDirectory(std::string_view name) = 0;
+};
+
+// The directory `directory` of another sink as a sink of its own: a writer that writes one
+// output whole (a help file's site) writes it so into a part of a larger one (a shelf).
+class SubdirectorySink final : public Sink {
+ public:
+  SubdirectorySink(Sink& sink, std::string_view directory)
+      : sink_(sink), prefix_(std::string(directory) + "\\") {}
+
+  FileId Create(std::string_view name) override {
+    return sink_.Create(prefix_ + std::string(name));
+  }
+  void Append(FileId file, std::string_view bytes) override { sink_.Append(file, bytes); }
+  void Close(FileId file) override { sink_.Close(file); }
+  void CreateDirectory(std::string_view name) override {
+    sink_.CreateDirectory(prefix_ + std::string(name));
+  }
+
+ private:
+  Sink& sink_;
+  std::string prefix_;
 };
 
 // One file at a time through a sink: what is added collects in a buffer that goes out whenever

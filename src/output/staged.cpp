@@ -157,17 +157,30 @@ void StagedOutput::ReadMarker(std::vector<std::string>& files, bool& found, bool
       sameFormat = line.substr(7) == staging_.format;
     } else if (line.starts_with("file ") && IsPlainName(line.substr(5))) {
       files.emplace_back(line.substr(5));
+    } else if (line.starts_with("dir ") && IsPlainName(line.substr(4))) {
+      files.emplace_back(line.substr(4));
+      oldDirectories_.emplace(line.substr(4));
     }
   }
+}
+
+bool StagedOutput::IsInput(const EntryStatus& entry) const {
+  return std::any_of(staging_.inputs.begin(), staging_.inputs.end(),
+                     [&entry](const EntryStatus& input) { return entry.SameFileAs(input); });
 }
 
 void StagedOutput::CheckNotInput(const std::string& directory,
                                  const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     EntryStatus entry;
-    if (platform_.Inspect(Join(directory, name), false, entry).error != 0) continue;
-    if (entry.SameFileAs(staging_.input)) {
-      throw OutputRefusal{OutputRefusal::Reason::InputIsOutput, Join(directory, name)};
+    const std::string path = Join(directory, name);
+    if (platform_.Inspect(path, false, entry).error != 0) continue;
+    if (IsInput(entry)) throw OutputRefusal{OutputRefusal::Reason::InputIsOutput, path};
+    // A directory of the earlier output goes whole, with whatever was put into it.
+    if (entry.kind == EntryStatus::Kind::Directory && directory == target_ &&
+        oldDirectories_.contains(name)) {
+      std::vector<std::string> inside;
+      if (platform_.List(path, inside).error == 0) CheckNotInput(path, inside);
     }
   }
 }
@@ -258,8 +271,7 @@ void StagedOutput::BeginFile() {
   EntryStatus status;
   if (const Outcome looked = platform_.Inspect(target_, true, status); looked.error != 0)
     Fail("open", target_, looked);
-  if (status.SameFileAs(staging_.input))
-    throw OutputRefusal{OutputRefusal::Reason::InputIsOutput, target_};
+  if (IsInput(status)) throw OutputRefusal{OutputRefusal::Reason::InputIsOutput, target_};
   if (status.kind == EntryStatus::Kind::Directory) Fail("open", target_, SystemOutcome(EISDIR));
   if (status.kind == EntryStatus::Kind::Other) {
     // A device or a pipe (/dev/null, a FIFO) takes the bytes as they come.
@@ -321,11 +333,17 @@ void StagedOutput::Close(FileId file) {
   out_->Close(file);
 }
 
+void StagedOutput::CreateDirectory(std::string_view name) {
+  CheckInterrupt();
+  out_->CreateDirectory(name);
+  if (name.find('\\') == std::string_view::npos) directories_.emplace(name);
+}
+
 void StagedOutput::WriteMarker(const std::vector<std::string>& files) {
   std::string text = std::string(MarkerHead) + "\nformat " + staging_.format + "\nversion " +
                      staging_.version + "\n";
   for (const std::string& name : files)
-    text += "file " + name + "\n";
+    text += (directories_.contains(name) ? "dir " : "file ") + name + "\n";
   const FileId marker = out_->Create(MarkerName);
   out_->Append(marker, text);
   out_->Close(marker);
@@ -334,16 +352,22 @@ void StagedOutput::WriteMarker(const std::vector<std::string>& files) {
 void StagedOutput::MoveFilesInto(const std::vector<std::string>& written) {
   CheckNotInput(target_, written);
   for (const std::string& name : written) {
+    // A directory is renamed only over an empty one: the earlier run's goes first.
+    if (directories_.contains(name) && oldDirectories_.contains(name)) {
+      if (const Outcome removed = platform_.Remove(Join(target_, name)); removed.error != 0)
+        Fail("remove", Join(target_, name), removed);
+    }
     const Outcome moved = platform_.Rename(Join(stagingPath_, name), Join(target_, name));
     if (moved.error != 0) Fail("replace", Join(target_, name), moved);
   }
-  // Of the earlier run's files, those this run did not write again; never anything else.
+  // Of the earlier run's files and directories, those this run did not write again; never
+  // anything else.
   const std::set<std::string> now(written.begin(), written.end());
   for (const std::string& name : oldFiles_) {
     EntryStatus entry;
     const std::string path = Join(target_, name);
     if (now.contains(name) || platform_.Inspect(path, false, entry).error != 0 ||
-        entry.kind == EntryStatus::Kind::Directory) {
+        (entry.kind == EntryStatus::Kind::Directory) != oldDirectories_.contains(name)) {
       continue;
     }
     if (const Outcome removed = platform_.Remove(path); removed.error != 0)

@@ -42,7 +42,8 @@ struct Staging {
   bool directory = true;  // else one file
   std::string format;     // the format's name, for the marker
   std::string version;    // the program's, for the marker
-  EntryStatus input;      // the help file, which is never an output
+  // The help files, which are never an output: one, or a shelf's several.
+  std::vector<EntryStatus> inputs;
   // Told once where the directory is replaced file by file, not in one step.
   std::function<void(const std::string& target)> notAtomic;
 };
@@ -66,6 +67,9 @@ class StagedOutput final : public Output {
   FileId Create(std::string_view name) override;
   void Append(FileId file, std::string_view bytes) override;
   void Close(FileId file) override;
+  // A directory of the output's own (a shelf's help file): listed in the marker as one, and
+  // replaced whole with the output.
+  void CreateDirectory(std::string_view name) override;
   void Commit() override;
   void Abort() noexcept override;
 
@@ -73,6 +77,7 @@ class StagedOutput final : public Output {
   void BeginDirectory();
   void BeginFile();
   void ReadMarker(std::vector<std::string>& files, bool& found, bool& sameFormat);
+  bool IsInput(const EntryStatus& entry) const;
   void CheckNotInput(const std::string& directory, const std::vector<std::string>& names);
   void MakeStaging(const std::string& directory, const std::string& prefix);
   void RemoveStale(const std::string& directory, const std::string& prefix);
@@ -96,7 +101,9 @@ class StagedOutput final : public Output {
   bool direct_ = false;  // a device or a pipe: written as it is
   bool staged_ = false;  // the staging place exists and is this run's to remove
   bool committed_ = false;
-  std::vector<std::string> oldFiles_;  // the earlier marker's list
+  std::vector<std::string> oldFiles_;     // the earlier marker's list, directories included
+  std::set<std::string> oldDirectories_;  // those of them it lists as its directories
+  std::set<std::string> directories_;     // the directories this run made
   std::unique_ptr<FileLayerOutput> out_;
 };
 

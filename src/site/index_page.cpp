@@ -30,9 +30,9 @@ void AddEntry(output::File& out, const SiteContext& site, std::uint16_t topic,
 
 void WriteIndexPage(output::File& out, const SiteContext& site) {
   const document::Index& index = site.file.index;
-  const Words& words = site.words;
+  const Words& words = site.frame.words;
   WritePageStart(out, site, words.index);
-  out.Add({"<h1>", site.titleHtml, "</h1>\n"});
+  out.Add({"<h1>", site.frame.titleHtml, "</h1>\n"});
   const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
   out.Add({"<p class=\"lead\">", Fill(words.indexLead, {contents}), "</p>\n"});
   const std::vector<std::size_t> first = writing::FirstSections(index);

@@ -133,17 +133,22 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
   out.append(chunk.data(), n);
 }
 
+Frame::Frame(std::string_view title, std::string_view languageTag, Place where)
+    : titleHtml(markup::HtmlText(title)),
+      titleAttribute(markup::HtmlAttribute(title)),
+      language(markup::HtmlAttribute(languageTag)),
+      words(WordsFor(languageTag)),
+      place(where),
+      root(where == Place::ShelfFile ? "../" : "") {}
+
 SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
-                         std::string_view languageTag)
+                         std::string_view languageTag, Frame::Place place)
     : file(helpFile),
       facts(topicFacts),
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
-      titleHtml(markup::HtmlText(writing::TitleText(helpFile))),
-      titleAttribute(markup::HtmlAttribute(writing::TitleText(helpFile))),
-      language(markup::HtmlAttribute(languageTag)),
-      words(WordsFor(languageTag)),
-      names(helpFile, topicFacts) {}
+      names(helpFile, topicFacts),
+      frame(writing::TitleText(helpFile), languageTag, place) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
   return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);
@@ -157,11 +162,12 @@ std::string PageName(std::uint16_t topic) {
   return HexWord(topic) + ".html";
 }
 
-void WritePageStart(output::File& out, const SiteContext& site, std::string_view pageTitleHtml) {
-  const Words& words = site.words;
+void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml) {
+  const Words& words = frame.words;
+  const bool shelf = frame.place != Frame::Place::Alone;
   // The policy allows the site's own files and nothing else: no inline script or style, no
   // other origin, no plug-ins, and forms only to the site's own search page.
-  out.Add({"<!DOCTYPE html>\n<html lang=\"", site.language, "\">\n"});
+  out.Add({"<!DOCTYPE html>\n<html lang=\"", frame.language, "\">\n"});
   out.Add(
       {"<head>\n"
        "<meta charset=\"utf-8\">\n"
@@ -171,22 +177,25 @@ void WritePageStart(output::File& out, const SiteContext& site, std::string_view
        "base-uri 'none'\">\n"
        "<meta name=\"color-scheme\" content=\"light dark\">\n"
        "<title>",
-       pageTitleHtml, " \xE2\x80\x93 ", site.titleHtml,
-       "</title>\n"
-       "<link rel=\"stylesheet\" href=\"site.css\">\n"
-       "<script src=\"site.js\" defer></script>\n"
-       "</head>\n"
-       "<body>\n"});
+       pageTitleHtml, pageTitleHtml.empty() ? "" : " \xE2\x80\x93 ", frame.titleHtml,
+       "</title>\n"});
+  out.Add({"<link rel=\"stylesheet\" href=\"", frame.root, "site.css\">\n"});
+  // The shelf's list of help files comes first: the site's script searches them all.
+  if (shelf) out.Add({"<script src=\"", frame.root, ShelfListFile, "\" defer></script>\n"});
+  out.Add({"<script src=\"", frame.root, "site.js\" defer></script>\n</head>\n<body>\n"});
   out.Add({"<a class=\"skip\" href=\"#main\">", words.skipToText, "</a>\n"});
-  out.Add({"<header class=\"site\">\n<a class=\"home\" href=\"index.html\">", site.titleHtml,
+  out.Add({"<header class=\"site\">\n<a class=\"home\" href=\"index.html\">", frame.titleHtml,
            "</a>\n"});
-  out.Add({"<nav class=\"site-nav\" aria-label=\"", words.siteNavigation,
-           "\"><a href=\"contents.html\">", words.contents, "</a> <a href=\"index.html#keywords\">",
-           words.index, "</a></nav>\n"});
+  if (frame.place != Frame::Place::ShelfStart) {
+    out.Add({"<nav class=\"site-nav\" aria-label=\"", words.siteNavigation, "\">"});
+    if (shelf) out.Add({"<a href=\"../index.html\">", words.shelf, "</a> "});
+    out.Add({"<a href=\"contents.html\">", words.contents, "</a> <a href=\"index.html#keywords\">",
+             words.index, "</a></nav>\n"});
+  }
   out.Add("<form class=\"search\" action=\"search.html\" method=\"get\" role=\"search\">");
   out.Add({"<input id=\"search-box\" name=\"q\" type=\"search\" placeholder=\"",
            words.searchPlaceholder, "\" aria-label=\"",
-           Fill(words.searchLabel, {site.titleAttribute}),
+           shelf ? std::string(words.searchShelf) : Fill(words.searchLabel, {frame.titleAttribute}),
            "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"search-list\">"});
   out.Add(
       "<div id=\"search-panel\" class=\"search-panel\" hidden>"
@@ -196,13 +205,13 @@ void WritePageStart(output::File& out, const SiteContext& site, std::string_view
       "<main id=\"main\">\n");
 }
 
-void WritePageEnd(output::File& out, const SiteContext& site) {
+void WritePageEnd(output::File& out, const Frame& frame) {
   const std::string licence =
-      Fill("<a href=\"minisearch-LICENSE.txt\">{}</a>", {site.words.licence});
+      Fill("<a href=\"{}minisearch-LICENSE.txt\">{}</a>", {frame.root, frame.words.licence});
   out.Add(
       {"</main>\n"
        "<footer class=\"site\"><p>",
-       Fill(site.words.footer, {licence}),
+       Fill(frame.words.footer, {licence}),
        "</p></footer>\n"
        "</body>\n"
        "</html>\n"});

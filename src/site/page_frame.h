@@ -60,21 +60,36 @@ class SiteText {
   std::array<Kind, 256> searchKind_{};  // any of the four, for the search text
 };
 
+// What the frame of every page of one site says, and where the site stands: alone, or as one
+// help file's directory of a shelf (shelf.h), or the shelf's own top.
+struct Frame {
+  enum class Place : std::uint8_t {
+    Alone,
+    ShelfFile,   // the files every page shares are one directory up; the shelf's start links it
+    ShelfStart,  // no contents or index of its own
+  };
+  Frame(std::string_view title, std::string_view languageTag, Place where);
+
+  std::string titleHtml;       // the site's title as HTML text
+  std::string titleAttribute;  // and as an attribute value
+  std::string language;        // the pages' language tag, as an attribute value
+  const Words& words;          // the site's own words in it
+  Place place;
+  std::string_view root;  // the way from a page to the shared files: "" or "../"
+};
+
 // The whole site's shared facts and texts.
 struct SiteContext {
   SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
-              std::string_view languageTag);
+              std::string_view languageTag, Frame::Place place = Frame::Place::Alone);
 
   const document::HelpFile& file;
   const document::Facts& facts;
   const CodePage& codePage;
   SiteText text;
-  std::string titleHtml;       // the help file's title as HTML text
-  std::string titleAttribute;  // and as an attribute value
-  std::string language;        // the pages' language tag, as an attribute value
-  const Words& words;          // the site's own words in it
   Layout layout = Layout::Flow;
   writing::TopicNames names;  // the groups, worked out once for every page
+  Frame frame;
 };
 
 // A topic's name where a page lists it or heads it: its heading, else its tag's name, else
@@ -89,16 +104,31 @@ bool IndexedTopic(const document::Facts& facts, std::uint16_t topic);
 std::string PageName(std::uint16_t topic);
 
 // From the doctype to the opening of <main>; `pageTitleHtml` is the first part of the <title>
-// (escaped already), before the help file's title.
-void WritePageStart(output::File& out, const SiteContext& site, std::string_view pageTitleHtml);
+// (escaped already), before the help file's title; empty, the site's title alone.
+void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml);
 // From the end of <main> to the end of the document.
-void WritePageEnd(output::File& out, const SiteContext& site);
+void WritePageEnd(output::File& out, const Frame& frame);
+inline void WritePageStart(output::File& out, const SiteContext& site,
+                           std::string_view pageTitleHtml) {
+  WritePageStart(out, site.frame, pageTitleHtml);
+}
+inline void WritePageEnd(output::File& out, const SiteContext& site) {
+  WritePageEnd(out, site.frame);
+}
 
 // The site's own fixed names.
 inline constexpr std::string_view IndexPage = "index.html";
 inline constexpr std::string_view ContentsPage = "contents.html";
 inline constexpr std::string_view SearchPage = "search.html";
 inline constexpr std::string_view SearchDataFile = "search-data.js";
+// A shelf's list of its help files, for the search (shelf.cpp).
+inline constexpr std::string_view ShelfListFile = "shelf.js";
+
+// The search page, whose results are the script's work; `fallbackHtml` says what works
+// without it.
+void WriteSearchPage(output::File& out, const Frame& frame, std::string_view fallbackHtml);
+// Every file of `Assets`, each under its own name.
+void WriteAssets(output::File& out);
 
 // A topic's page; returns the name that heads it (UTF-8): in the flow layout the title of its
 // text where it has one, else `TopicName`. Where `searchText` is given, the topic's text goes

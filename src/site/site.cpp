@@ -10,6 +10,7 @@
 #include "site/assets.h"
 #include "site/page_frame.h"
 #include "site/search_data.h"
+#include "writing/shared.h"
 
 namespace helpforge::site {
 namespace {
@@ -23,10 +24,10 @@ void AddContentsEntry(output::File& out, std::uint16_t topic, const std::string&
 // shows the filter.
 void WriteContentsPage(output::File& out, const SiteContext& site) {
   out.Open(ContentsPage);
-  WritePageStart(out, site, site.words.contents);
-  out.Add({"<h1>", site.words.contents, "</h1>\n"});
+  WritePageStart(out, site, site.frame.words.contents);
+  out.Add({"<h1>", site.frame.words.contents, "</h1>\n"});
   out.Add({"<p class=\"contents-filter\" hidden><label for=\"contents-filter\">",
-           site.words.filterTopics, "</label> "});
+           site.frame.words.filterTopics, "</label> "});
   out.Add(
       "<input id=\"contents-filter\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" "
       "aria-controls=\"contents-list\"></p>\n"
@@ -56,30 +57,25 @@ void WriteContentsPage(output::File& out, const SiteContext& site) {
   out.Close();
 }
 
-// The results are the script's work; without script the page says so.
+// Without script the search page says where to read instead.
 void WriteSearchPage(output::File& out, const SiteContext& site) {
-  out.Open(SearchPage);
-  const Words& words = site.words;
-  WritePageStart(out, site, words.search);
+  const Words& words = site.frame.words;
   const std::string index = Fill("<a href=\"{}\">{}</a>", {IndexPage, words.indexLink});
   const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
-  out.Add({"<h1>", words.search, "</h1>\n"});
-  out.Add({"<p id=\"search-page-status\" role=\"status\">",
-           Fill(words.searchNeedsScript, {index, contents}), "</p>\n"});
-  out.Add("<ol id=\"search-results\" class=\"results\"></ol>\n");
-  WritePageEnd(out, site);
-  out.Close();
+  WriteSearchPage(out, site.frame, Fill(words.searchNeedsScript, {index, contents}));
 }
 
 // The pages need the whole file's facts (who links to each) before the first of them.
 class SiteWriter final : public writing::Writer {
  public:
   SiteWriter(const document::HelpFile& file, output::Sink& sink, Layout layout,
-             std::string_view language)
-      : file_(file), sink_(sink), layout_(layout), language_(language) {}
+             std::string_view language, ShelfEntry* shelf)
+      : file_(file), sink_(sink), layout_(layout), language_(language), shelf_(shelf) {}
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* facts) override {
-    SiteContext site(file_, *facts, language_.empty() ? facts->Language() : language_);
+    const std::string_view language = language_.empty() ? facts->Language() : language_;
+    SiteContext site(file_, *facts, language,
+                     shelf_ != nullptr ? Frame::Place::ShelfFile : Frame::Place::Alone);
     site.layout = layout_;
     output::File page(sink_);
     // The search data is written beside the pages, from the same reading of each topic.
@@ -105,10 +101,11 @@ class SiteWriter final : public writing::Writer {
     data.End();
     WriteContentsPage(page, site);
     WriteSearchPage(page, site);
-    for (const Asset& asset : Assets) {
-      page.Open(asset.name);
-      page.Add(asset.Bytes());
-      page.Close();
+    if (shelf_ != nullptr) {
+      *shelf_ = {shelf_->directory, writing::TitleText(file_), std::string(language),
+                 file_.topics.size()};
+    } else {
+      WriteAssets(page);
     }
     return page.FilesWritten() + search.FilesWritten();
   }
@@ -118,13 +115,33 @@ class SiteWriter final : public writing::Writer {
   output::Sink& sink_;
   Layout layout_;
   std::string language_;
+  ShelfEntry* shelf_;
 };
 
 }  // namespace
 
+void WriteSearchPage(output::File& out, const Frame& frame, std::string_view fallbackHtml) {
+  out.Open(SearchPage);
+  WritePageStart(out, frame, frame.words.search);
+  out.Add({"<h1>", frame.words.search, "</h1>\n"});
+  out.Add({"<p id=\"search-page-status\" role=\"status\">", fallbackHtml, "</p>\n"});
+  out.Add("<ol id=\"search-results\" class=\"results\"></ol>\n");
+  WritePageEnd(out, frame);
+  out.Close();
+}
+
+void WriteAssets(output::File& out) {
+  for (const Asset& asset : Assets) {
+    out.Open(asset.name);
+    out.Add(asset.Bytes());
+    out.Close();
+  }
+}
+
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            Layout layout, std::string_view language) {
-  return std::make_unique<SiteWriter>(file, sink, layout, language);
+                                            Layout layout, std::string_view language,
+                                            ShelfEntry* shelf) {
+  return std::make_unique<SiteWriter>(file, sink, layout, language, shelf);
 }
 
 }  // namespace helpforge::site

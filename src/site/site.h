@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/document.h"
 #include "document/facts.h"
@@ -22,13 +24,32 @@ enum class Layout : std::uint8_t {
   Screen,  // the whole text preformatted, as laid out for 80 columns
 };
 
+// A help file's site as one of a shelf's: in a directory of its own in the shelf's output,
+// its pages sharing the script, style and search library at the shelf's top and searching
+// every help file of the shelf. The shelf's start page lists what its writer tells here.
+struct ShelfEntry {
+  std::string directory;   // its name in the shelf, as the pages' links name it
+  std::string title;       // the help file's title (UTF-8)
+  std::string language;    // its pages' language tag
+  std::size_t topics = 0;  // with a page
+};
+
 // The writer of the whole site: every file it writes goes through `sink`. It takes the whole
 // file's facts first, then reads each topic once, in topic order. Its pages are in `language`
 // (a checked tag), else in the one the facts tell, and so are its own words where it speaks
-// the language (German, English), else in English.
+// the language (German, English), else in English. With `shelf`, the site is one of a shelf's:
+// the files every page shares are the shelf's to write.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
                                             Layout layout = Layout::Flow,
-                                            std::string_view language = {});
+                                            std::string_view language = {},
+                                            ShelfEntry* shelf = nullptr);
+
+// The shelf's own files, once each help file's site is in its directory: the start page that
+// lists them, the search page, the list of help files the search loads, and the files every
+// page shares. Its pages are in `language` where given, else in the language every help
+// file's pages are in, else in English. Returns the number of files written.
+std::size_t WriteShelf(output::Sink& sink, const std::vector<ShelfEntry>& entries,
+                       std::string_view language);
 
 // The most pages a topic's "Linked from" list names; the rest are counted ("and 12 more").
 inline constexpr std::size_t LinkedFromShown = 50;

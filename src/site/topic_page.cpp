@@ -113,7 +113,7 @@ class HtmlEvents : public writing::TopicVisitor {
       at += text.size();
     }
     AddCode(exact.substr(plain), '\0');
-    Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>", site_.words.copy,
+    Add({"</code></pre><button type=\"button\" class=\"copy\" hidden>", site_.frame.words.copy,
          "</button></div>\n"});
   }
 
@@ -431,7 +431,7 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
   out.Add(
       {"<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n"
        "<h2 id=\"linked-from\">",
-       site.words.linkedFrom, "</h2>\n<ul>\n"});
+       site.frame.words.linkedFrom, "</h2>\n<ul>\n"});
   const std::vector<std::uint16_t> from = site.facts.LinkedFrom(topic, LinkedFromShown);
   const std::vector<std::string> names = site.names.Names(from);
   for (std::size_t k = 0; k < from.size(); ++k) {
@@ -440,7 +440,8 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
   }
   out.Add("</ul>\n");
   if (count > LinkedFromShown) {
-    out.Add({"<p>", Fill(site.words.andMore, {std::to_string(count - LinkedFromShown)}), "</p>\n"});
+    out.Add({"<p>", Fill(site.frame.words.andMore, {std::to_string(count - LinkedFromShown)}),
+             "</p>\n"});
   }
   out.Add("</nav>\n");
 }

@@ -28,6 +28,13 @@ constexpr Words English{
     .copy = "Copy",
     .linkedFrom = "Linked from",
     .andMore = "and {} more",
+    .shelf = "Help files",
+    .searchShelf = "Search every help file",
+    .shelfLead = "Search every help file with the box above, or open one below.",
+    .oneTopic = "1 topic",
+    .topics = "{} topics",
+    .shelfLink = "list of help files",
+    .shelfNeedsScript = "Searching needs JavaScript; the {} and each file's index work without it.",
 };
 
 constexpr Words German{
@@ -53,6 +60,14 @@ constexpr Words German{
     .copy = "Kopieren",
     .linkedFrom = "Verweise hierher",
     .andMore = "und {} weitere",
+    .shelf = "Hilfedateien",
+    .searchShelf = "Alle Hilfedateien durchsuchen",
+    .shelfLead = "Durchsuchen Sie alle Hilfedateien mit dem Feld oben, oder öffnen Sie unten eine.",
+    .oneTopic = "1 Thema",
+    .topics = "{} Themen",
+    .shelfLink = "Liste der Hilfedateien",
+    .shelfNeedsScript =
+        "Die Suche braucht JavaScript; die {} und der Index jeder Datei gehen auch ohne.",
 };
 
 // By the language's primary subtag.

@@ -32,6 +32,15 @@ struct Words {
   std::string_view copy;
   std::string_view linkedFrom;
   std::string_view andMore;  // {} how many more pages
+  // A shelf of help files: its title and the link to it from its help files' pages, its search
+  // box, its start page and what its search page says without script.
+  std::string_view shelf;
+  std::string_view searchShelf;
+  std::string_view shelfLead;
+  std::string_view oneTopic;
+  std::string_view topics;  // {} how many
+  std::string_view shelfLink;
+  std::string_view shelfNeedsScript;  // {} the start page, as a link
 };
 
 // The words of the language `tag` names ("de", "de-AT": a tag in its usual case), English for

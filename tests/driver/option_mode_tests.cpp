@@ -53,10 +53,27 @@ TEST(OptionMode, UsageErrorsAreTheirOwnExitCode) {
       {{"-f", "nope", "GUIDE.TPH"}, "helpforge: unknown format 'nope'\n"},
       {{"-f"}, "helpforge: option 'f' is missing an argument\n"},
       {{"-q"}, "helpforge: no help file named\n"},
+      // Several help files make a shelf: the site's alone, into a directory named with -o, each
+      // file's directory a name of its own; told before anything is read.
       {{"-q", "GUIDE.TPH", "OTHER.TPH"},
-       "helpforge: one help file at a time, not 'OTHER.TPH' as well\n"},
-      {{"-q", "-i", "GUIDE.TPH", "OTHER.TPH"},
-       "helpforge: one help file at a time, not 'OTHER.TPH' as well\n"},
+       "helpforge: several help files make a shelf, which only --format site writes; "
+       "'OTHER.TPH' is one too many for --format classic\n"},
+      {{"-q", "-i", "GUIDE.TPH", "-f", "markdown", "-o", "OUT", "OTHER.TPH"},
+       "helpforge: several help files make a shelf, which only --format site writes; "
+       "'OTHER.TPH' is one too many for --format markdown\n"},
+      {{"-f", "json", "-o", "-", "GUIDE.TPH", "OTHER.TPH"},
+       "helpforge: several help files make a shelf, which only --format site writes; "
+       "'OTHER.TPH' is one too many for --format json\n"},
+      {{"--show", "Read", "GUIDE.TPH", "OTHER.TPH"},
+       "helpforge: the lookup reads one help file, not 'OTHER.TPH' as well\n"},
+      {{"-f", "site", "GUIDE.TPH", "OTHER.TPH"},
+       "helpforge: a shelf of several help files needs -o DIR to write it into\n"},
+      {{"-f", "site", "-o", "OUT", "GUIDE.TPH", "OTHER.TPH", "old/GUIDE.TPH"},
+       "helpforge: 'GUIDE.TPH' and 'old/GUIDE.TPH' would both be written into 'GUIDE-site' "
+       "on the shelf: rename one of them\n"},
+      {{"-f", "site", "-o", "OUT", "guide.tph", "GUIDE.TPH"},
+       "helpforge: 'guide.tph' and 'GUIDE.TPH' would both be written into 'GUIDE-site' on the "
+       "shelf: rename one of them\n"},
       {{"-o", "", "GUIDE.TPH"}, "helpforge: an empty output path\n"},
       {{"--codepage", "UTF-16", "GUIDE.TPH"},
        "helpforge: code page 'UTF-16' is not a single-byte code page\n"},

@@ -257,6 +257,80 @@ TEST(StagedOutput, AnExchangeThatFailsOtherwiseLeavesTheEarlierOutputWhole) {
   }
 }
 
+// The help files of a shelf: A.TPH of 2 topics, B.TPH of 3, C.TPH of 4.
+void AddShelved(MemoryPlatform& platform) {
+  platform.AddFile("A.TPH", Guide(2));
+  platform.AddFile("B.TPH", Guide(3));
+  platform.AddFile("C.TPH", Guide(4));
+}
+
+// What a shelf of some of them leaves in a fresh place.
+std::map<std::string, std::string> CleanShelf(const std::vector<std::string>& files) {
+  MemoryPlatform platform;
+  AddShelved(platform);
+  std::vector<std::string> arguments{"-f", "site", "-o", "OUT"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  EXPECT_EQ(Exit(platform, arguments), 0) << platform.ErrorText();
+  return FilesIn(platform, "OUT");
+}
+
+// A shelf is one output: a failure on its way leaves the earlier shelf whole; an earlier one is
+// replaced in one exchange, and a help file's directory that the later shelf does not write
+// goes with it; where the exchange cannot be done, each directory is replaced whole in turn.
+TEST(StagedOutput, AShelfIsReplacedAsOneOutput) {
+  MemoryPlatform platform;
+  AddShelved(platform);
+  const std::vector<std::string> shelf = {"-f", "site", "-o", "OUT"};
+  const auto with = [&shelf](std::vector<std::string> files) {
+    files.insert(files.begin(), shelf.begin(), shelf.end());
+    return files;
+  };
+  ASSERT_EQ(Exit(platform, with({"A.TPH", "B.TPH", "C.TPH"})), 0) << platform.ErrorText();
+  const std::map<std::string, std::string> earlier = FilesIn(platform, "OUT");
+  ASSERT_EQ(earlier, CleanShelf({"A.TPH", "B.TPH", "C.TPH"}));
+
+  // From the tenth file on, in C's directory, every file fails.
+  platform.ClearRequests();
+  platform.FailFrom(RequestKind::CreateNewFile, 9, Failure(39, ENOSPC));
+  EXPECT_EQ(Exit(platform, with({"A.TPH", "C.TPH"})), 39);
+  EXPECT_NE(platform.ErrorText().find("'OUT/C-site/"), std::string::npos) << platform.ErrorText();
+  EXPECT_EQ(FilesIn(platform, "OUT"), earlier);
+  EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{});
+
+  platform.FailFrom(RequestKind::CreateNewFile, 0, Failure());
+  platform.ClearRequests();
+  ASSERT_EQ(Exit(platform, with({"A.TPH", "C.TPH"})), 0) << platform.ErrorText();
+  EXPECT_EQ(FilesIn(platform, "OUT"), CleanShelf({"A.TPH", "C.TPH"}));
+  std::size_t exchanges = 0;
+  for (const Request& request : platform.Requests())
+    exchanges += request.kind == RequestKind::Exchange ? 1 : 0;
+  EXPECT_EQ(exchanges, 1u);
+
+  platform.FailFrom(RequestKind::Exchange, 0, Failure(5, EXDEV));
+  ASSERT_EQ(Exit(platform, with({"B.TPH"})), 0) << platform.ErrorText();
+  ASSERT_EQ(Exit(platform, with({"A.TPH", "B.TPH"})), 0) << platform.ErrorText();
+  EXPECT_NE(platform.ErrorText().find(kFileByFile), std::string::npos);
+  EXPECT_EQ(FilesIn(platform, "OUT"), CleanShelf({"A.TPH", "B.TPH"}));
+  EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{});
+}
+
+// A help file put into a directory of an earlier shelf would go with that directory: the run
+// is refused before anything is written.
+TEST(StagedOutput, AShelfNeverTakesAHelpFileAwayWithItsEarlierDirectories) {
+  MemoryPlatform platform;
+  AddShelved(platform);
+  ASSERT_EQ(Exit(platform, {"-f", "site", "-o", "OUT", "A.TPH", "B.TPH"}), 0);
+  platform.AddFile("OUT\\B-site\\C.TPH", Guide(4));
+  const std::map<std::string, std::string> before = FilesIn(platform, "OUT");
+  EXPECT_EQ(Exit(platform, {"-f", "site", "-o", "OUT", "A.TPH", "OUT\\B-site\\C.TPH"}), 64);
+  EXPECT_NE(platform.ErrorText().find(
+                "helpforge: OUT/B-site/C.TPH: the input would be overwritten by the output\n"),
+            std::string::npos)
+      << platform.ErrorText();
+  EXPECT_EQ(FilesIn(platform, "OUT"), before);
+  EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{});
+}
+
 // A marker that cannot be read is told as the output's file, not as the help file, and the
 // earlier output stays.
 TEST(StagedOutput, AMarkerThatCannotBeReadStopsTheRunWithItsName) {

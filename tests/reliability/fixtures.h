@@ -21,6 +21,8 @@
 namespace helpforge::reliability {
 
 inline const std::string kInput = "GUIDE.TPH";
+// A shelf's other help file, the same bytes under another name, where a run's options name it.
+inline const std::string kOtherInput = "OTHER.TPH";
 
 // One topic with a link, italics and a code block, an index and a tag: every kind of request
 // the program makes, in a file small enough to fail each one in turn.
@@ -73,7 +75,8 @@ inline tph::Bytes LargerFile() {
 inline std::map<std::string, std::string> OutputFiles(const MemoryPlatform& platform) {
   std::map<std::string, std::string> files;
   for (const auto& [path, bytes] : platform.Files()) {
-    if (path != kInput) files[path] = std::string(bytes.begin(), bytes.end());
+    if (path != kInput && path != kOtherInput)
+      files[path] = std::string(bytes.begin(), bytes.end());
   }
   return files;
 }
@@ -84,6 +87,8 @@ inline constexpr std::uint16_t kError = 29;
 inline int RunOn(MemoryPlatform& platform, const tph::Bytes& file,
                  const std::vector<std::string>& options = {}) {
   platform.AddFile(kInput, file);
+  if (std::find(options.begin(), options.end(), kOtherInput) != options.end())
+    platform.AddFile(kOtherInput, file);
   std::vector<std::string> arguments = options;
   arguments.push_back(kInput);
   return RunHelpForge(platform, arguments).exitCode;

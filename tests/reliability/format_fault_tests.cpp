@@ -35,6 +35,8 @@ struct Format {
   // warnings come before the stop's message, and its text takes every escape. Its classic pages
   // take some 1500 requests, nearly all small writes like those of the tiny and larger runs.
   bool hostileFileInTurn = true;
+  // A shelf: a help file that cannot be read is left out, the others written (exit code 1).
+  bool shelf = false;
 };
 
 bool PageInDirectory(const std::string& path, const std::string& extension) {
@@ -63,6 +65,15 @@ const std::vector<Format>& Formats() {
        CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
        9,
        false},
+      // Two help files, each in its directory, and the shelf's own files.
+      {"a shelf of the site",
+       {"-f", "site", "-o", "OUT", kOtherInput},
+       [](const std::string& path) { return path.starts_with("OUT\\"); },
+       CannotMessage("OUT(/[-.0-9A-Za-z]+){0,2}"),
+       16,
+       false,
+       /*hostileFileInTurn=*/true,
+       /*shelf=*/true},
       {"markdown",
        {"-f", "markdown", "-o", "OUT"},
        [](const std::string& path) { return PageInDirectory(path, ".md"); },
@@ -109,6 +120,9 @@ void ExpectAllOrNothing(const FormatRun& run, const MemoryPlatform& platform, in
   }
   if (code == 0) {
     EXPECT_EQ(files, run.clean.files) << where;
+  } else if (run.format.shelf && code == kRejected) {
+    // The shelf of the file that could be read, whole: its start page names it.
+    EXPECT_TRUE(files.empty() || files.contains("OUT\\index.html")) << where;
   } else if (!run.format.toStandardOutput) {
     for (const auto& [path, text] : files)
       EXPECT_TRUE(removalFailed && path.find(".helpforge-") != std::string::npos)
@@ -158,8 +172,8 @@ void CheckFailureAt(const FormatRun& run, std::size_t number, Failing failing) {
       EXPECT_EQ(errors.find("cannot"), std::string::npos) << where << ": " << errors;
     } else {
       static const std::regex rejection(
-          "helpforge: ('GUIDE\\.TPH' is not a help file|GUIDE\\.TPH: cannot read:|cannot open "
-          "'GUIDE\\.TPH':).*\n");
+          "helpforge: ('(GUIDE|OTHER)\\.TPH' is not a help file|(GUIDE|OTHER)\\.TPH: cannot "
+          "read:|cannot open '(GUIDE|OTHER)\\.TPH':).*\n");
       EXPECT_TRUE(std::regex_search(errors, rejection)) << where << ": " << errors;
     }
   }

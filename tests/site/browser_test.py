@@ -79,6 +79,10 @@ class SiteInBrowser(unittest.TestCase):
         convert(finding, cls.finding)
         cls.german = os.path.join(cls.work, "german")
         convert(german, cls.german)
+        # A shelf of two files that share the keyword "Window", one English, one German.
+        cls.shelf = os.path.join(cls.work, "shelf")
+        subprocess.run([ARGS.helpforge, "-q", "-f", "site", "-o", cls.shelf, shapes, german],
+                       check=True)
         with open(ARGS.axe, encoding="utf-8") as axe:
             cls.axe_source = axe.read()
         cls.driver = make_driver()
@@ -555,6 +559,62 @@ class SiteInBrowser(unittest.TestCase):
                         "return document.querySelectorAll('#search-results li').length"),
                         "the results")
                 self.assertEqual(self.axe(), [], scheme + " " + page)
+
+    # --- the shelf ---------------------------------------------------------------------------
+    def shelf_hits(self, query):
+        """The hits of `query` in the header's box, each as its title and its file's title."""
+        self.search(query)
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#search-list li'), li =>"
+            " [li.querySelector('.hit-title').textContent,"
+            "  li.querySelector('.hit-file').textContent]);")
+
+    def test_a_shelf_searches_every_file_and_names_each_hits_file(self):
+        from selenium.webdriver.common.by import By
+
+        self.open(self.shelf, "index.html")
+        files = [(a.text, urllib.parse.urlsplit(a.get_attribute("href")).path.split("/")[-2:])
+                 for a in self.driver.find_elements(By.CSS_SELECTOR, "ol.shelf a")]
+        self.assertEqual(files, [("Window", ["SHAPES-site", "index.html"]),
+                                 ("Crt-Hilfe", ["GERMAN-site", "index.html"])])
+        expected = [["Drawing a window", "Window"], ["Window (Prozedur)", "Crt-Hilfe"]]
+        self.assertEqual(sorted(self.shelf_hits("Window")[:2]), expected)
+        # From a page of one file, a hit of the other opens in that file's directory.
+        self.open(self.shelf, "GERMAN-site/0000.html")
+        hits = self.shelf_hits("Window")
+        self.assertEqual(sorted(hits[:2]), expected)
+        self.driver.find_elements(By.CSS_SELECTOR, "#search-list li")[
+            hits.index(expected[0])].click()
+        self.wait_for(lambda: self.driver.current_url.split("?")[0].endswith(
+            "/shelf/SHAPES-site/0000.html"), "the other file's page")
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, "Drawing a window")
+        # The shelf's search page finds in both too.
+        self.open(self.shelf, "search.html?q=Fenster")
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#search-results li"),
+                      "the shelf's search page's results")
+        links = [urllib.parse.urlsplit(a.get_attribute("href")).path.split("/")[-2]
+                 for a in self.driver.find_elements(By.CSS_SELECTOR, "#search-results li > a")]
+        self.assertEqual(set(links), {"GERMAN-site"})
+
+    def test_the_shelfs_start_page_at_400_px_and_in_both_themes(self):
+        for scheme in ("light", "dark"):
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            self.driver.set_window_size(1200, 900)
+            self.open(self.shelf, "index.html")
+            self.assertEqual(self.axe(), [], "start page, " + scheme)
+            # A few hits, each naming its file: a list long enough to scroll is what the engine
+            # finds fault with in any site's panel (its options are chosen by the arrow keys,
+            # not focused).
+            self.assertTrue(self.shelf_hits("Fenster"))
+            self.assertEqual(self.axe(), [], "start page with hits, " + scheme)
+            self.driver.set_window_size(400, 800)
+            for page in ("index.html", "search.html?q=Window", "SHAPES-site/0000.html"):
+                self.open(self.shelf, page)
+                scroll, window = self.driver.execute_script(
+                    "const root = document.documentElement;"
+                    "return [root.scrollWidth, root.clientWidth];")
+                self.assertEqual(scroll, window, page + ", " + scheme)
 
     # --- the hostile file ------------------------------------------------------------------
     def test_payloads_show_as_text_and_never_run(self):

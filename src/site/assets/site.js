@@ -1,7 +1,7 @@
 // The script of every page of a HelpForge site: the search box (its index is loaded when the
 // box is first focused, by script elements, since browsers refuse fetch() on file URLs), the
 // search page, the marks a hit opened from the search puts on its page, and the copy buttons of
-// the code examples. Everything shown is built as DOM nodes with text; nothing from the help
+// the code examples. On a shelf of help files it searches every file of the shelf. Everything shown is built as DOM nodes with text; nothing from the help
 // file or the address is ever parsed as markup.
 (function () {
   'use strict';
@@ -162,6 +162,20 @@
     return Math.min(row[a.length], bound + 1);
   }
 
+  // Where the files every page shares are, as this script's own address says: "" beside the
+  // page, "../" from a help file's directory of a shelf. The shelf's list of directories comes
+  // from its script, which runs before this one.
+  var scriptSource = document.currentScript ? document.currentScript.getAttribute('src') : '';
+  var root = scriptSource.slice(0, scriptSource.lastIndexOf('/') + 1);
+  var shelf = self.helpforgeShelf !== undefined ? self.helpforgeShelf.directories : null;
+  var shelfTitles = [];
+
+  // A document's page, from the page that shows the hit: on a shelf inside the directory of
+  // the document's help file.
+  function pageOf(doc) {
+    return shelf === null ? doc.p : root + encodeURIComponent(shelf[doc.f]) + '/' + doc.p;
+  }
+
   var box = document.getElementById('search-box');
   var panel = document.getElementById('search-panel');
   var list = document.getElementById('search-list');
@@ -226,9 +240,15 @@
 
   // Two indexes: keywords and headings, built at once, so the first hits come quickly; and
   // everything with the text, built in slices afterwards, so typing is never held up.
-  function buildIndex() {
-    var data = self.helpforgeSearch;
-    docs = data.docs;
+  function buildIndex(parts) {
+    docs = [];
+    for (var d = 0; d < parts.length; ++d) {
+      shelfTitles.push(parts[d].title);
+      for (var n = 0; n < parts[d].docs.length; ++n) {
+        parts[d].docs[n].f = d;
+        docs.push(parts[d].docs[n]);
+      }
+    }
     byKeyword = new Map();
     byHeading = new Map();
     for (var i = 0; i < docs.length; ++i) {
@@ -252,16 +272,28 @@
     if (names !== null || loading) return;
     loading = true;
     showStatus(words.loading);
-    loadScript('minisearch.js', function () {
-      loadScript('search-data.js', function () {
-        buildIndex();
-        loading = false;
-        showStatus('');
-        update();
-        if (pageResults !== null) showPageResults();
-        if (openFirstWhenReady && hits.length > 0) go(0);
-      });
+    // Each file of search data sets the same name: a shelf's are loaded one after another,
+    // each taken before the next.
+    var sources = shelf === null ? ['search-data.js'] : shelf.map(function (directory) {
+      return root + encodeURIComponent(directory) + '/search-data.js';
     });
+    var parts = [];
+    var loadData = function () {
+      if (parts.length < sources.length) {
+        loadScript(sources[parts.length], function () {
+          parts.push(self.helpforgeSearch);
+          loadData();
+        });
+        return;
+      }
+      buildIndex(parts);
+      loading = false;
+      showStatus('');
+      update();
+      if (pageResults !== null) showPageResults();
+      if (openFirstWhenReady && hits.length > 0) go(0);
+    };
+    loadScript(root + 'minisearch.js', loadData);
   }
 
   var TextRank = 6;
@@ -387,7 +419,8 @@
   // The hit's page, told which words to mark.
   function hitAddress(hit) {
     var words = hit.terms.slice(0, MaxMarkedWords);
-    return words.length === 0 ? hit.doc.p : hit.doc.p + '?hl=' + encodeURIComponent(words.join(' '));
+    var page = pageOf(hit.doc);
+    return words.length === 0 ? page : page + '?hl=' + encodeURIComponent(words.join(' '));
   }
 
   function hitContent(parent, hit) {
@@ -395,6 +428,12 @@
     title.className = 'hit-title';
     title.textContent = hit.doc.d === undefined ? hit.doc.h : hit.doc.h + ' (' + hit.doc.d + ')';
     parent.appendChild(title);
+    if (shelf !== null) {
+      var file = document.createElement('span');
+      file.className = 'hit-file';
+      file.textContent = shelfTitles[hit.doc.f];
+      parent.appendChild(file);
+    }
     parent.appendChild(snippet(hit));
   }
 
