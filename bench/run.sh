@@ -17,13 +17,14 @@
 # 1. Wall time: helpforge against `cp -r --reflink=never` of what it wrote, each into a
 #    fresh directory, removal and `sync` outside the timed part, standard output to a file;
 #    RUNS pairs, the order alternating within the pair; the medians and their ratio, against
-#    1.3 on "large".
+#    1.0 on "large" and 1.2 on "worst" for the formats that write directories, 1.2 on both for
+#    the classic run without options; JSON's time against the site's, at most half on "large".
 # 2. System calls (strace -c -f) per output file; for the classic pages and the site against
 #    8 per output file + 1 per 32 KiB read or written + 200.
 # 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB (on "worst",
 #    every format but the classic pages: 32 MiB).
-# 4. Instructions (callgrind): per byte written, and the ratio of size 4N to size N, for
-#    every format and for the generator, against 4.4.
+# 4. Instructions (callgrind): per byte written (JSON on "large" against 25), and the ratio of
+#    size 4N to size N, for every format and for the generator, against 4.4.
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
 #    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
 # 6. Where Hugo is installed (the Debian package `hugo`): a static-site generator with minimal
@@ -121,6 +122,7 @@ for kind in large worst; do
   done
 done
 
+declare -A t_json=() t_site_of=()
 for format in "${formats[@]}"; do
 format_args "$format"
 for kind in large worst; do
@@ -144,10 +146,28 @@ for kind in large worst; do
   # 1. Wall time, paired.
   run=$work/run
   paired convert "$input"
-  if [ "$kind" = large ]; then
-    echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= 1.3: $(verdict "$format $kind wall time" "$ratio" 1.3))"
+  # The targets: the formats that write directories at most 1.0 on "large" and 1.2 on
+  # "worst", the classic run without options 1.2 on both; JSON's is set against the site's
+  # time below, as copying one file says little of a conversion.
+  limit=
+  case $format in
+    classic) limit=1.2 ;;
+    option-classic | site | markdown) limit=1.0; [ "$kind" = worst ] && limit=1.2 ;;
+    json) t_json[$kind]=$t_conv ;;
+  esac
+  [ "$format" = site ] && t_site_of[$kind]=$t_conv
+  if [ -n "$limit" ]; then
+    echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= $limit: $(verdict "$format $kind wall time" "$ratio" "$limit"))"
   else
     echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (no target)"
+  fi
+  if [ "$format" = json ] && [ -n "${t_site_of[$kind]:-}" ]; then
+    half=$(awk -v j="$t_conv" -v s="${t_site_of[$kind]}" 'BEGIN {printf "%.3f", j / s}')
+    if [ "$kind" = large ]; then
+      echo "wall time against the site's: $half (target <= 0.5: $(verdict "json $kind time against the site" "$half" 0.5))"
+    else
+      echo "wall time against the site's: $half (no target)"
+    fi
   fi
 
   # 2. System calls.
@@ -219,8 +239,15 @@ for kind in large worst; do
     out=$(output_of "$run")
     written=$(($(bytes_of "$out") + $(stat -c %s "$run/stdout.txt")))
     rm -rf "$run"
-    printf '%s %s %6s: helpforge %13d instructions, %.1f per byte written\n' \
-      "$format" "$kind" "$size" "${ir[$size]}" "$(awk -v i="${ir[$size]}" -v w="$written" 'BEGIN {print i / w}')"
+    per_byte=$(awk -v i="${ir[$size]}" -v w="$written" 'BEGIN {printf "%.1f", i / w}')
+    if [ "$format" = json ] && [ "$kind" = large ]; then
+      printf '%s %s %6s: helpforge %13d instructions, %s per byte written (target <= 25: %s)\n' \
+        "$format" "$kind" "$size" "${ir[$size]}" "$per_byte" \
+        "$(verdict "json large $size instructions per byte" "$per_byte" 25)"
+    else
+      printf '%s %s %6s: helpforge %13d instructions, %s per byte written\n' \
+        "$format" "$kind" "$size" "${ir[$size]}" "$per_byte"
+    fi
   done
   r=$(awk -v a="${ir[$((4 * n))]}" -v b="${ir[$n]}" 'BEGIN {printf "%.3f", a / b}')
   echo "$format $kind 4N/N: helpforge $r (target <= 4.4: $(verdict "$format $kind helpforge growth" "$r" 4.4))"
