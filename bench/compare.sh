@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Compares the wall time of two builds' helpforge on the same "large" help file, for each
 # format. On a machine others load too, timings taken minutes apart differ by more than the
-# change being measured; here the two binaries run interleaved in one loop (old, new, old,
-# new...), so both see the same load.
+# change being measured; here the two binaries run interleaved in one loop, a pair at a time
+# with the order alternating (old, new, new, old...), so both see the same load.
 #
 #   bench/compare.sh OLD_BUILD NEW_BUILD [RUNS]
 #
 # OLD_BUILD and NEW_BUILD are Release builds (each holds helpforge; the generator,
 # bench/make_bench_helpfile, is taken from NEW_BUILD, or OLD_BUILD when NEW_BUILD has none).
 # RUNS (default 11) is the number of timed runs of each. LARGE_N (default 2000) sets the size
-# as in run.sh (the file timed has 4N topics); FORMATS (default "classic site markdown json")
-# the formats compared.
+# as in run.sh (the file timed has 4N topics); FORMATS (default "classic option-classic site
+# markdown json") the formats compared.
 #
 # Each run goes into a fresh directory, removal and `sync` outside the timed part, standard
 # output to a file. Prints, per format, the median of each build, the ratio new / old, and
@@ -61,22 +61,11 @@ for format in "${formats[@]}"; do
   diff -rq "$work/ref-old" "$work/ref-new" >/dev/null || same="outputs differ"
   rm -rf "$work/ref-old" "$work/ref-new"
 
-  : >"$work/t-old"
-  : >"$work/t-new"
-  for ((i = 0; i < runs; i++)); do
-    for which in old new; do
-      rm -rf "$work/run"
-      mkdir "$work/run"
-      sync
-      start=$EPOCHREALTIME
-      convert "$which" "$input" "$work/run"
-      end=$EPOCHREALTIME
-      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
-    done
-  done
-  rm -rf "$work/run"
-  t_old=$(median <"$work/t-old")
-  t_new=$(median <"$work/t-new")
+  old_run() { convert old "$input" "$1"; }
+  new_run() { convert new "$input" "$1"; }
+  interleaved old_run new_run
+  t_old=$t_a
+  t_new=$t_b
   ratio=$(awk -v a="$t_new" -v b="$t_old" 'BEGIN {printf "%.3f", a / b}')
   printf '%-8s old %s s, new %s s (medians of %d): new / old %s (%s)\n' "$format" "$t_old" \
     "$t_new" "$runs" "$ratio" "$same"

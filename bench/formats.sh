@@ -20,3 +20,29 @@ format_args() {  # format_args FORMAT: sets fmt_args to the converter's options 
 # A misspelt format fails here, not after the minutes spent on the ones before it.
 for format in "${formats[@]}"; do format_args "$format"; done
 fmt_args=()
+
+# interleaved A B: RUNS timings of each of the commands A and B (functions or programs), a pair
+# at a time, the order alternating from pair to pair, each given a fresh empty directory
+# ($work/run) as its one argument, with the removal and `sync` outside the timing; sets t_a and
+# t_b to their medians. Needs `work` and `runs`.
+interleaved() {
+  local i which order start end
+  : >"$work/t-a"
+  : >"$work/t-b"
+  for ((i = 0; i < runs; i++)); do
+    order="a b"
+    ((i % 2 == 0)) || order="b a"
+    for which in $order; do
+      rm -rf "$work/run"
+      mkdir "$work/run"
+      sync
+      start=$EPOCHREALTIME
+      if [ "$which" = a ]; then "$1" "$work/run"; else "$2" "$work/run"; fi
+      end=$EPOCHREALTIME
+      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+    done
+  done
+  rm -rf "$work/run"
+  t_a=$(median <"$work/t-a")
+  t_b=$(median <"$work/t-b")
+}

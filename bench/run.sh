@@ -79,36 +79,18 @@ output_of() {
   fi
 }
 
-# paired COMMAND...: RUNS paired timings of COMMAND... (given a fresh directory, $work/run, as
-# its last argument) against `cp -r --reflink=never "$out"`, each into a fresh directory,
-# removal and `sync` outside the timing, the order alternating within the pair; sets t_conv
+# paired COMMAND...: RUNS paired timings of COMMAND... (given a fresh directory as its last
+# argument) against `cp -r --reflink=never "$out"`, each into a fresh directory; sets t_conv
 # and t_cp to the medians and ratio to theirs.
 paired() {
-  local run=$work/run copy=$work/copy i which order start end
-  : >"$work/t-conv"
-  : >"$work/t-cp"
-  for ((i = 0; i < runs; i++)); do
-    order="conv cp"
-    ((i % 2 == 0)) || order="cp conv"
-    for which in $order; do
-      rm -rf "$run" "$copy"
-      mkdir "$run"
-      sync
-      start=$EPOCHREALTIME
-      if [ "$which" = conv ]; then
-        "$@" "$run" >/dev/null
-      else
-        cp -r --reflink=never "$out" "$copy"
-      fi
-      end=$EPOCHREALTIME
-      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
-    done
-  done
-  rm -rf "$run" "$copy"
-  t_conv=$(median <"$work/t-conv")
-  t_cp=$(median <"$work/t-cp")
+  paired_command=("$@")
+  interleaved paired_conversion paired_copy
+  t_conv=$t_a
+  t_cp=$t_b
   ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
 }
+paired_conversion() { "${paired_command[@]}" "$1" >/dev/null; }
+paired_copy() { rmdir "$1" && cp -r --reflink=never "$out" "$1"; }
 
 echo "== generating (large N=$large_n, worst N=$worst_n)"
 declare -A file
@@ -293,28 +275,11 @@ if command -v hugo >/dev/null; then
   printf '<!doctype html><title>{{ .Title }}</title>{{ range .Pages }}<a href="{{ .RelPermalink }}">{{ .Title }}</a>{{ end }}\n' \
     >"$site/layouts/_default/list.html"
   "$conv" -q -f markdown -o "$site/content/help" "$input"
-  : >"$work/t-hugo"
-  : >"$work/t-site"
-  for ((i = 0; i < runs; i++)); do
-    order="hugo site"
-    ((i % 2 == 0)) || order="site hugo"
-    for which in $order; do
-      rm -rf "$work/run"
-      mkdir "$work/run"
-      sync
-      start=$EPOCHREALTIME
-      if [ "$which" = hugo ]; then
-        hugo --quiet --source "$site" --destination "$work/run/public" >/dev/null
-      else
-        (cd "$work/run" && exec "$conv" -q --format site "$input" >/dev/null)
-      fi
-      end=$EPOCHREALTIME
-      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
-    done
-  done
-  rm -rf "$work/run"
-  t_hugo=$(median <"$work/t-hugo")
-  t_site=$(median <"$work/t-site")
+  hugo_run() { hugo --quiet --source "$site" --destination "$1/public" >/dev/null; }
+  site_run() { (cd "$1" && exec "$conv" -q --format site "$input" >/dev/null); }
+  interleaved hugo_run site_run
+  t_hugo=$t_a
+  t_site=$t_b
   ratio=$(awk -v a="$t_hugo" -v b="$t_site" 'BEGIN {printf "%.2f", a / b}')
   echo "wall time: hugo $t_hugo s, helpforge --format site $t_site s (medians of $runs): hugo takes $ratio times the site's (no target)"
 fi

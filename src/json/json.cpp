@@ -12,6 +12,7 @@
 #include "document/structure.h"
 #include "json/escape.h"
 #include "support/text.h"
+#include "text/utf8.h"
 #include "writing/names.h"
 #include "writing/shared.h"
 
@@ -76,15 +77,7 @@ class Writer {
   // A string that the code page made, so UTF-8 by construction: where nothing in it needs an
   // escape (most help text) it is copied as it is, without the escaper's look at each byte.
   void Text(std::string_view utf8) {
-    // Every byte is looked at, without an early end, so that the compiler can take many at
-    // once: the plain texts are a good part of the document.
-    unsigned special = 0;
-    for (const char ch : utf8) {
-      const auto byte = static_cast<unsigned char>(ch);
-      special |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte == '"') |
-                 static_cast<unsigned>(byte == '\\');
-    }
-    if (special != 0) {
+    if (text::NeedsJsonEscape(utf8)) {
       String(utf8);
       return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "text/utf8.h"
 #include "writing/shared.h"
 
 namespace helpforge::site {
@@ -20,15 +21,7 @@ std::string Dump(const nlohmann::json& value) {
 // library's walk over every byte, most of the file being such text. What comes back goes
 // between quotes that the caller writes.
 std::string DumpText(std::string&& text) {
-  // Every byte is looked at, without an early end, so that the compiler can take many at once:
-  // the texts are most of the file's bytes.
-  unsigned special = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    special |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte == '"') |
-               static_cast<unsigned>(byte == '\\');
-  }
-  if (special != 0) {
+  if (text::NeedsJsonEscape(text)) {
     const std::string quoted = Dump(nlohmann::json(std::move(text)));
     return quoted.substr(1, quoted.size() - 2);
   }

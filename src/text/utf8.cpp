@@ -81,6 +81,16 @@ std::size_t EncodeUtf8(char32_t c, char* out) {
   return 4;
 }
 
+bool NeedsJsonEscape(std::string_view text) {
+  unsigned special = 0;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    special |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte == '"') |
+               static_cast<unsigned>(byte == '\\');
+  }
+  return special != 0;
+}
+
 void AppendUtf8Encoded(std::string& out, char32_t c) {
   char units[4];
   out.append(units, EncodeUtf8(IsUnicodeScalar(c) ? c : ReplacementCharacter, units));

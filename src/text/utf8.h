@@ -57,6 +57,11 @@ std::u32string DecodeUtf8(std::string_view text);
 // length.
 std::size_t EncodeUtf8(char32_t c, char* out);
 
+// Whether `text` holds a byte that a JSON string must escape: a control character, a quote or
+// a backslash. Every byte is looked at, without an early end, so that the compiler can take
+// many at once: the texts asked about are most of the JSON the writers make.
+bool NeedsJsonEscape(std::string_view text);
+
 // Appends `c` as UTF-8; a surrogate or a value beyond U+10FFFF gives U+FFFD. ASCII, most of
 // any text, is appended here without a call.
 void AppendUtf8Encoded(std::string& out, char32_t c);
