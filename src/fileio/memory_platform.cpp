@@ -68,7 +68,12 @@ std::uint64_t MemoryPlatform::FileSize(std::string_view path) const {
 }
 
 void MemoryPlatform::FailFrom(RequestKind kind, std::size_t nth, Failure failure) {
-  lasting_[static_cast<std::size_t>(kind)] = LastingFailure{failure.error != 0, nth, failure};
+  lasting_[static_cast<std::size_t>(kind)] =
+      LastingFailure{failure.error != 0, false, nth, failure};
+}
+
+void MemoryPlatform::FailAt(RequestKind kind, std::size_t nth, Failure failure) {
+  lasting_[static_cast<std::size_t>(kind)] = LastingFailure{failure.error != 0, true, nth, failure};
 }
 
 Failure MemoryPlatform::Begin(Request request) {
@@ -80,7 +85,8 @@ Failure MemoryPlatform::Begin(Request request) {
   } else {
     current_ = std::move(request);
   }
-  if (const LastingFailure& lasting = lasting_[kind]; lasting.set && nth >= lasting.from) {
+  if (const LastingFailure& lasting = lasting_[kind];
+      lasting.set && (lasting.once ? nth == lasting.from : nth >= lasting.from)) {
     return Finish(lasting.failure);
   }
   if (!failureRule_) return Finish(Failure{});

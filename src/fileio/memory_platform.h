@@ -107,6 +107,10 @@ class MemoryPlatform final : public Platform {
   // request of `kind` from the `nth` on (counted from 0 among the requests of that kind) fails
   // with `failure`. Such requests are not shown to the failure rule. A failure of 0 ends it.
   void FailFrom(RequestKind kind, std::size_t nth, Failure failure);
+  // The `nth` request of `kind` alone fails with `failure`. Where two threads share a run, the
+  // requests of one kind still come from one of them, so their numbers among their kind are
+  // the same from run to run, where their numbers among all requests are not.
+  void FailAt(RequestKind kind, std::size_t nth, Failure failure);
   // Output files then keep only their size, not their bytes (the fuzzer's runs stay small).
   void CountOutputOnly(bool countOnly) { countOnly_ = countOnly; }
   void SetConsoleClosed(bool closed) { consoleClosed_ = closed; }
@@ -207,6 +211,7 @@ class MemoryPlatform final : public Platform {
   };
   struct LastingFailure {
     bool set = false;
+    bool once = false;  // `FailAt`'s: the one request `from` only
     std::size_t from = 0;
     Failure failure;
   };

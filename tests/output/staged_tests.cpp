@@ -3,6 +3,7 @@
 // be swapped, the leftovers of other runs, and runs that stop on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -541,9 +542,12 @@ TEST(StagedOutput, AReadFailureOfTheHelpFileAtAnyReadLeavesTheTargetAsItWas) {
           const auto directories = platform.Directories();
           const std::size_t told = platform.ErrorText().size();
           const std::size_t console = platform.ConsoleText().size();
-          platform.SetFailureRule([read, reason](const Request&, std::size_t number) {
-            return number == read ? Failure(5, reason) : Failure{};
-          });
+          const Request& failed = counted.Requests()[read];
+          const auto nth =
+              std::count_if(counted.Requests().begin(),
+                            counted.Requests().begin() + static_cast<std::ptrdiff_t>(read),
+                            [&](const Request& request) { return request.kind == failed.kind; });
+          platform.FailAt(failed.kind, static_cast<std::size_t>(nth), Failure(5, reason));
           EXPECT_EQ(Exit(platform, arguments), 1) << where;
           const std::string errors = platform.ErrorText().substr(told);
           EXPECT_NE(errors.find("helpforge: GUIDE.TPH: cannot read: " +

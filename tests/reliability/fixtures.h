@@ -167,18 +167,18 @@ enum class Failing { Once, FromThereOn };
 
 // Makes request `number` of a run that asks what `requests` holds fail with `error`: alone, or
 // with every later request of its kind (a lasting failure, as a full disk).
+// The request is named by its number among those of its kind: where the pages are written on
+// a thread of their own, that number is the same from run to run.
 inline void FailRequest(MemoryPlatform& platform, const std::vector<Request>& requests,
                         std::size_t number, Failing failing, std::uint16_t error) {
-  if (failing == Failing::Once) {
-    platform.SetFailureRule([number, error](const Request&, std::size_t n) -> std::uint16_t {
-      return n == number ? error : 0;
-    });
-    return;
-  }
-  const auto nth =
+  const auto nth = static_cast<std::size_t>(
       std::count_if(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(number),
-                    [&](const Request& r) { return r.kind == requests[number].kind; });
-  platform.FailFrom(requests[number].kind, static_cast<std::size_t>(nth), error);
+                    [&](const Request& r) { return r.kind == requests[number].kind; }));
+  if (failing == Failing::Once) {
+    platform.FailAt(requests[number].kind, nth, error);
+  } else {
+    platform.FailFrom(requests[number].kind, nth, error);
+  }
 }
 
 // The clean run's requests that fail when request `number` does: it alone, or it and every
