@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "driver/directory.h"
 #include "helpfile/format.h"
@@ -55,6 +57,27 @@ const document::Topic& Conversion::CheckedTopics::ReadTopicOutline(std::uint16_t
   const document::Topic& topic = conversion_.reader_.ReadTopicOutline(number);
   conversion_.CheckReads();
   return topic;
+}
+
+void Conversion::CheckedTopics::EndOfTopics() {
+  if (conversion_.behind_ != nullptr) {
+    conversion_.closeInputLater_ = true;
+    return;
+  }
+  conversion_.reader_.EndOfTopics();
+}
+
+void Conversion::FinishWriting() {
+  if (behind_ == nullptr) return;
+  output::WriteBehind* const behind = std::exchange(behind_, nullptr);
+  const bool closeInput = std::exchange(closeInputLater_, false);
+  try {
+    behind->Finish();
+  } catch (...) {
+    if (closeInput) reader_.EndOfTopics();
+    throw;
+  }
+  if (closeInput) reader_.EndOfTopics();
 }
 
 void Conversion::CheckReads() const {
@@ -135,8 +158,23 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   const std::unique_ptr<output::Output> out = MakeOutput(format, target, staged, outputDir);
   if (directory) presenter_.WritingInto(target);
   const document::HelpFile file = reader_.MakeDocument(codePage);
+  std::optional<output::WriteBehind> behind;
+  output::Sink* sink = out.get();
+  if (writeBehind_ && format.writesBehind && staged != nullptr) {
+    behind_ = &behind.emplace(*out);
+    sink = behind_;
+  }
   try {
-    const std::size_t written = WriteDocument(format, file, *out, outputDir, nullptr);
+    std::size_t written = 0;
+    try {
+      written = WriteDocument(format, file, *sink, outputDir, nullptr);
+    } catch (...) {
+      // What was handed over before this failure comes first in topic order: a failure
+      // there is the one a single-threaded run would have met.
+      FinishWriting();
+      throw;
+    }
+    FinishWriting();
     out->Commit();
     return {written, file.topics.size()};
   } catch (const RunStop& stop) {

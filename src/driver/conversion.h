@@ -15,6 +15,7 @@
 #include "fileio/fileops.h"
 #include "helpfile/helpfile_reader.h"
 #include "output/outputs.h"
+#include "output/write_behind.h"
 
 namespace helpforge {
 
@@ -56,6 +57,10 @@ class Conversion {
   // Option mode stops at a read of the help file that failed, where the classic run reads on
   // (a value a read does not deliver is 0): a `RunStop` "read FILE" with the system's reason.
   void StopAtReadFailure() { stopAtReadFailure_ = true; }
+  // The formats whose row says so write their files on a thread of their own, behind the
+  // rendering of the pages; the platform is then shared by two threads and must take their
+  // requests one at a time (fileio/serialized_platform.h).
+  void WriteBehindRendering() { writeBehind_ = true; }
   // How the site's pages set out their text; the other formats have no choice.
   void SetLayout(site::Layout layout) { layout_ = layout; }
   // The language the site and the JSON name, a tag checked already; by default the one the
@@ -71,13 +76,15 @@ class Conversion {
     explicit CheckedTopics(Conversion& conversion) : conversion_(conversion) {}
     const document::Topic& ReadTopic(std::uint16_t number) override;
     const document::Topic& ReadTopicOutline(std::uint16_t number) override;
-    void EndOfTopics() override { conversion_.reader_.EndOfTopics(); }
+    void EndOfTopics() override;
 
    private:
     Conversion& conversion_;
   };
 
   void CheckReads() const;
+  // Waits for the files handed to the writing thread; the first failure among them is thrown.
+  void FinishWriting();
   // Tells a failed read of the help file where option mode stops at it; true when it did.
   bool ReadFailed();
   std::size_t WriteDocument(const Format& format, const document::HelpFile& file,
@@ -93,6 +100,11 @@ class Conversion {
   CheckedTopics checked_;
   std::string input_;
   bool stopAtReadFailure_ = false;
+  bool writeBehind_ = false;
+  output::WriteBehind* behind_ = nullptr;  // while files are written behind the rendering
+  // The help file stays open until the files are written, so that the writing thread's
+  // requests and the rendering's keep their numbers of each kind from run to run.
+  bool closeInputLater_ = false;
   site::Layout layout_ = site::Layout::Flow;
   std::string language_;
 };

@@ -41,6 +41,9 @@ struct Format {
   writing::TopicOrder order;
   document::TopicReading reading;  // of the facts pass, where the writer watches it
   bool wholeBlocks;                // each TextBlock read with one request
+  // The files written on a thread of their own while the pages are rendered, in option mode
+  // where more than one thread is allowed.
+  bool writesBehind;
   std::unique_ptr<writing::Writer> (*make)(const WriterSetup& setup);
 };
 

@@ -13,6 +13,7 @@
 #include "driver/lookup_run.h"
 #include "driver/messages.h"
 #include "fileio/console.h"
+#include "fileio/serialized_platform.h"
 #include "output/staged.h"
 #include "support/runstop.h"
 #include "support/text.h"
@@ -79,10 +80,11 @@ Conversion::Staged StagedAs(Messages& messages) {
 }
 
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,
-        RunReport& report) {
+        RunReport& report, bool writeBehind) {
   OptionPresenter presenter(messages, options.input, !options.lookup);
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
+  if (writeBehind) conversion.WriteBehindRendering();
   conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
   if (options.language) conversion.SetLanguage(*options.language);
   if (!conversion.Open(options.input)) return RejectedCode;
@@ -164,13 +166,19 @@ int RunShelf(Platform& platform, const Options& options, const CodePage& codePag
 
 }  // namespace
 
-int RunOptionMode(Platform& platform, std::span<const std::string> arguments, RunReport& report) {
+int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunReport& report) {
   const CommandLine line = ParseCommandLine(arguments);
   if (!line.options) {
-    platform.WriteErrorChannel("helpforge: " + line.error + "\nTry 'helpforge --help' for more.\n");
+    given.WriteErrorChannel("helpforge: " + line.error + "\nTry 'helpforge --help' for more.\n");
     return UsageErrorCode;
   }
   const Options& options = *line.options;
+  // Two threads share the platform from here on where a format's files are written behind
+  // the rendering of its pages; a shelf and the lookup keep to one.
+  const bool writeBehind = options.format->writesBehind && options.shelf.empty() &&
+                           !options.lookup && options.jobs.value_or(DefaultJobs()) > 1;
+  std::optional<SerializedPlatform> serialized;
+  Platform& platform = writeBehind ? serialized.emplace(given) : given;
   Messages messages(platform, options.quiet);
   if (options.help || options.version) {
     Console out(platform);
@@ -191,7 +199,7 @@ int RunOptionMode(Platform& platform, std::span<const std::string> arguments, Ru
   try {
     try {
       if (!options.shelf.empty()) return RunShelf(platform, options, *codePage, messages, report);
-      return Run(platform, options, *codePage, messages, report);
+      return Run(platform, options, *codePage, messages, report, writeBehind);
     } catch (const std::bad_alloc&) {
       StopRun(OutOfMemoryCode, "obtain memory");
     }

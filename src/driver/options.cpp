@@ -7,6 +7,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "driver/directory.h"
@@ -27,13 +28,14 @@ enum : int {
   ListOption
 };
 
-constexpr std::array<option, 15> LongOptions = {{
+constexpr std::array<option, 16> LongOptions = {{
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
     {"codepage", required_argument, nullptr, CodePageOption},
     {"layout", required_argument, nullptr, LayoutOption},
     {"lang", required_argument, nullptr, LanguageOption},
+    {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -45,7 +47,7 @@ constexpr std::array<option, 15> LongOptions = {{
     {nullptr, 0, nullptr, 0},
 }};
 // A leading ':' has a missing value reported apart from an unknown option.
-constexpr const char* ShortOptions = ":f:o:i:qhV";
+constexpr const char* ShortOptions = ":f:o:i:j:qhV";
 
 // The name an option was written with, for a message: the long name where it has one and was
 // used so, else the letter.
@@ -192,6 +194,11 @@ std::string TakeOption(int value, std::string_view written, Options& options,
       if (!options.language)
         return "--lang needs a language tag such as de or pt-BR, not " + text::Quoted(optarg);
       break;
+    case 'j':
+      options.jobs = optarg[0] == '0' ? std::nullopt : Number(optarg);
+      if (!options.jobs)
+        return "--jobs needs a number of threads from 1, not " + text::Quoted(optarg);
+      break;
     case 'q':
       options.quiet = true;
       break;
@@ -307,6 +314,10 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   return line;
 }
 
+std::uint32_t DefaultJobs() {
+  return std::thread::hardware_concurrency() > 1 ? 2 : 1;
+}
+
 std::string UsageText() {
   return "Usage: helpforge FILE.TPH\n"
          "       helpforge [OPTION]... FILE.TPH\n"
@@ -339,6 +350,9 @@ std::string UsageText() {
          "      --pick N          with --show or --search: the N-th of the candidates\n"
          "      --topic N         show topic number N (decimal, or hexadecimal after 0x)\n"
          "      --list            list every keyword, one a line\n"
+         "  -j, --jobs N          threads in all (default: 2 where there are several\n"
+         "                        processors, else 1): one renders the pages of site and\n"
+         "                        markdown, another writes their files; -j 1 does both on one\n"
          "  -q, --quiet           no progress, summary or warnings; errors are still shown\n"
          "  -h, --help            show this help and end\n"
          "  -V, --version         show the version and end\n"

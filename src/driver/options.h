@@ -26,6 +26,8 @@ struct Options {
   // --lang: a language tag in its usual case (`LanguageTag`), for the site and the JSON; where
   // not given, the language the help file's text tells.
   std::optional<std::string> language;
+  // -j: the threads of a run in all; where not given, `DefaultJobs`.
+  std::optional<std::uint32_t> jobs;
   bool quiet = false;
   bool help = false;
   bool version = false;
@@ -57,6 +59,11 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments);
 // capitalised); nothing for anything else, which would otherwise reach HTML attributes and
 // JSON as typed.
 std::optional<std::string> LanguageTag(std::string_view text);
+
+// The threads a run takes where -j does not say: one that renders and one that writes where
+// the machine has more than one processor, else one. A third would only contend for the
+// output directory's lock.
+std::uint32_t DefaultJobs();
 
 std::string UsageText();
 
