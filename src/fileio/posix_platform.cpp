@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -140,11 +141,14 @@ int RemoveEntry(const char* path, const struct stat* /*status*/, int type, struc
 }
 
 // The signal noted while interrupts are watched; the handler does nothing else, so that the
-// run can take its temporary files away itself.
-volatile sig_atomic_t noted = 0;
+// run can take its temporary files away itself. The thread that writes a run's files asks for
+// it too, on whichever thread the signal came: a lock-free atomic is as safe in a handler as a
+// `sig_atomic_t`, and also between threads.
+std::atomic<int> noted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void NoteSignal(int signal) {
-  noted = signal;
+  noted.store(signal);
 }
 
 }  // namespace
@@ -727,7 +731,7 @@ void PosixPlatform::WatchInterrupts(bool watch) {
   if (watch == impl_->watching) return;
   impl_->watching = watch;
   if (watch) {
-    noted = 0;
+    noted.store(0);
     struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
@@ -740,7 +744,7 @@ void PosixPlatform::WatchInterrupts(bool watch) {
 }
 
 int PosixPlatform::Interruption() {
-  return noted;
+  return noted.load();
 }
 
 void PosixPlatform::EndByInterruption(int signal) {
