@@ -75,6 +75,12 @@ TEST(OptionMode, UsageErrorsAreTheirOwnExitCode) {
        "helpforge: 'guide.tph' and 'GUIDE.TPH' would both be written into 'GUIDE-site' on the "
        "shelf: rename one of them\n"},
       {{"-o", "", "GUIDE.TPH"}, "helpforge: an empty output path\n"},
+      {{"-j", "0", "-f", "site", "GUIDE.TPH"},
+       "helpforge: --jobs needs a number of threads from 1, not '0'\n"},
+      {{"--jobs=-2", "GUIDE.TPH"},
+       "helpforge: --jobs needs a number of threads from 1, not '-2'\n"},
+      {{"-jtwo", "GUIDE.TPH"}, "helpforge: --jobs needs a number of threads from 1, not 'two'\n"},
+      {{"-f", "site", "-j"}, "helpforge: option 'j' is missing an argument\n"},
       {{"--codepage", "UTF-16", "GUIDE.TPH"},
        "helpforge: code page 'UTF-16' is not a single-byte code page\n"},
       {{"-f", "site", "--layout", "wide", "GUIDE.TPH"},

@@ -1,0 +1,134 @@
+// The files of the site and Markdown written on a thread of their own (-j): the same files,
+// byte for byte, as on one thread, and under threads the failure a run on one thread meets
+// first is the one told.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builder/helpfile_builder.h"
+#include "driver/driver.h"
+#include "fileio/memory_platform.h"
+#include "testsupport/files.h"
+
+namespace helpforge {
+namespace {
+
+// Many topics with pages of a few KiB each, so that the pages hand over many buffers.
+tph::Bytes ManyPages() {
+  tph::HelpFileBuilder file;
+  file.Compression();
+  constexpr std::size_t Topics = 60;
+  std::vector<tph::ContextEntry> context;
+  for (std::size_t n = 0; n < Topics; ++n)
+    context.emplace_back(tph::TopicAt(n));
+  file.Context(context);
+  std::vector<tph::IndexKeyword> keywords;
+  for (std::size_t n = 0; n < Topics; ++n)
+    keywords.push_back({"Word" + std::to_string(n), static_cast<std::uint16_t>(n)});
+  file.Index(keywords);
+  file.Tags({{0, "Many"}});
+  for (std::size_t n = 0; n < Topics; ++n) {
+    std::string text = "Topic " + std::to_string(n) + " leads to \x02the next\x02.\r\n";
+    for (std::size_t line = 0; line < 20 + n * 7; ++line)
+      text += "A line of text \x84 with <marks> & more, number " + std::to_string(line) + ".\r\n";
+    text += "\x05program P;\r\nbegin WriteLn('x') end.\x05\r\n";
+    file.AddTopic(text, {static_cast<std::uint16_t>((n + 1) % Topics)});
+  }
+  return file.Build();
+}
+
+struct Formatted {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+const std::vector<Formatted>& Formats() {
+  static const std::vector<Formatted> formats = {
+      {"site", {"-q", "-f", "site", "-o", "OUT"}},
+      {"markdown", {"-q", "-f", "markdown", "-o", "OUT"}},
+      {"option-mode classic", {"-q", "-f", "classic", "-o", "OUT"}},
+  };
+  return formats;
+}
+
+struct Ran {
+  int code = 0;
+  std::string errors;
+  std::map<std::string, std::vector<std::uint8_t>> files;
+};
+
+Ran RunWith(const tph::Bytes& file, std::vector<std::string> arguments, MemoryPlatform& platform) {
+  platform.AddFile("GUIDE.TPH", file);
+  arguments.emplace_back("GUIDE.TPH");
+  Ran ran;
+  ran.code = RunHelpForge(platform, arguments).exitCode;
+  ran.errors = platform.ErrorText();
+  for (const auto& [path, bytes] : platform.Files())
+    ran.files.emplace(path, bytes);
+  return ran;
+}
+
+std::vector<std::string> With(std::vector<std::string> options, std::vector<std::string> more) {
+  options.insert(options.begin(), more.begin(), more.end());
+  return options;
+}
+
+TEST(Jobs, ThreadsWriteTheFilesOfOneThreadByteForByte) {
+  const std::vector<tph::Bytes> files = {tph::ToBytes(ReadFile(HELPFORGE_EXAMPLE)), ManyPages()};
+  for (const Formatted& format : Formats()) {
+    for (const tph::Bytes& file : files) {
+      MemoryPlatform one;
+      const Ran single = RunWith(file, With(format.options, {"-j", "1"}), one);
+      ASSERT_EQ(single.code, 0) << format.name << ": " << single.errors;
+      // The default, two threads, and more than are ever used.
+      for (const std::vector<std::string>& jobs :
+           std::vector<std::vector<std::string>>{{}, {"-j", "2"}, {"--jobs=8"}}) {
+        MemoryPlatform platform;
+        const Ran threaded = RunWith(file, With(format.options, jobs), platform);
+        EXPECT_EQ(threaded.code, 0) << format.name << ": " << threaded.errors;
+        EXPECT_TRUE(threaded.files == single.files) << format.name;
+      }
+    }
+  }
+}
+
+// The first page's first write fails, and so does the first read of the help file after it,
+// which the rendering thread reaches while the writing thread is still at that page: the write
+// comes first in topic order, so it is told, with its own number, and no output is left.
+TEST(Jobs, AnEarlyPagesFailedWriteIsToldBeforeALaterFailedRead) {
+  const tph::Bytes file = ManyPages();
+  for (const Formatted& format : Formats()) {
+    MemoryPlatform clean;
+    ASSERT_EQ(RunWith(file, With(format.options, {"-j", "1"}), clean).code, 0);
+    // The reads before the first write: the next one is the first after it.
+    std::size_t reads = 0;
+    for (const Request& request : clean.Requests()) {
+      if (request.kind == RequestKind::Write) break;
+      reads += request.kind == RequestKind::Read ? 1 : 0;
+    }
+    for (const char* jobs : {"1", "2"}) {
+      for (int pass = 0; pass < 5; ++pass) {
+        MemoryPlatform platform;
+        platform.FailAt(RequestKind::Write, 0, Failure(29, EIO));
+        platform.FailAt(RequestKind::Read, reads, Failure(30, EIO));
+        const Ran ran = RunWith(file, With(format.options, {"-j", jobs}), platform);
+        const std::string where = std::string(format.name) + " -j " + jobs;
+        EXPECT_EQ(ran.code, 29) << where;
+        EXPECT_EQ(ran.errors,
+                  "helpforge: cannot write 'OUT/0000." +
+                      std::string(format.name == std::string("markdown") ? "md" : "html") +
+                      "': Input/output error\n")
+            << where;
+        EXPECT_EQ(ran.files.size(), 1u) << where << ": only the help file is left";
+        EXPECT_TRUE(platform.Directories().empty()) << where;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace helpforge
