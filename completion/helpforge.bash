@@ -129,6 +129,10 @@ _helpforge()
                 CP862 CP863 CP865 CP866 CP869' -- "$cur")
             return
             ;;
+        -j | --jobs)
+            mapfile -t COMPREPLY < <(compgen -W '1 2 3' -- "$cur")
+            return
+            ;;
         --search | --pick | --topic)
             return
             ;;
@@ -137,7 +141,8 @@ _helpforge()
 
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--format --output --input --codepage --layout --lang
-            --quiet --help --version --show --search --pick --topic --list -f -o -i -q -h -V' \
+            --jobs --quiet --help --version --show --search --pick --topic --list -f -o -i -j -q -h
+            -V' \
             -- "$cur")
         return
     fi

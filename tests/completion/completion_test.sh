@@ -72,6 +72,9 @@ check helpforge --la -- --lang --layout
 check helpforge --lang '' -- de en es fr it nl
 check helpforge --lang e -- en es
 check helpforge --lang=f -- fr
+check helpforge --j -- --jobs
+check helpforge -f site -j '' -- 1 2 3
+check helpforge --jobs=2 -- 2
 # A search is free words: no file, keyword or option is offered for them, and its words are
 # never taken for the help file.
 check helpforge -i GUIDE.TPH --search '' --
