@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,10 @@ struct PosixPlatform::Impl {
   // The collection buffer of the last file closed: the program writes one page after another,
   // so every page after the first gets it back instead of a new one.
   std::unique_ptr<std::uint8_t[]> spareCollection;
+  // Two threads of a run (one reads the help file, one writes the pages) use the table and the
+  // spare buffer, each its own files: a file's state is its thread's alone, and a request never
+  // waits for another thread's system call.
+  std::mutex table;
 
   // The pager standard output goes to while it runs: the writing end of its input.
   int pagerInput = -1;
@@ -216,6 +221,7 @@ struct PosixPlatform::Impl {
   }
 
   File* Find(Handle handle) {
+    const std::lock_guard lock(table);
     if (handle >= files.size()) return nullptr;
     return files[handle].get();
   }
@@ -242,10 +248,12 @@ struct PosixPlatform::Impl {
       return SystemFailure(EMFILE);
     }
     const auto index = static_cast<std::size_t>(fd);
+    auto file = std::make_unique<File>();
+    file->fd = fd;
+    file->writable = writable;
+    const std::lock_guard lock(table);
     if (files.size() <= index) files.resize(index + 1);
-    files[index] = std::make_unique<File>();
-    files[index]->fd = fd;
-    files[index]->writable = writable;
+    files[index] = std::move(file);
 
     return Outcome{static_cast<std::uint32_t>(fd), 0, 0};
   }
@@ -323,6 +331,7 @@ struct PosixPlatform::Impl {
     } else {
       if (file.collectedLength == 0) {
         if (!file.collected) {
+          const std::lock_guard lock(table);
           file.collected = spareCollection
                                ? std::move(spareCollection)
                                : std::make_unique_for_overwrite<std::uint8_t[]>(CollectSize);
@@ -374,7 +383,11 @@ struct PosixPlatform::Impl {
   }
 
   Outcome Close(Handle handle) {
-    const std::unique_ptr<File> file = std::move(files[handle]);
+    std::unique_ptr<File> file;
+    {
+      const std::lock_guard lock(table);
+      file = std::move(files[handle]);
+    }
     Outcome outcome = TakeDeferred(*file);
     const Outcome delivered = Deliver(*file);
     if (outcome.error == 0) outcome = delivered;
@@ -383,6 +396,7 @@ struct PosixPlatform::Impl {
     if (::close(file->fd) != 0 && errno != EINTR && outcome.error == 0) {
       outcome = SystemFailure(errno, ErrorContext::Writing);
     }
+    const std::lock_guard lock(table);
     if (file->collected && !spareCollection) spareCollection = std::move(file->collected);
     return outcome;
   }
@@ -501,6 +515,7 @@ void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
 }
 
 void PosixPlatform::FlushAll() {
+  const std::lock_guard lock(impl_->table);
   for (const std::unique_ptr<Impl::File>& file : impl_->files) {
     if (!file) continue;
     const Outcome delivered = impl_->Deliver(*file);

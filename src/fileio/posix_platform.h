@@ -16,7 +16,9 @@ namespace helpforge {
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform();
-  ~PosixPlatform() override;  // flushes and closes whatever is still open
+  ~PosixPlatform() override;
+
+  bool ServesTwoThreads() override { return true; }  // flushes and closes whatever is still open
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 

@@ -1,5 +1,7 @@
 #include "output/write_behind.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace helpforge::output {
@@ -23,23 +25,24 @@ WriteBehind::~WriteBehind() {
 
 FileId WriteBehind::Create(std::string_view name) {
   const FileId file = nextFile_++;
-  HandOver({Operation::Kind::Create, file, std::string(name)});
+  Add({Operation::Kind::Create, file, std::string(name)});
   return file;
 }
 
 void WriteBehind::Append(FileId file, std::string_view bytes) {
-  HandOver({Operation::Kind::Append, file, std::string(bytes)});
+  Add({Operation::Kind::Append, file, std::string(bytes)});
 }
 
 void WriteBehind::Close(FileId file) {
-  HandOver({Operation::Kind::Close, file, {}});
+  Add({Operation::Kind::Close, file, {}});
 }
 
 void WriteBehind::CreateDirectory(std::string_view name) {
-  HandOver({Operation::Kind::CreateDirectory, 0, std::string(name)});
+  Add({Operation::Kind::CreateDirectory, 0, std::string(name)});
 }
 
 void WriteBehind::Finish() {
+  if (!batch_.empty()) HandOver();
   {
     const std::lock_guard lock(mutex_);
     ending_ = true;
@@ -49,16 +52,24 @@ void WriteBehind::Finish() {
   RethrowFailure();
 }
 
-void WriteBehind::HandOver(Operation operation) {
-  const std::size_t cost = Cost(operation);
+void WriteBehind::Add(Operation operation) {
+  batched_ += Cost(operation);
+  batch_.push_back(std::move(operation));
+  if (batched_ >= BatchBytes) HandOver();
+}
+
+void WriteBehind::HandOver() {
   {
     std::unique_lock lock(mutex_);
-    // One operation larger than the whole bound still goes, alone.
-    space_.wait(lock, [&] { return failure_ || queued_ == 0 || queued_ + cost <= queueBytes_; });
+    // A batch larger than the whole bound still goes, alone.
+    space_.wait(lock,
+                [&] { return failure_ || queued_ == 0 || queued_ + batched_ <= queueBytes_; });
     if (failure_) std::rethrow_exception(failure_);
-    queued_ += cost;
-    queue_.push_back(std::move(operation));
+    queued_ += batched_;
+    std::move(batch_.begin(), batch_.end(), std::back_inserter(queue_));
   }
+  batch_.clear();
+  batched_ = 0;
   work_.notify_one();
 }
 
@@ -89,19 +100,21 @@ void WriteBehind::Perform(Operation& operation) {
 }
 
 void WriteBehind::Run() {
+  std::vector<Operation> taken;
   for (;;) {
-    Operation operation;
     {
       std::unique_lock lock(mutex_);
       work_.wait(lock, [&] { return dropping_ || ending_ || !queue_.empty(); });
       if (dropping_ || queue_.empty()) return;
-      operation = std::move(queue_.front());
-      queue_.pop_front();
+      taken.swap(queue_);
     }
     // The bytes in hand count against the bound until they are written.
-    const std::size_t cost = Cost(operation);
+    std::size_t cost = 0;
     try {
-      Perform(operation);
+      for (Operation& operation : taken) {
+        Perform(operation);
+        cost += Cost(operation);
+      }
     } catch (...) {
       // Nothing after a failure is written: a single-threaded run would not have got there.
       const std::lock_guard lock(mutex_);
@@ -111,6 +124,7 @@ void WriteBehind::Run() {
       space_.notify_all();
       return;
     }
+    taken.clear();
     {
       const std::lock_guard lock(mutex_);
       queued_ -= cost;
