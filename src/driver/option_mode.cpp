@@ -178,7 +178,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
   const bool writeBehind = options.format->writesBehind && options.shelf.empty() &&
                            !options.lookup && options.jobs.value_or(DefaultJobs()) > 1;
   std::optional<SerializedPlatform> serialized;
-  Platform& platform = writeBehind && !given.ServesTwoThreads() ? serialized.emplace(given) : given;
+  Platform& platform = writeBehind && !given.ServeTwoThreads() ? serialized.emplace(given) : given;
   Messages messages(platform, options.quiet);
   if (options.help || options.version) {
     Console out(platform);

@@ -62,10 +62,11 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Whether two threads may make requests at once, each on files of its own (one reads the help
-  // file, the other writes the pages); a platform that cannot is given their requests one at a
-  // time (serialized_platform.h).
-  virtual bool ServesTwoThreads() { return false; }
+  // Asks the platform to take requests from two threads at once from here on, each on files of
+  // its own (one reads the help file, the other writes the pages); false where it cannot, and it
+  // is then given their requests one at a time (serialized_platform.h). Asked before the second
+  // thread starts, and only then: a run on one thread pays nothing for what two would need.
+  virtual bool ServeTwoThreads() { return false; }
 
   // Paths are the program's own: the backslash is its separator. An implementation maps it
   // where its system differs, except in `OpenExistingForReading`, which opens the input file

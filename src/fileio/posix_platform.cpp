@@ -185,8 +185,14 @@ struct PosixPlatform::Impl {
   std::unique_ptr<std::uint8_t[]> spareCollection;
   // Two threads of a run (one reads the help file, one writes the pages) use the table and the
   // spare buffer, each its own files: a file's state is its thread's alone, and a request never
-  // waits for another thread's system call.
+  // waits for another thread's system call. The lock is taken only once a second thread has
+  // been announced: a run on one thread (the classic pages read their help file a byte at a
+  // time) pays nothing for it.
   std::mutex table;
+  bool shared = false;
+  std::unique_lock<std::mutex> Lock() {
+    return shared ? std::unique_lock<std::mutex>(table) : std::unique_lock<std::mutex>();
+  }
 
   // The pager standard output goes to while it runs: the writing end of its input.
   int pagerInput = -1;
@@ -220,7 +226,16 @@ struct PosixPlatform::Impl {
     pager = -1;
   }
 
+  // Every request's first step: on one thread without even an empty lock, and the locked way
+  // kept out of line, so that the requests of a one-thread run (the classic pages read their
+  // help file a byte at a time) stay as short as they were.
   File* Find(Handle handle) {
+    if (shared) [[unlikely]]
+      return FindShared(handle);
+    if (handle >= files.size()) return nullptr;
+    return files[handle].get();
+  }
+  [[gnu::noinline]] File* FindShared(Handle handle) {
     const std::lock_guard lock(table);
     if (handle >= files.size()) return nullptr;
     return files[handle].get();
@@ -251,7 +266,7 @@ struct PosixPlatform::Impl {
     auto file = std::make_unique<File>();
     file->fd = fd;
     file->writable = writable;
-    const std::lock_guard lock(table);
+    const std::unique_lock<std::mutex> lock = Lock();
     if (files.size() <= index) files.resize(index + 1);
     files[index] = std::move(file);
 
@@ -331,7 +346,7 @@ struct PosixPlatform::Impl {
     } else {
       if (file.collectedLength == 0) {
         if (!file.collected) {
-          const std::lock_guard lock(table);
+          const std::unique_lock<std::mutex> lock = Lock();
           file.collected = spareCollection
                                ? std::move(spareCollection)
                                : std::make_unique_for_overwrite<std::uint8_t[]>(CollectSize);
@@ -385,7 +400,7 @@ struct PosixPlatform::Impl {
   Outcome Close(Handle handle) {
     std::unique_ptr<File> file;
     {
-      const std::lock_guard lock(table);
+      const std::unique_lock<std::mutex> lock = Lock();
       file = std::move(files[handle]);
     }
     Outcome outcome = TakeDeferred(*file);
@@ -396,7 +411,7 @@ struct PosixPlatform::Impl {
     if (::close(file->fd) != 0 && errno != EINTR && outcome.error == 0) {
       outcome = SystemFailure(errno, ErrorContext::Writing);
     }
-    const std::lock_guard lock(table);
+    const std::unique_lock<std::mutex> lock = Lock();
     if (file->collected && !spareCollection) spareCollection = std::move(file->collected);
     return outcome;
   }
@@ -514,8 +529,13 @@ void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
   WriteStream(STDERR_FILENO, bytes);
 }
 
+bool PosixPlatform::ServeTwoThreads() {
+  impl_->shared = true;
+  return true;
+}
+
 void PosixPlatform::FlushAll() {
-  const std::lock_guard lock(impl_->table);
+  const std::unique_lock<std::mutex> lock = impl_->Lock();
   for (const std::unique_ptr<Impl::File>& file : impl_->files) {
     if (!file) continue;
     const Outcome delivered = impl_->Deliver(*file);

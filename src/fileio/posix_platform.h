@@ -16,9 +16,9 @@ namespace helpforge {
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform();
-  ~PosixPlatform() override;
+  ~PosixPlatform() override;  // flushes and closes whatever is still open
 
-  bool ServesTwoThreads() override { return true; }  // flushes and closes whatever is still open
+  bool ServeTwoThreads() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
