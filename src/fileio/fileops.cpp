@@ -56,6 +56,16 @@ std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t cou
   return static_cast<std::uint16_t>(outcome.value);
 }
 
+void FileLayer::ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) {
+  if (count == 0) return;
+  const Platform::ByteReads reads = platform_.ReadBytewise(handle, bytes, count);
+  if (reads.firstFailure.error != 0 && readFailure_ == 0) {
+    Record(reads.firstFailure);
+    KeepReadFailure();
+  }
+  Record(reads.last);
+}
+
 std::uint16_t FileLayer::FileWrite(Handle handle, const void* buffer, std::uint16_t count) {
   Record(0, 0);
   const Outcome outcome = platform_.Write(handle, static_cast<const std::uint8_t*>(buffer), count);

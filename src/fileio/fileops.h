@@ -27,6 +27,9 @@ class FileLayer {
   Handle OpenAppend(std::string_view name);
   // Bytes read; after a failure the error code, and the buffer is left as it was.
   std::uint16_t FileRead(Handle handle, void* buffer, std::uint16_t count);
+  // `count` reads of one byte each, into `bytes` (a byte whose read failed is left as it was):
+  // the same requests, failures and `FileError` as that many `FileRead`s of one byte.
+  void ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count);
   // Bytes written; after a failure the error code.
   std::uint16_t FileWrite(Handle handle, const void* buffer, std::uint16_t count);
   // The new position; after a failure the error code.

@@ -78,6 +78,23 @@ class Platform {
   // Write only; an existing file keeps its contents, a missing one is not created.
   virtual Outcome OpenExistingForWriting(std::string_view path) = 0;
   virtual Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) = 0;
+  // `count` requests of one byte each into `bytes[0, count)`, exactly as `count` calls of
+  // `Read` would make them: each succeeds or fails on its own, and a failed one leaves its byte
+  // as it was. What the caller learns is the first failure (error 0 where none failed) and the
+  // outcome of the last request. An implementation may serve the run with fewer steps of its
+  // own, never with other requests.
+  struct ByteReads {
+    Outcome firstFailure;
+    Outcome last;
+  };
+  virtual ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) {
+    ByteReads reads;
+    for (std::uint16_t n = 0; n < count; ++n) {
+      reads.last = Read(handle, bytes + n, 1);
+      if (reads.last.error != 0 && reads.firstFailure.error == 0) reads.firstFailure = reads.last;
+    }
+    return reads;
+  }
   // Either every byte is written (value = count) or the request fails: a write the system
   // completes only in part is continued, and a full device is an error.
   virtual Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) = 0;

@@ -482,6 +482,31 @@ Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t c
   return impl_->Read(*file, buffer, count);
 }
 
+// What the window holds is copied as one run; each byte beyond it is the one-byte request
+// `Read` would serve, refilling the window or failing on its own.
+Platform::ByteReads PosixPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
+                                                std::uint16_t count) {
+  Impl::File* file = impl_->Find(handle);
+  if (file == nullptr || file->writable) return Platform::ReadBytewise(handle, bytes, count);
+  ByteReads reads;
+  std::size_t done = 0;
+  while (done < count) {
+    const std::uint64_t inWindow = file->position - file->windowStart;
+    if (inWindow < file->windowLength) {
+      const std::size_t take = std::min<std::size_t>(count - done, file->windowLength - inWindow);
+      std::memcpy(bytes + done, file->window.data() + inWindow, take);
+      file->position += take;
+      done += take;
+      reads.last = Outcome{1, 0, 0};
+      continue;
+    }
+    reads.last = impl_->Read(*file, bytes + done, 1);
+    if (reads.last.error != 0 && reads.firstFailure.error == 0) reads.firstFailure = reads.last;
+    ++done;
+  }
+  return reads;
+}
+
 Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
   if (file == nullptr) return SystemFailure(EBADF);

@@ -27,6 +27,7 @@ class PosixPlatform final : public Platform {
   Outcome OpenForReplacing(std::string_view path) override;
   Outcome OpenExistingForWriting(std::string_view path) override;
   Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
+  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) override;
   Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
   Outcome Close(Handle handle) override;

@@ -44,6 +44,9 @@ class SerializedPlatform final : public Platform {
   Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override {
     return Locked([&] { return platform_.Read(handle, buffer, count); });
   }
+  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) override {
+    return Locked([&] { return platform_.ReadBytewise(handle, bytes, count); });
+  }
   Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override {
     return Locked([&] { return platform_.Write(handle, buffer, count); });
   }

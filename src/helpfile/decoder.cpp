@@ -17,8 +17,8 @@ constexpr std::uint8_t LiteralCode = 15;
 // byte being read, so the compiler can hold the rest in registers across the one FileRead per
 // byte, and the bytes it stores cannot alias its counts. `block` holds the first bytes of the
 // block when they were read at once; the decoder reads the rest, one by one, from the file.
-bool Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTables& tables,
-            std::span<const std::uint8_t> block, TextBuffer& text) {
+DecodeResult Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTables& tables,
+                    std::span<const std::uint8_t> block, TextBuffer& text) {
   std::array<std::uint8_t, 14> nibbleTable{};
   for (std::size_t n = 0; n < nibbleTable.size(); ++n)
     nibbleTable[n] = tables.Nibble(n);
@@ -110,7 +110,7 @@ bool Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTab
   }
   text.TextLength = static_cast<std::uint16_t>(stored);
   if (!text.bytes.empty()) out[stored] = 0;
-  return cut;
+  return {cut, consumed > static_cast<std::int32_t>(length)};
 }
 
 }  // namespace
@@ -123,7 +123,14 @@ TextBuffer ObtainTextBuffer() {
 
 bool DecodeTopicText(FileLayer& files, Handle handle, std::uint16_t length,
                      const HelpTables& tables, TextBuffer& text) {
-  return Decode(files, handle, length, tables, {}, text);
+  std::vector<std::uint8_t> bytes(length);
+  files.ReadBytewise(handle, bytes.data(), length);
+  return DecodeReadBytes(files, handle, bytes, tables, text).cut;
+}
+
+DecodeResult DecodeReadBytes(FileLayer& files, Handle handle, std::span<const std::uint8_t> bytes,
+                             const HelpTables& tables, TextBuffer& text) {
+  return Decode(files, handle, static_cast<std::uint16_t>(bytes.size()), tables, bytes, text);
 }
 
 bool DecodeTopicBlock(FileLayer& files, Handle handle, std::uint16_t length,
@@ -133,7 +140,7 @@ bool DecodeTopicBlock(FileLayer& files, Handle handle, std::uint16_t length,
   // What the file did not deliver is asked for again byte by byte, and reads as 0 as it does
   // there; a failed read delivered nothing.
   const std::size_t kept = files.FileError() != 0 ? 0 : std::min(delivered, wanted);
-  return Decode(files, handle, length, tables, buffer.first(kept), text);
+  return Decode(files, handle, length, tables, buffer.first(kept), text).cut;
 }
 
 }  // namespace helpforge

@@ -25,11 +25,24 @@ struct TextBuffer {
 // Obtains the text buffer through the memory seam.
 TextBuffer ObtainTextBuffer();
 
-// Decodes the block whose body starts at the file position and is `length` bytes long. Returns
-// true when the text had to be cut to `TextLimit` bytes (the rest of the block is still decoded,
-// so the file position ends right after the block all the same).
+// Decodes the block whose body starts at the file position and is `length` bytes long, read a
+// byte per request. Returns true when the text had to be cut to `TextLimit` bytes (the rest of
+// the block is still decoded, so the file position ends right after the block all the same).
 bool DecodeTopicText(FileLayer& files, Handle handle, std::uint16_t length,
                      const HelpTables& tables, TextBuffer& text);
+
+struct DecodeResult {
+  bool cut = false;        // the text was cut to `TextLimit` bytes
+  bool pastBlock = false;  // a code took bytes from beyond the block
+};
+
+// The same decode once the block's bytes are in `bytes`, each read with a request of its own
+// (`FileLayer::ReadBytewise`), the file standing right after them: the decoder makes exactly the
+// requests it would have made reading them itself, those of a code that runs past the block.
+// Without `pastBlock` the text depends on `bytes` alone, so the same bytes decode to the same
+// text (the reader keeps a few for the topics that share a block).
+DecodeResult DecodeReadBytes(FileLayer& files, Handle handle, std::span<const std::uint8_t> bytes,
+                             const HelpTables& tables, TextBuffer& text);
 
 // The same text, from the same file position, for the writers whose request order nobody
 // relies on: the block is read with one request into `buffer` (BlockBufferSize bytes, obtained

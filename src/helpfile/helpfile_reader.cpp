@@ -1,5 +1,6 @@
 #include "helpfile/helpfile_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -127,6 +128,36 @@ const document::Topic& HelpFileReader::ReadTopicOutline(std::uint16_t number) {
   return Read(number, false);
 }
 
+bool HelpFileReader::DecodeBytewise(std::int32_t offset, std::uint16_t length) {
+  bytes_.assign(length, 0);
+  files_.ReadBytewise(handle_, bytes_.data(), length);
+  // Without its whole buffer the text is what fits of it, and no kept text would fit.
+  const bool keeps = text_.bytes.size() == TextBufferSize;
+  if (keeps) {
+    for (const Decoded& kept : decoded_) {
+      if (kept.offset != offset || kept.bytes != bytes_) continue;
+      std::copy(kept.text.begin(), kept.text.end(), text_.bytes.begin());
+      text_.TextLength = static_cast<std::uint16_t>(kept.text.size());
+      text_.bytes[kept.text.size()] = 0;
+      return kept.cut;
+    }
+  }
+  const DecodeResult result = DecodeReadBytes(files_, handle_, bytes_, tables_, text_);
+  // A text that took bytes from beyond its block depends on them too: it is not kept.
+  if (!keeps || result.pastBlock) return result.cut;
+  if (decoded_.size() < CacheMost) {
+    decoded_.emplace_back();
+    decodedNext_ = decoded_.size() - 1;
+  }
+  Decoded& slot = decoded_[decodedNext_];
+  slot.offset = offset;
+  slot.bytes.assign(bytes_.begin(), bytes_.end());
+  slot.text.assign(text_.bytes.begin(), text_.bytes.begin() + text_.TextLength);
+  slot.cut = result.cut;
+  decodedNext_ = (decodedNext_ + 1) % CacheMost;
+  return result.cut;
+}
+
 bool HelpFileReader::FromCache(std::uint16_t number, bool tokens) {
   const std::int32_t offset = tables_.ContextTable[number];
   for (const Cached& cached : cache_) {
@@ -170,7 +201,7 @@ const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
   BlockHead head;
   ReadBlockHead(files_, handle_, head);  // the TextBlock's; its type is not examined
   topic_.cut = block_.empty()
-                   ? DecodeTopicText(files_, handle_, head.length, tables_, text_)
+                   ? DecodeBytewise(offset, head.length)
                    : DecodeTopicBlock(files_, handle_, head.length, tables_, block_, text_);
   if (topic_.cut) {
     topic_.diagnostics.push_back(

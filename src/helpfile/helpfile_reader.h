@@ -85,7 +85,21 @@ class HelpFileReader final : public document::TopicSource {
   std::vector<Cached> cache_;
   std::size_t cacheNext_ = 0;
 
+  // The blocks read a byte per request, the last `CacheMost` with the text they decoded to:
+  // the classic run still reads every topic's block as it always did, and a block whose bytes
+  // come back as they were is not decoded again.
+  struct Decoded {
+    std::int32_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> text;
+    bool cut = false;
+  };
+  std::vector<std::uint8_t> bytes_;
+  std::vector<Decoded> decoded_;
+  std::size_t decodedNext_ = 0;
+
   const document::Topic& Read(std::uint16_t number, bool tokens);
+  bool DecodeBytewise(std::int32_t offset, std::uint16_t length);
   bool FromCache(std::uint16_t number, bool tokens);
   void Keep(bool tokens);
 };

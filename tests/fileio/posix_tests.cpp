@@ -97,11 +97,19 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
     }
     const std::size_t count = rng() % 4 == 0 ? rng() % 65536 : rng() % 40;
     std::fill(buffer.begin(), buffer.end(), 0xAA);
-    const Outcome read = platform.Read(handle, buffer.data(), static_cast<std::uint16_t>(count));
-    ASSERT_EQ(read.error, 0);
     const std::size_t left = position >= size ? 0 : static_cast<std::size_t>(size - position);
     const std::size_t expected = std::min(count, left);
-    ASSERT_EQ(read.value, expected);
+    // As many one-byte reads: those past the end deliver nothing and leave their bytes alone.
+    if (rng() % 4 == 0) {
+      const Platform::ByteReads reads =
+          platform.ReadBytewise(handle, buffer.data(), static_cast<std::uint16_t>(count));
+      ASSERT_EQ(reads.firstFailure.error, 0);
+      ASSERT_EQ(reads.last.value, count == 0 || count > left ? 0U : 1U);
+    } else {
+      const Outcome read = platform.Read(handle, buffer.data(), static_cast<std::uint16_t>(count));
+      ASSERT_EQ(read.error, 0);
+      ASSERT_EQ(read.value, expected);
+    }
     ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(expected),
                            content.begin() + (position >= size ? 0 : position)));
     ASSERT_EQ(buffer[expected], 0xAA);

@@ -206,6 +206,29 @@ TEST(Reader, SharedBlocksReadWholeAreReadOnce) {
   EXPECT_FALSE(opened.platform.Requests().empty());
 }
 
+// Read a byte at a time, a shared block is read again for every topic, with the same requests
+// each time; its text decoded before is used only where the bytes came back as they were, so a
+// read that fails on the way shows in that topic's text as it would without the earlier one.
+TEST(Reader, SharedBlocksReadByteByByteAreReadForEveryTopic) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0), TopicAt(0), TopicAt(0)});
+  builder.AddTopic("Shared text, read three times.");
+  Opened opened(builder.Build());
+  opened.Read();
+  const std::string first = opened.reader.ReadTopic(0).text;
+  opened.platform.ClearRequests();
+  EXPECT_EQ(opened.reader.ReadTopic(1).text, first);
+  const std::vector<Request> once = opened.platform.Requests();
+  opened.platform.ClearRequests();
+  // The sixth read of the third topic is its block's fifth byte (the block head is one read).
+  opened.platform.FailAt(RequestKind::Read, 5, Failure{5});
+  const std::string failed = opened.reader.ReadTopic(2).text;
+  EXPECT_EQ(opened.platform.Requests().size(), once.size());
+  EXPECT_NE(failed, first);
+  EXPECT_EQ(opened.files.ReadFailure(), 5);
+}
+
 // The outline of a topic is the topic with no tokens in its code examples: the same text,
 // pieces and examples' places, for a pass that looks at headings and links only.
 TEST(Reader, AnOutlineIsTheTopicWithoutTokens) {
