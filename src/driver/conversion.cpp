@@ -192,7 +192,7 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
 std::size_t Conversion::WriteDocument(const Format& format, const document::HelpFile& file,
                                       output::Sink& sink, const std::string& outputDir,
                                       site::ShelfEntry* shelf) {
-  if (format.wholeBlocks) reader_.ReadBlocksWhole();
+  if (format.wholeBlocks && stopAtReadFailure_) reader_.ReadBlocksWhole();
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
   const std::unique_ptr<writing::Writer> writer = format.make(
       {file, sink, files_, outputDir, presenter_.ClassicEvents(), layout_, language_, shelf});

@@ -38,7 +38,7 @@ class ClassicWriter final : public writing::Writer {
 
 constexpr std::array<Format, 4> Table = {{
     {"classic", Format::Shape::Directory, "", "index.html", ".html", TopicOrder::Pages,
-     Reading::Outlines, false, false,
+     Reading::Outlines, true, false,
      [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
        return std::make_unique<ClassicWriter>(setup);
      }},
