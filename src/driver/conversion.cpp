@@ -9,6 +9,7 @@
 #include "driver/directory.h"
 #include "helpfile/format.h"
 #include "output/outputs.h"
+#include "output/sink_platform.h"
 #include "output/staged.h"
 #include "support/runstop.h"
 #include "support/text.h"
@@ -167,7 +168,7 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   try {
     std::size_t written = 0;
     try {
-      written = WriteDocument(format, file, *sink, outputDir, nullptr);
+      written = WriteDocument(format, file, *sink, outputDir, nullptr, staged != nullptr);
     } catch (...) {
       // What was handed over before this failure comes first in topic order: a failure
       // there is the one a single-threaded run would have met.
@@ -191,11 +192,21 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
 
 std::size_t Conversion::WriteDocument(const Format& format, const document::HelpFile& file,
                                       output::Sink& sink, const std::string& outputDir,
-                                      site::ShelfEntry* shelf) {
+                                      site::ShelfEntry* shelf, bool pathsIntoSink) {
   if (format.wholeBlocks && stopAtReadFailure_) reader_.ReadBlocksWhole();
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
-  const std::unique_ptr<writing::Writer> writer = format.make(
-      {file, sink, files_, outputDir, presenter_.ClassicEvents(), layout_, language_, shelf});
+  // Option mode's classic pages reach the staged output, and the thread that writes it, as
+  // every format's files do; the classic run's go straight to their directory.
+  std::optional<output::SinkPlatform> intoSink;
+  std::optional<FileLayer> sinkFiles;
+  FileLayer* files = &files_;
+  std::string_view dir = outputDir;
+  if (pathsIntoSink && format.opensByPath) {
+    files = &sinkFiles.emplace(intoSink.emplace(sink));
+    dir = "";
+  }
+  const std::unique_ptr<writing::Writer> writer =
+      format.make({file, sink, *files, dir, presenter_.ClassicEvents(), layout_, language_, shelf});
   return Drive(format, *writer, file, topics);
 }
 
@@ -204,7 +215,7 @@ Conversion::Written Conversion::WriteOnShelf(output::Sink& shelf, site::ShelfEnt
   const document::HelpFile file = reader_.MakeDocument(codePage);
   shelf.CreateDirectory(entry.directory);
   output::SubdirectorySink sink(shelf, entry.directory);
-  const std::size_t written = WriteDocument(SiteFormat(), file, sink, "", &entry);
+  const std::size_t written = WriteDocument(SiteFormat(), file, sink, "", &entry, true);
   return {written, file.topics.size()};
 }
 

@@ -87,9 +87,10 @@ class Conversion {
   void FinishWriting();
   // Tells a failed read of the help file where option mode stops at it; true when it did.
   bool ReadFailed();
+  // `pathsIntoSink`: a writer that opens its files by path has them made in the sink.
   std::size_t WriteDocument(const Format& format, const document::HelpFile& file,
                             output::Sink& sink, const std::string& outputDir,
-                            site::ShelfEntry* shelf);
+                            site::ShelfEntry* shelf, bool pathsIntoSink);
   std::unique_ptr<output::Output> MakeOutput(const Format& format, const std::string& target,
                                              const Staged* staged, std::string& outputDir);
 

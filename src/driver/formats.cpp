@@ -14,8 +14,9 @@ namespace {
 using writing::TopicOrder;
 using Reading = document::TopicReading;
 
-// The classic pages through their own text device: the classic format's request pattern
-// belongs to that device, so they take no sink.
+// The classic pages through their own text device, which opens its files by path through the
+// file layer: the classic format's request pattern belongs to that device. In option mode that
+// layer carries the device's requests into the sink.
 class ClassicWriter final : public writing::Writer {
  public:
   explicit ClassicWriter(const WriterSetup& setup)
@@ -38,21 +39,21 @@ class ClassicWriter final : public writing::Writer {
 
 constexpr std::array<Format, 4> Table = {{
     {"classic", Format::Shape::Directory, "", "index.html", ".html", TopicOrder::Pages,
-     Reading::Outlines, true, false,
+     Reading::Outlines, true, true, true,
      [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
        return std::make_unique<ClassicWriter>(setup);
      }},
     {"site", Format::Shape::Directory, "-site", "index.html", ".html", TopicOrder::FactsFirst,
-     Reading::Outlines, true, true,
+     Reading::Outlines, true, true, false,
      [](const WriterSetup& setup) {
        return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf);
      }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", ".md", TopicOrder::OnePass,
-     Reading::Outlines, true, true,
+     Reading::Outlines, true, true, false,
      [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
     // The tokens are part of the document: its pass reads whole topics.
     {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, true,
-     false,
+     false, false,
      [](const WriterSetup& setup) {
        return json::MakeWriter(setup.file, setup.sink, setup.language);
      }},

@@ -46,6 +46,9 @@ struct Format {
   // The files written on a thread of their own while the pages are rendered, in option mode
   // where more than one thread is allowed.
   bool writesBehind;
+  // The writer opens its files by path through the file layer (`WriterSetup::files`), not
+  // through the sink; in option mode the layer hands them to the sink all the same.
+  bool opensByPath;
   std::unique_ptr<writing::Writer> (*make)(const WriterSetup& setup);
 };
 
