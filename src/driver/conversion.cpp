@@ -161,8 +161,8 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   const document::HelpFile file = reader_.MakeDocument(codePage);
   std::optional<output::WriteBehind> behind;
   output::Sink* sink = out.get();
-  if (writeBehind_ && format.writesBehind && staged != nullptr) {
-    behind_ = &behind.emplace(*out);
+  if (writers_ > 0 && format.writesBehind && staged != nullptr) {
+    behind_ = &behind.emplace(*out, writers_ > 1 ? out->SecondWriter() : nullptr);
     sink = behind_;
   }
   try {

@@ -60,7 +60,8 @@ class Conversion {
   // The formats whose row says so write their files on a thread of their own, behind the
   // rendering of the pages; the platform is then shared by two threads and must take their
   // requests one at a time (fileio/serialized_platform.h).
-  void WriteBehindRendering() { writeBehind_ = true; }
+  // Files written behind the rendering of the pages by `writers` threads (1 or 2).
+  void WriteBehindRendering(unsigned writers) { writers_ = writers; }
   // How the site's pages set out their text; the other formats have no choice.
   void SetLayout(site::Layout layout) { layout_ = layout; }
   // The language the site and the JSON name, a tag checked already; by default the one the
@@ -101,7 +102,7 @@ class Conversion {
   CheckedTopics checked_;
   std::string input_;
   bool stopAtReadFailure_ = false;
-  bool writeBehind_ = false;
+  unsigned writers_ = 0;
   output::WriteBehind* behind_ = nullptr;  // while files are written behind the rendering
   // The help file stays open until the files are written, so that the writing thread's
   // requests and the rendering's keep their numbers of each kind from run to run.

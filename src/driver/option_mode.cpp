@@ -1,5 +1,6 @@
 #include "driver/option_mode.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -80,11 +81,11 @@ Conversion::Staged StagedAs(Messages& messages) {
 }
 
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,
-        RunReport& report, bool writeBehind) {
+        RunReport& report, unsigned writers) {
   OptionPresenter presenter(messages, options.input, !options.lookup);
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
-  if (writeBehind) conversion.WriteBehindRendering();
+  if (writers > 0) conversion.WriteBehindRendering(writers);
   conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
   if (options.language) conversion.SetLanguage(*options.language);
   if (!conversion.Open(options.input)) return RejectedCode;
@@ -173,12 +174,14 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
     return UsageErrorCode;
   }
   const Options& options = *line.options;
-  // Two threads share the platform from here on where a format's files are written behind
-  // the rendering of its pages; a shelf and the lookup keep to one.
-  const bool writeBehind = options.format->writesBehind && options.shelf.empty() &&
-                           !options.lookup && options.jobs.value_or(DefaultJobs()) > 1;
+  // Threads share the platform from here on where a format's files are written behind the
+  // rendering of its pages, by one thread or two (-j 3); a shelf and the lookup keep to one.
+  const unsigned writers =
+      options.format->writesBehind && options.shelf.empty() && !options.lookup
+          ? std::min(options.jobs.value_or(DefaultJobs()), std::uint32_t{3}) - 1
+          : 0;
   std::optional<SerializedPlatform> serialized;
-  Platform& platform = writeBehind && !given.ServeTwoThreads() ? serialized.emplace(given) : given;
+  Platform& platform = writers > 0 && !given.ServeThreads() ? serialized.emplace(given) : given;
   Messages messages(platform, options.quiet);
   if (options.help || options.version) {
     Console out(platform);
@@ -199,7 +202,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
   try {
     try {
       if (!options.shelf.empty()) return RunShelf(platform, options, *codePage, messages, report);
-      return Run(platform, options, *codePage, messages, report, writeBehind);
+      return Run(platform, options, *codePage, messages, report, writers);
     } catch (const std::bad_alloc&) {
       StopRun(OutOfMemoryCode, "obtain memory");
     }

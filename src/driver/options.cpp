@@ -315,7 +315,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
 }
 
 std::uint32_t DefaultJobs() {
-  return std::thread::hardware_concurrency() > 1 ? 2 : 1;
+  return std::clamp(std::thread::hardware_concurrency(), 1U, 3U);
 }
 
 std::string UsageText() {
@@ -350,10 +350,9 @@ std::string UsageText() {
          "      --pick N          with --show or --search: the N-th of the candidates\n"
          "      --topic N         show topic number N (decimal, or hexadecimal after 0x)\n"
          "      --list            list every keyword, one a line\n"
-         "  -j, --jobs N          threads in all (default: 2 where there are several\n"
-         "                        processors, else 1): one renders the pages of site,\n"
-         "                        markdown and classic, another writes their files; -j 1\n"
-         "                        does both on one\n"
+         "  -j, --jobs N          threads in all (default: one a processor, up to 3): one\n"
+         "                        renders the pages of site, markdown and classic, the\n"
+         "                        others write their files; -j 1 does it all on one\n"
          "  -q, --quiet           no progress, summary or warnings; errors are still shown\n"
          "  -h, --help            show this help and end\n"
          "  -V, --version         show the version and end\n"

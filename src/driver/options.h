@@ -60,9 +60,9 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments);
 // JSON as typed.
 std::optional<std::string> LanguageTag(std::string_view text);
 
-// The threads a run takes where -j does not say: one that renders and one that writes where
-// the machine has more than one processor, else one. A third would only contend for the
-// output directory's lock.
+// The threads a run takes where -j does not say: one for each processor, up to three (one
+// renders the pages, two create and write their files). A third writer would only contend
+// for the output directory's lock.
 std::uint32_t DefaultJobs();
 
 std::string UsageText();

@@ -62,11 +62,12 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Asks the platform to take requests from two threads at once from here on, each on files of
-  // its own (one reads the help file, the other writes the pages); false where it cannot, and it
-  // is then given their requests one at a time (serialized_platform.h). Asked before the second
-  // thread starts, and only then: a run on one thread pays nothing for what two would need.
-  virtual bool ServeTwoThreads() { return false; }
+  // Asks the platform to take requests from several threads at once from here on, each on
+  // files of its own (one reads the help file, one or two others write the pages); false where
+  // it cannot, and it is then given their requests one at a time (serialized_platform.h).
+  // Asked before the second thread starts, and only then: a run on one thread pays nothing for
+  // what several would need.
+  virtual bool ServeThreads() { return false; }
 
   // Paths are the program's own: the backslash is its separator. An implementation maps it
   // where its system differs, except in `OpenExistingForReading`, which opens the input file

@@ -183,8 +183,8 @@ struct PosixPlatform::Impl {
   // The collection buffer of the last file closed: the program writes one page after another,
   // so every page after the first gets it back instead of a new one.
   std::unique_ptr<std::uint8_t[]> spareCollection;
-  // Two threads of a run (one reads the help file, one writes the pages) use the table and the
-  // spare buffer, each its own files: a file's state is its thread's alone, and a request never
+  // The threads of a run (one reads the help file, one or two write the pages) use the table and
+  // the spare buffer, each its own files: a file's state is its thread's alone, and a request never
   // waits for another thread's system call. The lock is taken only once a second thread has
   // been announced: a run on one thread (the classic pages read their help file a byte at a
   // time) pays nothing for it.
@@ -554,7 +554,7 @@ void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
   WriteStream(STDERR_FILENO, bytes);
 }
 
-bool PosixPlatform::ServeTwoThreads() {
+bool PosixPlatform::ServeThreads() {
   impl_->shared = true;
   return true;
 }

@@ -18,7 +18,7 @@ class PosixPlatform final : public Platform {
   PosixPlatform();
   ~PosixPlatform() override;  // flushes and closes whatever is still open
 
-  bool ServeTwoThreads() override;
+  bool ServeThreads() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 

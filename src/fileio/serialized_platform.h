@@ -1,5 +1,5 @@
-// The platform shared by two threads of one run (the pages rendered on one, their files
-// written on the other): every request goes to the platform behind it one at a time, so a
+// The platform shared by the threads of one run (the pages rendered on one, their files
+// written on one or two others): every request goes to the platform behind it one at a time, so a
 // platform that keeps state of its own (the POSIX one's collected writes, the memory one's
 // record of requests) sees them as from one thread.
 #pragma once

@@ -24,6 +24,10 @@ class Output : public Sink {
   // The place of a stop as the user knows it, where the output writes its files under other
   // names first.
   virtual std::string Shown(std::string_view where) const { return std::string(where); }
+  // A second way into a directory output, which a thread of its own may use while another
+  // uses this one: files of its own, in the same place, named and failing alike. Null where
+  // the output has none.
+  virtual Sink* SecondWriter() { return nullptr; }
 };
 
 // Files through the file layer: `Create(name)` opens `prefix` + `name` for a directory output

@@ -64,7 +64,7 @@ std::string NormalPath(std::string_view path) {
 }
 
 StagedOutput::StagedOutput(Platform& platform, Staging staging)
-    : platform_(platform), files_(platform), staging_(std::move(staging)) {}
+    : platform_(platform), files_(platform), staging_(std::move(staging)), secondFiles_(platform) {}
 
 StagedOutput::~StagedOutput() {
   Abort();
@@ -422,8 +422,40 @@ void StagedOutput::Commit() {
   platform_.WatchInterrupts(false);
 }
 
+// The files a second thread writes: checked for an interrupt as the first way's are.
+class StagedOutput::Second final : public Sink {
+ public:
+  Second(const StagedOutput& owner, FileLayerOutput& out) : owner_(owner), out_(out) {}
+  FileId Create(std::string_view name) override {
+    owner_.CheckInterrupt();
+    return out_.Create(name);
+  }
+  void Append(FileId file, std::string_view bytes) override {
+    owner_.CheckInterrupt();
+    out_.Append(file, bytes);
+  }
+  void Close(FileId file) override { out_.Close(file); }
+  void CreateDirectory(std::string_view name) override { out_.CreateDirectory(name); }
+
+ private:
+  const StagedOutput& owner_;
+  FileLayerOutput& out_;
+};
+
+Sink* StagedOutput::SecondWriter() {
+  if (!staging_.directory || !out_) return nullptr;
+  if (!second_) {
+    secondOut_ = std::make_unique<FileLayerOutput>(secondFiles_, stagingPrefix_,
+                                                   FileLayerOutput::Shape::Directory,
+                                                   FileLayerOutput::Opening::Fresh, target_ + "\\");
+    second_ = std::make_unique<Second>(*this, *secondOut_);
+  }
+  return second_.get();
+}
+
 void StagedOutput::Abort() noexcept {
   if (out_) out_->Abort();
+  if (secondOut_) secondOut_->Abort();
   if (staged_ && !committed_) platform_.Remove(stagingPath_);
   staged_ = false;
   platform_.WatchInterrupts(false);

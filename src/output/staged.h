@@ -72,6 +72,8 @@ class StagedOutput final : public Output {
   void CreateDirectory(std::string_view name) override;
   void Commit() override;
   void Abort() noexcept override;
+  // For a directory output: its own file layer into the staging directory.
+  Sink* SecondWriter() override;
 
  private:
   void BeginDirectory();
@@ -105,6 +107,11 @@ class StagedOutput final : public Output {
   std::set<std::string> oldDirectories_;  // those of them it lists as its directories
   std::set<std::string> directories_;     // the directories this run made
   std::unique_ptr<FileLayerOutput> out_;
+  // The second way in, made when asked for.
+  class Second;
+  FileLayer secondFiles_;
+  std::unique_ptr<FileLayerOutput> secondOut_;
+  std::unique_ptr<Sink> second_;
 };
 
 // The program's own form of a path the user gave: '/' as the separator '\', no separator at

@@ -1,133 +1,156 @@
 #include "output/write_behind.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace helpforge::output {
+
 // What an operation holds in the queue: its bytes, and its record, so that a long run of
 // closes and creates of empty files is bounded too.
 std::size_t WriteBehind::Cost(const Operation& operation) {
   return sizeof(Operation) + operation.bytes.size();
 }
 
-WriteBehind::WriteBehind(Sink& sink, std::size_t queueBytes)
-    : sink_(sink), queueBytes_(queueBytes), thread_([this] { Run(); }) {}
+WriteBehind::WriteBehind(Sink& sink, Sink* second, std::size_t queueBytes)
+    : queueBytes_(queueBytes) {
+  lanes_.push_back(std::make_unique<Lane>(sink));
+  if (second != nullptr) lanes_.push_back(std::make_unique<Lane>(*second));
+  for (const std::unique_ptr<Lane>& lane : lanes_)
+    lane->thread = std::thread([this, &lane = *lane] { Run(lane); });
+}
 
 WriteBehind::~WriteBehind() {
-  {
-    const std::lock_guard lock(mutex_);
-    dropping_ = true;
-  }
-  work_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  EndThreads(true);
 }
 
 FileId WriteBehind::Create(std::string_view name) {
   const FileId file = nextFile_++;
-  Add({Operation::Kind::Create, file, std::string(name)});
+  Add(file, Operation::Kind::Create, name);
   return file;
 }
 
 void WriteBehind::Append(FileId file, std::string_view bytes) {
-  Add({Operation::Kind::Append, file, std::string(bytes)});
+  Add(file, Operation::Kind::Append, bytes);
 }
 
 void WriteBehind::Close(FileId file) {
-  Add({Operation::Kind::Close, file, {}});
+  Add(file, Operation::Kind::Close, {});
 }
 
 void WriteBehind::CreateDirectory(std::string_view name) {
-  Add({Operation::Kind::CreateDirectory, 0, std::string(name)});
+  Add(0, Operation::Kind::CreateDirectory, name);
 }
 
 void WriteBehind::Finish() {
-  if (!batch_.empty()) HandOver();
-  {
-    const std::lock_guard lock(mutex_);
-    ending_ = true;
-  }
-  work_.notify_one();
-  if (thread_.joinable()) thread_.join();
-  RethrowFailure();
-}
-
-void WriteBehind::Add(Operation operation) {
-  batched_ += Cost(operation);
-  batch_.push_back(std::move(operation));
-  if (batched_ >= BatchBytes) HandOver();
-}
-
-void WriteBehind::HandOver() {
-  {
-    std::unique_lock lock(mutex_);
-    // A batch larger than the whole bound still goes, alone.
-    space_.wait(lock,
-                [&] { return failure_ || queued_ == 0 || queued_ + batched_ <= queueBytes_; });
-    if (failure_) std::rethrow_exception(failure_);
-    queued_ += batched_;
-    std::move(batch_.begin(), batch_.end(), std::back_inserter(queue_));
-  }
-  batch_.clear();
-  batched_ = 0;
-  work_.notify_one();
-}
-
-void WriteBehind::RethrowFailure() {
-  const std::lock_guard lock(mutex_);
+  HandOver();
+  EndThreads(false);
   if (failure_) std::rethrow_exception(failure_);
 }
 
-void WriteBehind::Perform(Operation& operation) {
+void WriteBehind::EndThreads(bool drop) {
+  {
+    const std::lock_guard lock(mutex_);
+    (drop ? dropping_ : ending_) = true;
+  }
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    lane->work.notify_one();
+    if (lane->thread.joinable()) lane->thread.join();
+  }
+}
+
+void WriteBehind::Add(FileId file, Operation::Kind kind, std::string_view bytes) {
+  Lane& lane = *lanes_[file % lanes_.size()];
+  Operation& operation = lane.batch.emplace_back();
+  operation.kind = kind;
+  operation.file = file;
+  operation.order = nextOrder_++;
+  operation.bytes.assign(bytes);
+  batched_ += Cost(operation);
+  if (batched_ >= BatchBytes) HandOver();
+}
+
+bool WriteBehind::Idle() const {
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    if (lane->busy || !lane->queue.empty()) return false;
+  }
+  return true;
+}
+
+void WriteBehind::HandOver() {
+  if (batched_ == 0) return;
+  {
+    std::unique_lock lock(mutex_);
+    // A batch larger than the whole bound still goes, alone. After a failure, what came
+    // before it in the other thread is carried out first: a failure there comes earlier.
+    space_.wait(lock, [&] {
+      return failure_ ? Idle() : queued_ == 0 || queued_ + batched_ <= queueBytes_;
+    });
+    if (failure_) std::rethrow_exception(failure_);
+    queued_ += batched_;
+    for (const std::unique_ptr<Lane>& lane : lanes_) {
+      for (Operation& operation : lane->batch)
+        lane->queue.push_back(std::move(operation));
+    }
+  }
+  batched_ = 0;
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    if (lane->batch.empty()) continue;
+    lane->batch.clear();
+    lane->work.notify_one();
+  }
+}
+
+void WriteBehind::Perform(Lane& lane, Operation& operation) {
   switch (operation.kind) {
     case Operation::Kind::Create:
-      files_[operation.file] = sink_.Create(operation.bytes);
+      lane.files[operation.file] = lane.sink.Create(operation.bytes);
       break;
     case Operation::Kind::Append:
-      sink_.Append(files_.at(operation.file), operation.bytes);
+      lane.sink.Append(lane.files.at(operation.file), operation.bytes);
       break;
     case Operation::Kind::Close: {
-      const auto open = files_.find(operation.file);
+      const auto open = lane.files.find(operation.file);
       const FileId file = open->second;
-      files_.erase(open);
-      sink_.Close(file);
+      lane.files.erase(open);
+      lane.sink.Close(file);
       break;
     }
     case Operation::Kind::CreateDirectory:
-      sink_.CreateDirectory(operation.bytes);
+      lane.sink.CreateDirectory(operation.bytes);
       break;
   }
 }
 
-void WriteBehind::Run() {
+void WriteBehind::Run(Lane& lane) {
   std::vector<Operation> taken;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return dropping_ || ending_ || !queue_.empty(); });
-      if (dropping_ || queue_.empty()) return;
-      taken.swap(queue_);
+      lane.work.wait(lock, [&] { return dropping_ || ending_ || !lane.queue.empty(); });
+      if (dropping_ || lane.queue.empty()) return;
+      taken.swap(lane.queue);
+      lane.busy = true;
     }
-    // The bytes in hand count against the bound until they are written.
+    // The bytes in hand count against the bound until they are written. Nothing after the
+    // first failure is carried out: a single-threaded run would not have got there.
     std::size_t cost = 0;
-    try {
-      for (Operation& operation : taken) {
-        Perform(operation);
-        cost += Cost(operation);
+    for (Operation& operation : taken) {
+      cost += Cost(operation);
+      if (operation.order > failedAt_.load()) continue;
+      try {
+        Perform(lane, operation);
+      } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (operation.order < failedAt_.load()) {
+          failure_ = std::current_exception();
+          failedAt_.store(operation.order);
+        }
       }
-    } catch (...) {
-      // Nothing after a failure is written: a single-threaded run would not have got there.
-      const std::lock_guard lock(mutex_);
-      failure_ = std::current_exception();
-      queue_.clear();
-      queued_ = 0;
-      space_.notify_all();
-      return;
     }
     taken.clear();
     {
       const std::lock_guard lock(mutex_);
       queued_ -= cost;
+      lane.busy = false;
     }
     space_.notify_one();
   }

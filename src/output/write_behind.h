@@ -1,14 +1,20 @@
-// A sink whose file operations another thread performs: the writer renders its pages in topic
+// A sink whose file operations other threads perform: the writer renders its pages in topic
 // order and hands their bytes over, while the files are created, filled and closed behind it in
-// the order they were asked for. What waits is bounded in bytes, so memory stays that of the
-// bound whatever the output's size. A failure of the sink behind it stops that thread; it
-// reaches the writer at its next hand-over of a batch, or at `Finish`, as the sink threw it.
+// the order they were asked for. With a second way into the same output, two threads do it,
+// each file wholly by one of them, as file creation in one directory gains from a second
+// thread (not from more). What waits is bounded in bytes, so memory stays that of the bound
+// whatever the output's size. The first failure in the order asked is the one told: it stops
+// what came after it, and it reaches the writer at its next hand-over of a batch, or at
+// `Finish`, as the sink threw it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,19 +35,22 @@ class WriteBehind final : public Sink {
   // the other thread, and wait for it, some 20000 times on a large help file.
   static constexpr std::size_t BatchBytes = std::size_t{256} * 1024;
 
-  explicit WriteBehind(Sink& sink, std::size_t queueBytes = QueueBytes);
+  // `second`, where given, is a second way into the output of `sink` (its own files, the same
+  // place and names), which a second thread writes through.
+  explicit WriteBehind(Sink& sink, Sink* second = nullptr, std::size_t queueBytes = QueueBytes);
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
-  // Drops what still waits and ends the thread: the run has stopped on the writer's side.
+  // Drops what still waits and ends the threads: the run has stopped on the writer's side.
   ~WriteBehind() override;
 
   FileId Create(std::string_view name) override;
   void Append(FileId file, std::string_view bytes) override;
   void Close(FileId file) override;
+  // Only where one thread writes: a directory must be there before the files in it.
   void CreateDirectory(std::string_view name) override;
 
-  // Waits until everything handed over is done and ends the thread; the sink's failure, if
-  // one came, is thrown here. The sink behind is then the caller's alone again.
+  // Waits until everything handed over is done and ends the threads; the first failure, if one
+  // came, is thrown here. The sinks behind are then the caller's alone again.
   void Finish();
 
  private:
@@ -49,34 +58,44 @@ class WriteBehind final : public Sink {
     enum class Kind : std::uint8_t { Create, Append, Close, CreateDirectory };
     Kind kind = Kind::Create;
     FileId file = 0;
-    std::string bytes;  // the name, or what is appended
+    std::uint64_t order = 0;  // in the order asked, over both threads
+    std::string bytes;        // the name, or what is appended
+  };
+  // A thread and what it writes: the files whose ids it takes (id modulo the number of lanes).
+  struct Lane {
+    explicit Lane(Sink& laneSink) : sink(laneSink) {}
+    Sink& sink;
+    std::condition_variable work;  // something to do, or the end
+    std::vector<Operation> queue;
+    bool busy = false;             // holds operations taken from the queue
+    std::vector<Operation> batch;  // the writer's own: not yet handed over
+    // The thread's own: the sink's file of each file handed out here. Ids are never used
+    // twice, so no id can name a file closed behind the writer's back.
+    std::unordered_map<FileId, FileId> files;
+    std::thread thread;
   };
 
   static std::size_t Cost(const Operation& operation);
-  void Add(Operation operation);
+  void Add(FileId file, Operation::Kind kind, std::string_view bytes);
   void HandOver();
-  void Perform(Operation& operation);
-  void Run();
-  void RethrowFailure();
+  bool Idle() const;
+  static void Perform(Lane& lane, Operation& operation);
+  void Run(Lane& lane);
+  void EndThreads(bool drop);
 
-  Sink& sink_;
   const std::size_t queueBytes_;
+  std::vector<std::unique_ptr<Lane>> lanes_;
   std::mutex mutex_;
-  std::condition_variable work_;   // the thread's: something to do, or the end
-  std::condition_variable space_;  // the writer's: room in the queue, or a failure
-  std::vector<Operation> queue_;
-  std::size_t queued_ = 0;  // bytes in `queue_` and in the thread's hands
-  // The writer's own: the batch not yet handed over.
-  std::vector<Operation> batch_;
-  std::size_t batched_ = 0;
-  bool ending_ = false;    // nothing more comes; the thread ends once the queue is empty
-  bool dropping_ = false;  // end at once, what waits dropped
+  std::condition_variable space_;  // the writer's: room in the queues, or a failure settled
+  std::size_t queued_ = 0;         // bytes in the lanes' queues and in their hands
+  std::size_t batched_ = 0;        // the writer's own: bytes in the lanes' batches
+  std::uint64_t nextOrder_ = 0;    // the writer's own
+  FileId nextFile_ = 0;            // the writer's own
+  bool ending_ = false;            // nothing more comes; the threads end once their queue is empty
+  bool dropping_ = false;          // end at once, what waits dropped
   std::exception_ptr failure_;
-  FileId nextFile_ = 0;
-  // The thread's own: the sink's file of each file handed out here. Ids are never used twice,
-  // so no id can name a file closed behind the writer's back.
-  std::unordered_map<FileId, FileId> files_;
-  std::thread thread_;
+  // The order of the first failure so far: nothing after it is carried out.
+  std::atomic<std::uint64_t> failedAt_{std::numeric_limits<std::uint64_t>::max()};
 };
 
 }  // namespace helpforge::output

@@ -130,5 +130,25 @@ TEST(Jobs, AnEarlyPagesFailedWriteIsToldBeforeALaterFailedRead) {
   }
 }
 
+// Two threads write the files (-j 3), and every write fails, as on a full disk: each thread
+// fails at its first page, and the one told is the first page's, as on one thread.
+TEST(Jobs, WithTwoWritingThreadsTheFirstPagesFailureIsTold) {
+  const tph::Bytes file = ManyPages();
+  for (const Formatted& format : Formats()) {
+    for (int pass = 0; pass < 10; ++pass) {
+      MemoryPlatform platform;
+      platform.FailFrom(RequestKind::Write, 0, Failure(39, ENOSPC));
+      const Ran ran = RunWith(file, With(format.options, {"-j", "3"}), platform);
+      EXPECT_EQ(ran.code, 39) << format.name;
+      EXPECT_EQ(ran.errors,
+                "helpforge: cannot write 'OUT/0000." +
+                    std::string(format.name == std::string("markdown") ? "md" : "html") +
+                    "': No space left on device\n")
+          << format.name;
+      EXPECT_EQ(ran.files.size(), 1u) << format.name << ": only the help file is left";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace helpforge

@@ -36,7 +36,7 @@ TEST(WriteBehind, OperationsArriveInOrderWhateverTheBound) {
   // A bound below one operation makes every hand-over wait for the one before.
   for (const std::size_t bound : {std::size_t{1}, WriteBehind::QueueBytes}) {
     RecordingSink behind;
-    WriteBehind sink(behind, bound);
+    WriteBehind sink(behind, nullptr, bound);
     Operate(sink);
     sink.Finish();
     EXPECT_EQ(behind.done, direct.done) << bound;
@@ -50,7 +50,7 @@ TEST(WriteBehind, TheFirstFailureStopsTheWritingAndReachesTheCaller) {
     RecordingSink behind(failing);
     std::optional<RunStop> caught;
     try {
-      WriteBehind sink(behind, 1);
+      WriteBehind sink(behind, nullptr, 1);
       try {
         Operate(sink);
       } catch (const RunStop&) {
@@ -68,6 +68,75 @@ TEST(WriteBehind, TheFirstFailureStopsTheWritingAndReachesTheCaller) {
     EXPECT_EQ(behind.done,
               std::vector<std::string>(direct.done.begin(),
                                        direct.done.begin() + static_cast<std::ptrdiff_t>(failing)));
+  }
+}
+
+// Ten files, one after another; with two threads the even ones go to the first sink.
+constexpr int ManyFiles = 10;
+void WriteMany(Sink& sink) {
+  for (int n = 0; n < ManyFiles; ++n) {
+    const FileId file = sink.Create("f" + std::to_string(n));
+    sink.Append(file, "bytes of f" + std::to_string(n));
+    sink.Close(file);
+  }
+}
+
+// What the sink of the files `first, first + 2, ...` is asked, in order.
+std::vector<std::string> EveryOther(int first) {
+  std::vector<std::string> asked;
+  for (int n = first; n < ManyFiles; n += 2) {
+    asked.push_back("create f" + std::to_string(n));
+    asked.push_back("append 0 bytes of f" + std::to_string(n));
+    asked.push_back("close 0");
+  }
+  return asked;
+}
+
+TEST(WriteBehind, TwoThreadsWriteEachFileWholeAndInOrder) {
+  for (const std::size_t bound : {std::size_t{1}, WriteBehind::QueueBytes}) {
+    RecordingSink first;
+    RecordingSink second;
+    WriteBehind sink(first, &second, bound);
+    WriteMany(sink);
+    sink.Finish();
+    EXPECT_EQ(first.done, EveryOther(0)) << bound;
+    EXPECT_EQ(second.done, EveryOther(1)) << bound;
+  }
+}
+
+// Each of the two sinks fails at one of its operations, or never: the failure told is the one
+// that comes first in the order asked, which a run on one thread would have met, whichever
+// thread got there first.
+TEST(WriteBehind, WithTwoThreadsTheFailureFirstInOrderIsTold) {
+  const std::vector<std::string> evens = EveryOther(0);
+  const std::vector<std::string> odds = EveryOther(1);
+  const std::size_t none = evens.size();
+  for (std::size_t a = 0; a <= none; ++a) {
+    for (std::size_t b = 0; b <= none; ++b) {
+      if (a == none && b == none) continue;
+      // The k-th operation of a sink is operation 3 * (2 * (k / 3) + lane) + k % 3 in order.
+      const auto order = [](std::size_t k, std::size_t lane) {
+        return 3 * (2 * (k / 3) + lane) + k % 3;
+      };
+      const bool firstFails = b == none || (a != none && order(a, 0) < order(b, 1));
+      const std::string expected = firstFails ? evens[a] : odds[b];
+      RecordingSink first(a == none ? std::optional<std::size_t>() : a);
+      RecordingSink second(b == none ? std::optional<std::size_t>() : b);
+      std::optional<RunStop> caught;
+      try {
+        WriteBehind sink(first, &second, 1);
+        try {
+          WriteMany(sink);
+        } catch (const RunStop&) {
+          // Met at a hand-over: Finish tells the same failure.
+        }
+        sink.Finish();
+      } catch (const RunStop& stop) {
+        caught = stop;
+      }
+      ASSERT_TRUE(caught) << a << " " << b;
+      EXPECT_EQ(caught->Where(), expected) << a << " " << b;
+    }
   }
 }
 
