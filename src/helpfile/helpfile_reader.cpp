@@ -128,17 +128,51 @@ const document::Topic& HelpFileReader::ReadTopicOutline(std::uint16_t number) {
   return Read(number, false);
 }
 
+// What a kept topic holds, against the bound of each entry.
+std::size_t HelpFileReader::TopicBytes(const document::Topic& topic) {
+  std::size_t bytes = topic.text.size() + topic.pieces.size() * sizeof(document::Piece) +
+                      topic.targets.size() * sizeof(std::uint16_t);
+  for (const document::CodeExample& example : topic.code)
+    bytes += example.tokenText.size() + example.tokens.size() * sizeof(document::Token);
+  return bytes;
+}
+
+// The same text and cross references parse to the same topic: a block decoded before, read
+// for another topic, takes the topic parsed then, under its own number.
+const document::Topic& HelpFileReader::ParsedBytewise(std::span<const std::uint16_t> targets,
+                                                      bool tokens) {
+  Decoded& entry = *lastDecoded_;
+  if (entry.parsed && entry.tokens == tokens &&
+      std::equal(targets.begin(), targets.end(), entry.topic.targets.begin(),
+                 entry.topic.targets.end())) {
+    const std::uint16_t number = topic_.number;
+    topic_ = entry.topic;
+    topic_.number = number;
+    for (document::Diagnostic& diagnostic : topic_.diagnostics)
+      diagnostic.topic = number;
+    return topic_;
+  }
+  topic_.targets.assign(targets.begin(), targets.end());
+  ParseTopicText(text_.bytes.data(), text_.TextLength, targets, topic_, tokens);
+  entry.parsed = TopicBytes(topic_) <= CacheBytes / CacheMost;
+  entry.tokens = tokens;
+  if (entry.parsed) entry.topic = topic_;
+  return topic_;
+}
+
 bool HelpFileReader::DecodeBytewise(std::int32_t offset, std::uint16_t length) {
+  lastDecoded_ = nullptr;
   bytes_.assign(length, 0);
   files_.ReadBytewise(handle_, bytes_.data(), length);
   // Without its whole buffer the text is what fits of it, and no kept text would fit.
   const bool keeps = text_.bytes.size() == TextBufferSize;
   if (keeps) {
-    for (const Decoded& kept : decoded_) {
+    for (Decoded& kept : decoded_) {
       if (kept.offset != offset || kept.bytes != bytes_) continue;
       std::copy(kept.text.begin(), kept.text.end(), text_.bytes.begin());
       text_.TextLength = static_cast<std::uint16_t>(kept.text.size());
       text_.bytes[kept.text.size()] = 0;
+      lastDecoded_ = &kept;
       return kept.cut;
     }
   }
@@ -154,6 +188,8 @@ bool HelpFileReader::DecodeBytewise(std::int32_t offset, std::uint16_t length) {
   slot.bytes.assign(bytes_.begin(), bytes_.end());
   slot.text.assign(text_.bytes.begin(), text_.bytes.begin() + text_.TextLength);
   slot.cut = result.cut;
+  slot.parsed = false;
+  lastDecoded_ = &slot;
   decodedNext_ = (decodedNext_ + 1) % CacheMost;
   return result.cut;
 }
@@ -175,11 +211,7 @@ bool HelpFileReader::FromCache(std::uint16_t number, bool tokens) {
 void HelpFileReader::Keep(bool tokens) {
   // Only what was read without a failure: a failed read is told at the topic it happened in.
   if (files_.ReadFailure() != 0) return;
-  std::size_t bytes = topic_.text.size() + topic_.pieces.size() * sizeof(document::Piece) +
-                      topic_.targets.size() * sizeof(std::uint16_t);
-  for (const document::CodeExample& example : topic_.code)
-    bytes += example.tokenText.size() + example.tokens.size() * sizeof(document::Token);
-  if (bytes > CacheBytes / CacheMost) return;
+  if (TopicBytes(topic_) > CacheBytes / CacheMost) return;
   if (cache_.size() < CacheMost) {
     cache_.emplace_back();
     cacheNext_ = cache_.size() - 1;
@@ -211,6 +243,7 @@ const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
   ReadBlockHead(files_, handle_, head);  // the KeywordBlock's; nothing in it is used
   ReadKeywordBlock(files_, handle_, refs_);
   const std::span<const std::uint16_t> targets(refs_.CrossRefList.data(), refs_.CrossRefCount);
+  if (block_.empty() && lastDecoded_ != nullptr) return ParsedBytewise(targets, tokens);
   topic_.targets.assign(targets.begin(), targets.end());
   ParseTopicText(text_.bytes.data(), text_.TextLength, targets, topic_, tokens);
   if (!block_.empty()) Keep(tokens);

@@ -88,18 +88,25 @@ class HelpFileReader final : public document::TopicSource {
   // The blocks read a byte per request, the last `CacheMost` with the text they decoded to:
   // the classic run still reads every topic's block as it always did, and a block whose bytes
   // come back as they were is not decoded again.
+  // With it, the topic its text and cross references parsed to, where one was kept.
   struct Decoded {
     std::int32_t offset = 0;
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> text;
     bool cut = false;
+    bool parsed = false;
+    bool tokens = false;
+    document::Topic topic;
   };
   std::vector<std::uint8_t> bytes_;
   std::vector<Decoded> decoded_;
   std::size_t decodedNext_ = 0;
+  Decoded* lastDecoded_ = nullptr;  // the entry of the block just decoded, if it has one
 
   const document::Topic& Read(std::uint16_t number, bool tokens);
   bool DecodeBytewise(std::int32_t offset, std::uint16_t length);
+  static std::size_t TopicBytes(const document::Topic& topic);
+  const document::Topic& ParsedBytewise(std::span<const std::uint16_t> targets, bool tokens);
   bool FromCache(std::uint16_t number, bool tokens);
   void Keep(bool tokens);
 };

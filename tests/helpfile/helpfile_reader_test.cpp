@@ -213,18 +213,27 @@ TEST(Reader, SharedBlocksReadByteByByteAreReadForEveryTopic) {
   HelpFileBuilder builder;
   builder.Compression();
   builder.Context({TopicAt(0), TopicAt(0), TopicAt(0)});
-  builder.AddTopic("Shared text, read three times.");
+  std::string text = "Shared \x02text\x02 with a NUL ";
+  text += '\0';
+  builder.AddTopic(text + "\r\nread three times.", {0});
   Opened opened(builder.Build());
   opened.Read();
-  const std::string first = opened.reader.ReadTopic(0).text;
   opened.platform.ClearRequests();
-  EXPECT_EQ(opened.reader.ReadTopic(1).text, first);
-  const std::vector<Request> once = opened.platform.Requests();
+  const document::Topic firstTopic = opened.reader.ReadTopic(0);
+  const std::string first = firstTopic.text;
+  const std::size_t requests = opened.platform.Requests().size();
+  opened.platform.ClearRequests();
+  const document::Topic& second = opened.reader.ReadTopic(1);
+  EXPECT_EQ(opened.platform.Requests().size(), requests);
+  EXPECT_EQ(second.text, first);
+  EXPECT_EQ(second.number, 1);
+  EXPECT_EQ(second.pieces.size(), firstTopic.pieces.size());
+  ASSERT_EQ(second.diagnostics.size(), 1U);
+  EXPECT_EQ(second.diagnostics[0].topic, 1);
   opened.platform.ClearRequests();
   // The sixth read of the third topic is its block's fifth byte (the block head is one read).
   opened.platform.FailAt(RequestKind::Read, 5, Failure{5});
   const std::string failed = opened.reader.ReadTopic(2).text;
-  EXPECT_EQ(opened.platform.Requests().size(), once.size());
   EXPECT_NE(failed, first);
   EXPECT_EQ(opened.files.ReadFailure(), 5);
 }
