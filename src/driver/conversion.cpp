@@ -29,9 +29,17 @@ std::size_t Drive(const Format& format, writing::Writer& writer, const document:
       return writer.Write(topics, &facts);
     }
     case writing::TopicOrder::OnePass: {
-      const document::Facts facts = document::Facts::Compute(
-          file, topics, [&writer](const document::TextSeen& text) { writer.Text(text); },
-          format.reading);
+      std::optional<document::Facts> computed;
+      try {
+        computed.emplace(document::Facts::Compute(
+            file, topics, [&writer](const document::TextSeen& text) { writer.Text(text); },
+            format.reading));
+      } catch (...) {
+        // What the writer was handed before the stop comes first: its failure is told.
+        writer.Settle();
+        throw;
+      }
+      const document::Facts& facts = *computed;
       topics.EndOfTopics();
       return writer.Write(topics, &facts);
     }
@@ -206,7 +214,8 @@ std::size_t Conversion::WriteDocument(const Format& format, const document::Help
     dir = "";
   }
   const std::unique_ptr<writing::Writer> writer =
-      format.make({file, sink, *files, dir, presenter_.ClassicEvents(), layout_, language_, shelf});
+      format.make({file, sink, *files, dir, presenter_.ClassicEvents(), layout_, language_, shelf,
+                   textsBehind_ && format.textsBehind && pathsIntoSink});
   return Drive(format, *writer, file, topics);
 }
 

@@ -62,6 +62,8 @@ class Conversion {
   // requests one at a time (fileio/serialized_platform.h).
   // Files written behind the rendering of the pages by `writers` threads (1 or 2).
   void WriteBehindRendering(unsigned writers) { writers_ = writers; }
+  // A one-pass writer's texts written on a thread of their own, behind the facts pass.
+  void WriteTextsBehind() { textsBehind_ = true; }
   // How the site's pages set out their text; the other formats have no choice.
   void SetLayout(site::Layout layout) { layout_ = layout; }
   // The language the site and the JSON name, a tag checked already; by default the one the
@@ -103,6 +105,7 @@ class Conversion {
   std::string input_;
   bool stopAtReadFailure_ = false;
   unsigned writers_ = 0;
+  bool textsBehind_ = false;
   output::WriteBehind* behind_ = nullptr;  // while files are written behind the rendering
   // The help file stays open until the files are written, so that the writing thread's
   // requests and the rendering's keep their numbers of each kind from run to run.

@@ -28,6 +28,7 @@ struct WriterSetup {
   site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
   std::string_view language;  // for the site and the JSON: as given, or empty for the facts'
   site::ShelfEntry* shelf = nullptr;  // the site's, where it is one of a shelf's
+  bool textsBehind = false;  // a one-pass writer may write its texts on a thread of their own
 };
 
 struct Format {
@@ -46,6 +47,9 @@ struct Format {
   // The files written on a thread of their own while the pages are rendered, in option mode
   // where more than one thread is allowed.
   bool writesBehind;
+  // A one-pass writer whose texts are written on a thread of their own, behind the facts pass,
+  // in option mode where more than one thread is allowed (the JSON's one file).
+  bool textsBehind;
   // The writer opens its files by path through the file layer (`WriterSetup::files`), not
   // through the sink; in option mode the layer hands them to the sink all the same.
   bool opensByPath;

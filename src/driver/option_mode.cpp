@@ -80,12 +80,31 @@ Conversion::Staged StagedAs(Messages& messages) {
           }};
 }
 
+// The threads of a run beside the one that reads and renders: one or two that write a
+// format's files behind it, or one that writes the JSON's texts behind its one pass. A shelf
+// and the lookup keep to one.
+struct Threads {
+  unsigned writers = 0;
+  bool textsBehind = false;
+  bool Several() const { return writers > 0 || textsBehind; }
+};
+
+Threads ThreadsOf(const Options& options) {
+  if (!options.shelf.empty() || options.lookup) return {};
+  const std::uint32_t jobs = std::min(options.jobs.value_or(DefaultJobs()), std::uint32_t{3});
+  Threads threads;
+  if (options.format->writesBehind) threads.writers = jobs - 1;
+  threads.textsBehind = options.format->textsBehind && jobs > 1;
+  return threads;
+}
+
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,
-        RunReport& report, unsigned writers) {
+        RunReport& report, Threads threads) {
   OptionPresenter presenter(messages, options.input, !options.lookup);
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
-  if (writers > 0) conversion.WriteBehindRendering(writers);
+  if (threads.writers > 0) conversion.WriteBehindRendering(threads.writers);
+  if (threads.textsBehind) conversion.WriteTextsBehind();
   conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
   if (options.language) conversion.SetLanguage(*options.language);
   if (!conversion.Open(options.input)) return RejectedCode;
@@ -174,14 +193,12 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
     return UsageErrorCode;
   }
   const Options& options = *line.options;
-  // Threads share the platform from here on where a format's files are written behind the
-  // rendering of its pages, by one thread or two (-j 3); a shelf and the lookup keep to one.
-  const unsigned writers =
-      options.format->writesBehind && options.shelf.empty() && !options.lookup
-          ? std::min(options.jobs.value_or(DefaultJobs()), std::uint32_t{3}) - 1
-          : 0;
+  // Threads share the platform from here on where a format's files or texts are written
+  // behind the rendering.
+  const Threads threads = ThreadsOf(options);
   std::optional<SerializedPlatform> serialized;
-  Platform& platform = writers > 0 && !given.ServeThreads() ? serialized.emplace(given) : given;
+  Platform& platform =
+      threads.Several() && !given.ServeThreads() ? serialized.emplace(given) : given;
   Messages messages(platform, options.quiet);
   if (options.help || options.version) {
     Console out(platform);
@@ -202,7 +219,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
   try {
     try {
       if (!options.shelf.empty()) return RunShelf(platform, options, *codePage, messages, report);
-      return Run(platform, options, *codePage, messages, report, writers);
+      return Run(platform, options, *codePage, messages, report, threads);
     } catch (const std::bad_alloc&) {
       StopRun(OutOfMemoryCode, "obtain memory");
     }

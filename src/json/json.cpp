@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "text/utf8.h"
 #include "writing/names.h"
 #include "writing/shared.h"
+#include "writing/texts_behind.h"
 
 namespace helpforge::json {
 namespace {
@@ -24,8 +26,21 @@ using writing::LinkKind;
 constexpr std::array<std::string_view, 9> ClassNames = {
     "end", "other", "reserved", "identifier", "symbol", "number", "string", "comment", "asm"};
 
-std::string_view ClassName(TokenClass tokenClass) {
-  return tokenClass < ClassNames.size() ? ClassNames[tokenClass] : ClassNames[0];
+// What comes before a token's text in its array, after the first token with the comma: one
+// append per token instead of one per piece of its record (code examples are a third of the
+// document's bytes).
+std::string_view TokenOpening(TokenClass tokenClass, bool first) {
+  static const std::array<std::array<std::string, 2>, ClassNames.size()> openings = [] {
+    std::array<std::array<std::string, 2>, ClassNames.size()> made;
+    for (std::size_t n = 0; n < ClassNames.size(); ++n) {
+      const std::string opening = "{\"class\":\"" + std::string(ClassNames[n]) + "\",\"text\":";
+      made[n] = {opening, "," + opening};
+    }
+    return made;
+  }();
+  // A class beyond the table's is written as the first, the end.
+  const std::size_t index = tokenClass < ClassNames.size() ? tokenClass : 0;
+  return openings[index][first ? 0 : 1];
 }
 
 std::string_view KindName(LinkKind kind) {
@@ -209,11 +224,10 @@ class PieceWriter final : public writing::TopicVisitor {
     out_.Raw(example.closed ? ",\"closed\":true" : ",\"closed\":false");
     out_.Raw(",\"tokens\":");
     out_.Open("[");
+    bool first = true;
     for (const document::Token& token : example.tokens) {
-      out_.Next();
-      out_.Raw("{\"class\":");
-      out_.Name(ClassName(token.tokenClass));
-      out_.Raw(",\"text\":");
+      out_.Raw(TokenOpening(token.tokenClass, first));
+      first = false;
       out_.Bytes(topic_.TokenTextOf(example, token));
       out_.Raw("}");
     }
@@ -509,20 +523,34 @@ using Stream = Writer;
 
 class JsonWriter final : public writing::Writer {
  public:
-  JsonWriter(const document::HelpFile& file, output::Sink& sink, std::string_view language)
+  JsonWriter(const document::HelpFile& file, output::Sink& sink, std::string_view language,
+             bool textsBehind)
       : file_(file), out_(sink, *file.codePage), language_(language) {
     WriteHeader(out_, file_);
     out_.Next();
     out_.Key("texts");
     out_.Open("[");
+    // From here until `Write` only that thread writes to the stream.
+    if (textsBehind) {
+      behind_.emplace([this](const document::TextSeen& text) { WriteText(out_, file_, text); });
+    }
   }
 
   void Text(const document::TextSeen& text) override {
     cut_.push_back(text.topic.cut);
-    WriteText(out_, file_, text);
+    if (behind_) {
+      behind_->Add(text);
+    } else {
+      WriteText(out_, file_, text);
+    }
+  }
+
+  void Settle() override {
+    if (behind_) behind_->Finish();
   }
 
   std::size_t Write(document::TopicSource& /*topics*/, const document::Facts* facts) override {
+    if (behind_) behind_->Finish();
     out_.Close("]");
     WriteIndex(out_, file_, *facts);
     WriteTopics(out_, file_, *facts, cut_);
@@ -539,13 +567,14 @@ class JsonWriter final : public writing::Writer {
   Stream out_;
   std::string language_;
   std::vector<bool> cut_;  // by text
+  std::optional<writing::TextsBehind> behind_;
 };
 
 }  // namespace
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            std::string_view language) {
-  return std::make_unique<JsonWriter>(file, sink, language);
+                                            std::string_view language, bool textsBehind) {
+  return std::make_unique<JsonWriter>(file, sink, language, textsBehind);
 }
 
 }  // namespace helpforge::json

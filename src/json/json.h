@@ -19,8 +19,10 @@ inline constexpr int SchemaVersion = 2;
 // The writer of the document: one file, whatever name the sink gives it. It writes each text
 // as the facts pass reads it (whole topics: the tokens are part of the document), then the
 // index, the topics and the language: `language` (a checked tag), else the one the facts
-// tell, which is known only once every text is read.
+// tell, which is known only once every text is read. With `textsBehind` each text is written
+// on a thread of its own, behind the pass (writing/texts_behind.h): the same bytes.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            std::string_view language = {});
+                                            std::string_view language = {},
+                                            bool textsBehind = false);
 
 }  // namespace helpforge::json

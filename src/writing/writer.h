@@ -30,6 +30,9 @@ class Writer {
   // Writes the rest of the output and returns the number of files written. `facts` is null for
   // a writer of `TopicOrder::Pages`.
   virtual std::size_t Write(document::TopicSource& topics, const document::Facts* facts) = 0;
+  // The pass stopped before `Write` (a read failed): a writer that writes behind the pass ends
+  // that, and throws its own failure there instead, where it met one, as it came first.
+  virtual void Settle() {}
 };
 
 }  // namespace helpforge::writing

@@ -150,5 +150,33 @@ TEST(Jobs, WithTwoWritingThreadsTheFirstPagesFailureIsTold) {
   }
 }
 
+// The JSON's texts written on a thread of their own (-j 2): the same document as on one
+// thread; and where its file's first write fails and a later read of the help file too, the
+// write is told, as it came first.
+TEST(Jobs, TheJsonTextsWrittenBehindTheirPass) {
+  const std::vector<std::string> options = {"-q", "-f", "json", "-o", "OUT.json"};
+  const tph::Bytes file = ManyPages();
+  MemoryPlatform one;
+  const Ran single = RunWith(file, With(options, {"-j", "1"}), one);
+  ASSERT_EQ(single.code, 0) << single.errors;
+  std::size_t reads = 0;
+  for (const Request& request : one.Requests())
+    reads += request.kind == RequestKind::Read ? 1 : 0;
+  for (int pass = 0; pass < 5; ++pass) {
+    MemoryPlatform platform;
+    const Ran threaded = RunWith(file, With(options, {"-j", "2"}), platform);
+    EXPECT_EQ(threaded.code, 0) << threaded.errors;
+    EXPECT_TRUE(threaded.files == single.files);
+
+    MemoryPlatform failing;
+    failing.FailAt(RequestKind::Write, 0, Failure(29, EIO));
+    failing.FailAt(RequestKind::Read, reads - 1, Failure(30, EIO));
+    const Ran ran = RunWith(file, With(options, {"-j", "2"}), failing);
+    EXPECT_EQ(ran.code, 29);
+    EXPECT_EQ(ran.errors, "helpforge: cannot write 'OUT.json': Input/output error\n");
+    EXPECT_EQ(ran.files.size(), 1u) << "only the help file is left";
+  }
+}
+
 }  // namespace
 }  // namespace helpforge

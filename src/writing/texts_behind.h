@@ -1,0 +1,77 @@
+// Texts written on a thread of their own: a one-pass writer hands each text as the facts pass
+// reads it, and goes on reading while the text is written behind it, in the order handed. The
+// writer's own work for a text (the export's escaping of its bytes, many times the size of the
+// text) then overlaps the reading and analysis of the next. Each text is copied as it is handed:
+// what waits is bounded in bytes, and the copies are reused, so memory stays flat. A failure of
+// the writing reaches the writer at its next hand-over or at `Finish`, as it was thrown; nothing
+// handed after it is written.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "document/facts.h"
+
+namespace helpforge::writing {
+
+class TextsBehind {
+ public:
+  // A few hundred ordinary texts, a few of the largest: enough that neither side waits for the
+  // other at every text, little beside what a run may take.
+  static constexpr std::size_t QueueBytes = std::size_t{2} * 1024 * 1024;
+  // Texts go over in batches of about this many bytes: a hand-over per text would wake the
+  // other thread, and wait for it, at every text.
+  static constexpr std::size_t BatchBytes = std::size_t{64} * 1024;
+
+  using WriteText = std::function<void(const document::TextSeen& text)>;
+  explicit TextsBehind(WriteText write, std::size_t queueBytes = QueueBytes);
+  TextsBehind(const TextsBehind&) = delete;
+  TextsBehind& operator=(const TextsBehind&) = delete;
+  // Drops what still waits and ends the thread.
+  ~TextsBehind();
+
+  void Add(const document::TextSeen& text);
+  // Waits until every text handed is written and ends the thread; the failure, if one came, is
+  // thrown here. Once finished, it writes nothing more.
+  void Finish();
+
+ private:
+  // A text as handed, owned.
+  struct Copy {
+    document::Topic topic;
+    document::Heading heading;
+    document::Structure structure;
+    std::vector<std::uint16_t> topics;
+    std::size_t cost = 0;
+  };
+
+  static std::size_t Cost(const Copy& copy);
+  void HandOver();
+  void Run();
+  void End(bool drop);
+
+  WriteText write_;
+  const std::size_t queueBytes_;
+  std::mutex mutex_;
+  std::condition_variable work_;   // the thread's: a text, or the end
+  std::condition_variable space_;  // the writer's: room, or a failure
+  std::vector<Copy> queue_;
+  std::size_t queued_ = 0;   // bytes in the queue and in the thread's hands
+  std::vector<Copy> spare_;  // copies written, for the next texts to reuse
+  // The writer's own: the batch not yet handed over, and spare copies taken for it.
+  std::vector<Copy> batch_;
+  std::size_t batched_ = 0;
+  std::vector<Copy> taken_;
+  bool ending_ = false;
+  bool dropping_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+}  // namespace helpforge::writing

@@ -1,0 +1,82 @@
+// Texts written on a thread of their own: each arrives whole, as it was when handed, in the
+// order handed, whatever the bound; the first failure ends the writing and reaches the writer.
+#include "writing/texts_behind.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/runstop.h"
+
+namespace helpforge::writing {
+namespace {
+
+// Hands `count` texts, each topic reused and changed after it is handed, as the facts pass
+// reuses its own.
+void HandTexts(TextsBehind& behind, int count) {
+  document::Topic topic;
+  document::Heading heading;
+  document::Structure structure;
+  for (int n = 0; n < count; ++n) {
+    topic.number = static_cast<std::uint16_t>(n);
+    topic.text = "text " + std::to_string(n) + std::string(static_cast<std::size_t>(n) * 10, 'x');
+    heading.text = "heading " + std::to_string(n);
+    const std::vector<std::uint16_t> topics = {static_cast<std::uint16_t>(n)};
+    behind.Add({topic, heading, structure, topics});
+    topic.text = "changed";
+  }
+}
+
+std::string Written(const document::TextSeen& text) {
+  return std::to_string(text.topic.number) + " " + text.topic.text + " " + text.heading.text + " " +
+         std::to_string(text.topics.front());
+}
+
+TEST(TextsBehind, TextsArriveWholeAndInOrderWhateverTheBound) {
+  std::vector<std::string> direct;
+  for (int n = 0; n < 200; ++n) {
+    direct.push_back(std::to_string(n) + " text " + std::to_string(n) +
+                     std::string(static_cast<std::size_t>(n) * 10, 'x') + " heading " +
+                     std::to_string(n) + " " + std::to_string(n));
+  }
+  // A bound below one text makes every hand-over wait for the one before.
+  for (const std::size_t bound : {std::size_t{1}, TextsBehind::QueueBytes}) {
+    std::vector<std::string> written;
+    TextsBehind behind([&](const document::TextSeen& text) { written.push_back(Written(text)); },
+                       bound);
+    HandTexts(behind, 200);
+    behind.Finish();
+    EXPECT_EQ(written, direct) << bound;
+  }
+}
+
+TEST(TextsBehind, TheFirstFailureEndsTheWritingAndReachesTheWriter) {
+  for (const int failing : {0, 1, 57, 199}) {
+    int written = 0;
+    std::optional<RunStop> caught;
+    try {
+      TextsBehind behind(
+          [&](const document::TextSeen& text) {
+            if (text.topic.number == failing) throw RunStop(39, "write OUT.json", 28);
+            ++written;
+          },
+          1);
+      try {
+        HandTexts(behind, 200);
+      } catch (const RunStop&) {
+        // Met at a hand-over: Finish tells the same failure.
+      }
+      behind.Finish();
+    } catch (const RunStop& stop) {
+      caught = stop;
+    }
+    ASSERT_TRUE(caught) << failing;
+    EXPECT_EQ(caught->Code(), 39);
+    EXPECT_EQ(written, failing) << "nothing after the failure is written";
+  }
+}
+
+}  // namespace
+}  // namespace helpforge::writing
