@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,6 +79,11 @@ class Writer {
       quoted_[b] = quoted.substr(1, quoted.size() - 2);
       itself_[b] = quoted_[b].size() == 1 && quoted_[b][0] == static_cast<char>(b);
     }
+    // Every DOS code page keeps printable ASCII as it is; one that did not would be walked a
+    // byte at a time.
+    wordwise_ = true;
+    for (std::size_t b = 0x20; b < 0x7F; ++b)
+      wordwise_ = wordwise_ && (itself_[b] || b == '"' || b == '\\');
   }
 
   void Raw(std::string_view text) {
@@ -115,14 +122,26 @@ class Writer {
   void Bytes(std::string_view bytes) {
     out_ += '"';
     std::size_t run = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto look = [&](std::size_t at) {
       const auto byte = static_cast<std::uint8_t>(bytes[at]);
-      if (itself_[byte]) continue;
-      out_.append(bytes, run, at - run);
+      if (itself_[byte]) return;
+      out_.append(bytes.data() + run, at - run);
       out_.append(quoted_[byte]);
       run = at + 1;
+    };
+    std::size_t at = 0;
+    // A run of text goes a word at a time, and a word that holds a byte to escape goes to the
+    // table whole; a token's few bytes go to it one by one.
+    if (wordwise_ && bytes.size() >= 16) {
+      for (; bytes.size() - at >= 8; at += 8) {
+        if (PlainWord(bytes.data() + at)) continue;
+        for (std::size_t end = at + 8, next = at; next < end; ++next)
+          look(next);
+      }
     }
-    out_.append(bytes, run);
+    for (; at < bytes.size(); ++at)
+      look(at);
+    out_.append(bytes.data() + run, bytes.size() - run);
     out_ += '"';
     if (out_.size() >= HoldLimit) Pass();
   }
@@ -178,6 +197,21 @@ class Writer {
 
  private:
   static constexpr std::size_t HoldLimit = 32768;
+  // Whether the eight bytes at `at` are all printable ASCII but '"' and '\\', which stand for
+  // themselves: most help text is, and a word is tested in a few instructions where the table
+  // takes a look at each byte.
+  static bool PlainWord(const char* at) {
+    constexpr std::uint64_t Ones = 0x0101010101010101U;
+    constexpr std::uint64_t Highs = 0x8080808080808080U;
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    const auto hasZero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
+    // No byte from 0x80 up, then none below 0x20 (exact once every byte is below 0x80), and no
+    // DEL, '"' or '\\'.
+    return (word & Highs) == 0 && ((word - Ones * 0x20) & ~word & Highs) == 0 &&
+           !hasZero(word ^ (Ones * 0x7F)) && !hasZero(word ^ (Ones * '"')) &&
+           !hasZero(word ^ (Ones * '\\'));
+  }
   void Pass() {
     sink_.Append(file_, out_);
     out_.clear();
@@ -188,6 +222,7 @@ class Writer {
   std::string out_;
   std::array<std::string, 256> quoted_;  // each byte's character, escaped, without quotes
   std::array<bool, 256> itself_{};       // the byte is its own escaped character
+  bool wordwise_ = false;                // printable ASCII is (`PlainWord`)
   // By open bracket, whether nothing is in it yet; not a vector<bool>, whose bits cost more
   // than they save at every member.
   std::vector<char> first_;

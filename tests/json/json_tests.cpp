@@ -233,6 +233,38 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
   EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
 }
 
+// Runs of plain text with one byte that needs an escape or a character beyond ASCII at every
+// place of three words: the escaping that takes eight plain bytes at once misses none of them.
+TEST(JsonExport, EveryPlaceOfARunEscapesItsByte) {
+  const std::string specials = "\"\\\x7F\x1B\x1F\t\x80\x82\xFF";
+  std::vector<std::string> texts;
+  for (const char special : specials) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::string text = "abcdefghijklmnopqrstuvwxyz";
+      text[at] = special;
+      texts.push_back(text);
+    }
+  }
+  HelpFileBuilder builder;
+  builder.Compression();
+  std::vector<tph::ContextEntry> context;
+  for (std::size_t n = 0; n < texts.size(); ++n)
+    context.emplace_back(TopicAt(n));
+  builder.Context(context);
+  for (const std::string& text : texts)
+    builder.AddTopic(text);
+  const Export run = Convert(builder.Build());
+  ASSERT_EQ(run.code, 0) << run.errors;
+  const json document = json::parse(run.document);
+  ASSERT_EQ(document["texts"].size(), texts.size());
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    std::string expected;
+    CodePage::Cp437().AppendUtf8(expected, texts[n]);
+    EXPECT_EQ(document["texts"][n]["plain"].get<std::string>(), expected) << n;
+    EXPECT_EQ(PiecesText(document["texts"][n]["pieces"]), expected) << n;
+  }
+}
+
 // A block as one line: its kind, a heading's text and frame, a list's items with their depth
 // and bullet, and the text of its pieces.
 std::string BlockSummary(const json& block) {
