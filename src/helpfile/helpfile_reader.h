@@ -55,7 +55,7 @@ class HelpFileReader final : public document::TopicSource {
   // Seeks to the topic's TextBlock, decodes it, reads its KeywordBlock and parses the text.
   const document::Topic& ReadTopic(std::uint16_t number) override;
   const document::Topic& ReadTopicOutline(std::uint16_t number) override;
-  // Gives back the text buffer and closes the help file.
+  // Gives back the text buffer and what is kept of the topics, and closes the help file.
   void EndOfTopics() override;
 
   // The help file while it is open, for telling it apart from every output.
@@ -85,10 +85,10 @@ class HelpFileReader final : public document::TopicSource {
   std::vector<Cached> cache_;
   std::size_t cacheNext_ = 0;
 
-  // The blocks read a byte per request, the last `CacheMost` with the text they decoded to:
-  // the classic run still reads every topic's block as it always did, and a block whose bytes
-  // come back as they were is not decoded again.
-  // With it, the topic its text and cross references parsed to, where one was kept.
+  // The blocks read a byte per request, the last `CacheMost` with the text they decoded to and
+  // the topic that text and its cross references parsed to: the classic run reads every topic's
+  // block a byte per request, and a block whose bytes come back as they were is neither decoded
+  // nor parsed again.
   struct Decoded {
     std::int32_t offset = 0;
     std::vector<std::uint8_t> bytes;
@@ -105,6 +105,7 @@ class HelpFileReader final : public document::TopicSource {
 
   const document::Topic& Read(std::uint16_t number, bool tokens);
   bool DecodeBytewise(std::int32_t offset, std::uint16_t length);
+  void TakeKept(const document::Topic& kept, std::uint16_t number);
   static std::size_t TopicBytes(const document::Topic& topic);
   const document::Topic& ParsedBytewise(std::span<const std::uint16_t> targets, bool tokens);
   bool FromCache(std::uint16_t number, bool tokens);
