@@ -201,7 +201,9 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
 std::size_t Conversion::WriteDocument(const Format& format, const document::HelpFile& file,
                                       output::Sink& sink, const std::string& outputDir,
                                       site::ShelfEntry* shelf, bool pathsIntoSink) {
-  if (format.wholeBlocks && stopAtReadFailure_) reader_.ReadBlocksWhole();
+  // Where a failed read stops the run, no output depends on the order of the reads, as the
+  // classic run's does: each TextBlock is read with one request.
+  if (stopAtReadFailure_) reader_.ReadBlocksWhole();
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
   // Option mode's classic pages reach the staged output, and the thread that writes it, as
   // every format's files do; the classic run's go straight to their directory.

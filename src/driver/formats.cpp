@@ -39,21 +39,21 @@ class ClassicWriter final : public writing::Writer {
 
 constexpr std::array<Format, 4> Table = {{
     {"classic", Format::Shape::Directory, "", "index.html", ".html", TopicOrder::Pages,
-     Reading::Outlines, true, true, false, true,
+     Reading::Outlines, true, false, true,
      [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
        return std::make_unique<ClassicWriter>(setup);
      }},
     {"site", Format::Shape::Directory, "-site", "index.html", ".html", TopicOrder::FactsFirst,
-     Reading::Outlines, true, true, false, false,
+     Reading::Outlines, true, false, false,
      [](const WriterSetup& setup) {
        return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf);
      }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", ".md", TopicOrder::OnePass,
-     Reading::Outlines, true, true, false, false,
+     Reading::Outlines, true, false, false,
      [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
     // The tokens are part of the document: its pass reads whole topics.
-    {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, true,
-     false, true, false,
+    {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,
+     true, false,
      [](const WriterSetup& setup) {
        return json::MakeWriter(setup.file, setup.sink, setup.language, setup.textsBehind);
      }},

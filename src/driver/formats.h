@@ -41,9 +41,6 @@ struct Format {
   std::string_view topicExtension;  // of a topic's file in a directory output
   writing::TopicOrder order;
   document::TopicReading reading;  // of the facts pass, where the writer watches it
-  // Each TextBlock read with one request, in option mode: there a failed read stops the run, so
-  // no output depends on the order of the reads, as the classic run's does.
-  bool wholeBlocks;
   // The files written on a thread of their own while the pages are rendered, in option mode
   // where more than one thread is allowed.
   bool writesBehind;

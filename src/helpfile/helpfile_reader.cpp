@@ -128,6 +128,31 @@ const document::Topic& HelpFileReader::ReadTopicOutline(std::uint16_t number) {
   return Read(number, false);
 }
 
+namespace {
+
+// The slot of a ring of at most `most` kept entries that the next one takes: a new one while
+// there is room, else the oldest.
+template <class Entry>
+Entry& NextSlot(std::vector<Entry>& ring, std::size_t& next, std::size_t most) {
+  if (ring.size() < most) {
+    ring.emplace_back();
+    next = ring.size() - 1;
+  }
+  Entry& slot = ring[next];
+  next = (next + 1) % most;
+  return slot;
+}
+
+}  // namespace
+
+// A kept topic as the topic `number`, which shares its block.
+void HelpFileReader::TakeKept(const document::Topic& kept, std::uint16_t number) {
+  topic_ = kept;
+  topic_.number = number;
+  for (document::Diagnostic& diagnostic : topic_.diagnostics)
+    diagnostic.topic = number;
+}
+
 // What a kept topic holds, against the bound of each entry.
 std::size_t HelpFileReader::TopicBytes(const document::Topic& topic) {
   std::size_t bytes = topic.text.size() + topic.pieces.size() * sizeof(document::Piece) +
@@ -145,11 +170,7 @@ const document::Topic& HelpFileReader::ParsedBytewise(std::span<const std::uint1
   if (entry.parsed && entry.tokens == tokens &&
       std::equal(targets.begin(), targets.end(), entry.topic.targets.begin(),
                  entry.topic.targets.end())) {
-    const std::uint16_t number = topic_.number;
-    topic_ = entry.topic;
-    topic_.number = number;
-    for (document::Diagnostic& diagnostic : topic_.diagnostics)
-      diagnostic.topic = number;
+    TakeKept(entry.topic, topic_.number);
     return topic_;
   }
   topic_.targets.assign(targets.begin(), targets.end());
@@ -179,18 +200,13 @@ bool HelpFileReader::DecodeBytewise(std::int32_t offset, std::uint16_t length) {
   const DecodeResult result = DecodeReadBytes(files_, handle_, bytes_, tables_, text_);
   // A text that took bytes from beyond its block depends on them too: it is not kept.
   if (!keeps || result.pastBlock) return result.cut;
-  if (decoded_.size() < CacheMost) {
-    decoded_.emplace_back();
-    decodedNext_ = decoded_.size() - 1;
-  }
-  Decoded& slot = decoded_[decodedNext_];
+  Decoded& slot = NextSlot(decoded_, decodedNext_, CacheMost);
   slot.offset = offset;
   slot.bytes.assign(bytes_.begin(), bytes_.end());
   slot.text.assign(text_.bytes.begin(), text_.bytes.begin() + text_.TextLength);
   slot.cut = result.cut;
   slot.parsed = false;
   lastDecoded_ = &slot;
-  decodedNext_ = (decodedNext_ + 1) % CacheMost;
   return result.cut;
 }
 
@@ -198,10 +214,7 @@ bool HelpFileReader::FromCache(std::uint16_t number, bool tokens) {
   const std::int32_t offset = tables_.ContextTable[number];
   for (const Cached& cached : cache_) {
     if (cached.offset != offset || cached.tokens != tokens) continue;
-    topic_ = cached.topic;
-    topic_.number = number;
-    for (document::Diagnostic& diagnostic : topic_.diagnostics)
-      diagnostic.topic = number;
+    TakeKept(cached.topic, number);
     if (topic_.cut) observer_.TextCut(number);
     return true;
   }
@@ -212,15 +225,10 @@ void HelpFileReader::Keep(bool tokens) {
   // Only what was read without a failure: a failed read is told at the topic it happened in.
   if (files_.ReadFailure() != 0) return;
   if (TopicBytes(topic_) > CacheBytes / CacheMost) return;
-  if (cache_.size() < CacheMost) {
-    cache_.emplace_back();
-    cacheNext_ = cache_.size() - 1;
-  }
-  Cached& slot = cache_[cacheNext_];
+  Cached& slot = NextSlot(cache_, cacheNext_, CacheMost);
   slot.offset = topic_.offset;
   slot.tokens = tokens;
   slot.topic = topic_;
-  cacheNext_ = (cacheNext_ + 1) % CacheMost;
 }
 
 const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
@@ -255,6 +263,10 @@ void HelpFileReader::EndOfTopics() {
   block_ = {};
   cache_ = {};
   cacheNext_ = 0;
+  bytes_ = {};
+  decoded_ = {};
+  decodedNext_ = 0;
+  lastDecoded_ = nullptr;
   files_.FileClose(handle_);
   handle_ = NoHandle;
 }
