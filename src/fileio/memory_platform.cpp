@@ -510,6 +510,27 @@ Outcome MemoryPlatform::SetModeAndGroup(std::string_view path, std::uint32_t mod
   return Succeed(0);
 }
 
+Outcome MemoryPlatform::Lock(std::string_view path, LockPlace place) {
+  if (const Failure failure = Begin(PathRequest(RequestKind::Lock, path)); failure.error != 0)
+    return Fail(failure);
+  const std::string name(DirectoryName(path));
+  if (place == LockPlace::Directory) {
+    if (!directories_.contains(name)) return Refuse(files_.contains(name) ? ENOTDIR : ENOENT);
+  } else if (directories_.contains(name)) {
+    return Refuse(EISDIR);
+  } else if (!files_.contains(name)) {
+    if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
+    files_[name].clear();
+  }
+  ++locks_;
+  return Succeed(0);
+}
+
+void MemoryPlatform::Unlock(std::uint32_t /*token*/, std::string_view path, LockPlace place) {
+  if (place == LockPlace::File) files_.erase(std::string(DirectoryName(path)));
+  if (locks_ > 0) --locks_;
+}
+
 Outcome MemoryPlatform::Resolve(std::string_view path, std::string& resolved) {
   if (const Failure failure = Begin(PathRequest(RequestKind::Resolve, path)); failure.error != 0)
     return Fail(failure);

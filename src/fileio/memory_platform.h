@@ -48,9 +48,9 @@ enum class RequestKind : std::uint8_t {
   SetModeAndGroup,
   Resolve,
   ReadSmallFile,
+  Lock,
 };
-inline constexpr std::size_t RequestKindCount =
-    static_cast<std::size_t>(RequestKind::ReadSmallFile) + 1;
+inline constexpr std::size_t RequestKindCount = static_cast<std::size_t>(RequestKind::Lock) + 1;
 
 struct Request {
   RequestKind kind;
@@ -161,6 +161,12 @@ class MemoryPlatform final : public Platform {
   Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) override;
   Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
   Outcome Resolve(std::string_view path, std::string& resolved) override;
+  // Nothing here runs beside the program: a lock is had at once, and its file is there while it
+  // is held, as on a real system.
+  Outcome Lock(std::string_view path, LockPlace place) override;
+  void Unlock(std::uint32_t token, std::string_view path, LockPlace place) override;
+  // The locks held now.
+  std::size_t LocksHeld() const { return locks_; }
   std::uint32_t ProcessId() override { return ProcessNumber; }
   bool ProcessRuns(std::uint32_t id) override {
     return id == ProcessNumber || running_.contains(id);
@@ -274,6 +280,7 @@ class MemoryPlatform final : public Platform {
   int interruptSignal_ = 0;
   int endedBy_ = 0;
   std::string consoleFile_;
+  std::size_t locks_ = 0;
   std::map<std::string, std::pair<std::uint32_t, std::uint32_t>, std::less<>> modes_;
 };
 

@@ -152,11 +152,21 @@ class Platform {
   virtual Outcome Remove(std::string_view path) = 0;
   // The names in a directory, without "." and "..", in no particular order.
   virtual Outcome List(std::string_view path, std::vector<std::string>& names) = 0;
-  // A small file of the program's own (an output's marker), whole; never through a link. A
-  // file longer than `limit` is read to the limit.
+  // A small file of the program's own (an output's marker), whole; never through a link, and
+  // never anything but a regular file (a pipe in its place would block the run). A file longer
+  // than `limit` is read to the limit.
   virtual Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) = 0;
   virtual Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode,
                                   std::uint32_t group) = 0;
+  // An output's advisory lock, so that runs into one place take turns: it waits while another
+  // run holds it. `File` locks the lock file at `path`, made where it is missing and never
+  // through a link; `Directory` locks the directory at `path` itself, for a place beside which
+  // nothing can be made. The outcome's value is the token for `Unlock`.
+  enum class LockPlace : std::uint8_t { File, Directory };
+  virtual Outcome Lock(std::string_view path, LockPlace place) = 0;
+  // Gives the lock up; a lock file is removed first, while it is still held, so that a run
+  // waiting for it sees that it is gone and makes a new one.
+  virtual void Unlock(std::uint32_t token, std::string_view path, LockPlace place) = 0;
   // The path with every symbolic link on the way resolved, as an absolute path.
   virtual Outcome Resolve(std::string_view path, std::string& resolved) = 0;
   virtual std::uint32_t ProcessId() = 0;

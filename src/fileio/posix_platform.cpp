@@ -6,6 +6,7 @@
 #include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -739,8 +740,15 @@ Outcome PosixPlatform::List(std::string_view path, std::vector<std::string>& nam
 Outcome PosixPlatform::ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) {
   bytes.clear();
   const std::string mapped = SystemPath(path);
-  const int fd = Retried([&] { return ::open(mapped.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); });
+  // Not blocking: a pipe put in the file's place is refused below, never waited on.
+  const int fd = Retried(
+      [&] { return ::open(mapped.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return OpenFailure(errno, mapped);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return SystemFailure(EINVAL);
+  }
   char buffer[32768];
   Outcome outcome;
   while (bytes.size() < limit) {
@@ -776,6 +784,37 @@ Outcome PosixPlatform::Resolve(std::string_view path, std::string& resolved) {
   if (!full) return SystemFailure(errno);
   resolved = full.get();
   return Outcome{};
+}
+
+Outcome PosixPlatform::Lock(std::string_view path, LockPlace place) {
+  const std::string mapped = SystemPath(path);
+  // Read only is enough for flock, so a lock file that another user made can be shared.
+  const int flags = place == LockPlace::File ? O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC
+                                             : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  for (;;) {
+    const int fd = Retried([&] { return ::open(mapped.c_str(), flags, 0644); });
+    if (fd < 0) return OpenFailure(errno, mapped);
+    if (Retried([&] { return ::flock(fd, LOCK_EX); }) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return SystemFailure(error);
+    }
+    // The run that held it may have removed the file before it let go: the lock is then on a
+    // file no later run sees, and a new one is made.
+    struct stat held {};
+    struct stat named {};
+    if (place == LockPlace::Directory ||
+        (::fstat(fd, &held) == 0 && ::lstat(mapped.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino)) {
+      return Outcome{static_cast<std::uint32_t>(fd), 0, 0};
+    }
+    ::close(fd);
+  }
+}
+
+void PosixPlatform::Unlock(std::uint32_t token, std::string_view path, LockPlace place) {
+  if (place == LockPlace::File) ::unlink(SystemPath(path).c_str());
+  ::close(static_cast<int>(token));
 }
 
 std::uint32_t PosixPlatform::ProcessId() {

@@ -53,6 +53,8 @@ class PosixPlatform final : public Platform {
   Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) override;
   Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
   Outcome Resolve(std::string_view path, std::string& resolved) override;
+  Outcome Lock(std::string_view path, LockPlace place) override;
+  void Unlock(std::uint32_t token, std::string_view path, LockPlace place) override;
   std::uint32_t ProcessId() override;
   bool ProcessRuns(std::uint32_t id) override;
   void WatchInterrupts(bool watch) override;

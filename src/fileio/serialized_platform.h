@@ -116,6 +116,12 @@ class SerializedPlatform final : public Platform {
   Outcome Resolve(std::string_view path, std::string& resolved) override {
     return Locked([&] { return platform_.Resolve(path, resolved); });
   }
+  Outcome Lock(std::string_view path, LockPlace place) override {
+    return Locked([&] { return platform_.Lock(path, place); });
+  }
+  void Unlock(std::uint32_t token, std::string_view path, LockPlace place) override {
+    Locked([&] { platform_.Unlock(token, path, place); });
+  }
   std::uint32_t ProcessId() override {
     return Locked([&] { return platform_.ProcessId(); });
   }

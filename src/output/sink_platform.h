@@ -69,6 +69,8 @@ class SinkPlatform final : public Platform {
   Outcome Resolve(std::string_view /*path*/, std::string& /*resolved*/) override {
     return Refused();
   }
+  Outcome Lock(std::string_view /*path*/, LockPlace /*place*/) override { return Refused(); }
+  void Unlock(std::uint32_t /*token*/, std::string_view /*path*/, LockPlace /*place*/) override {}
   std::uint32_t ProcessId() override { return 0; }
   bool ProcessRuns(std::uint32_t /*id*/) override { return false; }
   void WatchInterrupts(bool /*watch*/) override {}
