@@ -147,8 +147,8 @@ std::unique_ptr<output::Output> Conversion::MakeOutput(const Format& format,
       throw output::OutputRefusal{output::OutputRefusal::Reason::InputIsOutput, target};
     return std::make_unique<output::ConsoleOutput>(platform_);
   }
-  output::Staging staging{target,          directory, std::string(format.name),
-                          staged->version, {input},   staged->notAtomic};
+  output::Staging staging{target,  directory,         std::string(format.name), staged->version,
+                          {input}, staged->notAtomic, format.writesEntry};
   auto out = std::make_unique<output::StagedOutput>(platform_, std::move(staging));
   out->Begin();
   outputDir = out->StagingPrefix();

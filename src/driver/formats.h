@@ -50,6 +50,9 @@ struct Format {
   // The writer opens its files by path through the file layer (`WriterSetup::files`), not
   // through the sink; in option mode the layer hands them to the sink all the same.
   bool opensByPath;
+  // Whether an entry of that name and type is one the format writes into its directory: an
+  // earlier output's marker takes nothing else away.
+  bool (*writesEntry)(std::string_view name, bool directory);
   std::unique_ptr<writing::Writer> (*make)(const WriterSetup& setup);
 };
 

@@ -159,8 +159,9 @@ int RunShelf(Platform& platform, const Options& options, const CodePage& codePag
   const std::string target = *options.output + "\\";
   report.outputDirectory = target;
   const Conversion::Staged staged = StagedAs(messages);
-  output::StagedOutput out(platform, {target, true, std::string(SiteFormat().name), staged.version,
-                                      std::move(inputs), staged.notAtomic});
+  output::StagedOutput out(
+      platform, {target, true, std::string(SiteFormat().name), staged.version, std::move(inputs),
+                 staged.notAtomic, SiteFormat().writesEntry});
   try {
     out.Begin();
   } catch (const output::OutputRefusal& refusal) {

@@ -15,6 +15,9 @@
 namespace helpforge::markdown {
 namespace {
 
+constexpr std::string_view IndexFile = "index.md";
+constexpr std::string_view ContentsFile = "contents.md";
+
 using writing::LinkKind;
 
 void AppendLinkItem(std::string& out, std::string_view indent, std::string_view utf8, LinkKind kind,
@@ -30,7 +33,7 @@ void AppendLinkItem(std::string& out, std::string_view indent, std::string_view 
 
 void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names,
                 output::File& index) {
-  index.Open("index.md");
+  index.Open(IndexFile);
   std::string& out = index.Buffer();
   const CodePage& codePage = *file.codePage;
   AppendHeading(out, "#", writing::TitleText(file));
@@ -65,7 +68,7 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
 
 void WriteContents(const document::HelpFile& file, const writing::TopicNames& names,
                    output::File& contents) {
-  contents.Open("contents.md");
+  contents.Open(ContentsFile);
   std::string& out = contents.Buffer();
   AppendHeading(out, "#", writing::TitleText(file));
   out += "\n[Index](index.md)\n\n";
@@ -113,6 +116,10 @@ class MarkdownWriter final : public writing::Writer {
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink) {
   return std::make_unique<MarkdownWriter>(file, sink);
+}
+
+bool WritesEntry(std::string_view name, bool directory) {
+  return !directory && (name == IndexFile || name == ContentsFile || IsHexWordName(name, ".md"));
 }
 
 }  // namespace helpforge::markdown

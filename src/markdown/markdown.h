@@ -19,6 +19,9 @@ namespace helpforge::markdown {
 // files are written as the whole file's facts are worked out, in one reading of the texts.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
 
+// Whether an entry of that name and type is one the export writes.
+bool WritesEntry(std::string_view name, bool directory);
+
 // A line of running text as CommonMark (UTF-8) that renders as exactly this text, its blanks at
 // both ends left out, wherever it stands: also where a heading, a list or a fence could start.
 std::string EscapedLine(std::u32string_view text);

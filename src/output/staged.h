@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,6 +47,9 @@ struct Staging {
   std::vector<EntryStatus> inputs;
   // Told once where the directory is replaced file by file, not in one step.
   std::function<void(const std::string& target)> notAtomic;
+  // The entries the format writes, by name and type: of an earlier output only those are ever
+  // removed, whatever its marker lists; everything else in the directory is the user's.
+  bool (*writesEntry)(std::string_view name, bool directory) = nullptr;
 };
 
 class StagedOutput final : public Output {
@@ -76,16 +80,31 @@ class StagedOutput final : public Output {
   Sink* SecondWriter() override;
 
  private:
+  // The lock this run holds on its target.
+  struct Held {
+    std::string path;
+    Platform::LockPlace place;
+    std::uint32_t token;
+  };
+
   void BeginDirectory();
   void BeginFile();
-  void ReadMarker(std::vector<std::string>& files, bool& found, bool& sameFormat);
+  void LockTarget(bool exists);
+  void Unlock() noexcept;
+  bool TakeStockOfTarget(const EntryStatus& status, const std::string& parent);
+  bool Removable(const std::string& directory, const std::string& name, bool listedAsDirectory);
+  bool ReadMarker(const std::string& directory, std::string& text);
+  std::map<std::string, bool> ParseMarker(std::string_view text, bool& sameFormat) const;
+  bool PutBack(const std::string& staging);
   bool IsInput(const EntryStatus& entry) const;
   void CheckNotInput(const std::string& directory, const std::vector<std::string>& names);
   void MakeStaging(const std::string& directory, const std::string& prefix);
-  void RemoveStale(const std::string& directory, const std::string& prefix);
+  void RemoveStale(const std::string& directory, const std::string& prefix, bool putBack);
   void CreateParents(const std::string& directory);
-  void WriteMarker(const std::vector<std::string>& files);
+  void WriteMarker(const std::vector<std::string>& files, const std::string& into);
   void CommitDirectory();
+  bool MoveOwnEntries(const std::vector<std::string>& written);
+  void PutOwnEntriesBack();
   void MoveFilesInto(const std::vector<std::string>& written);
   void CheckInterrupt() const;
   [[noreturn]] void Fail(std::string_view operation, const std::string& path,
@@ -103,9 +122,13 @@ class StagedOutput final : public Output {
   bool direct_ = false;  // a device or a pipe: written as it is
   bool staged_ = false;  // the staging place exists and is this run's to remove
   bool committed_ = false;
-  std::vector<std::string> oldFiles_;     // the earlier marker's list, directories included
+  std::optional<Held> lock_;
+  // Of the earlier output, what this run may take away: listed by its marker, and of a name
+  // and type the format writes.
+  std::vector<std::string> removable_;
   std::set<std::string> oldDirectories_;  // those of them it lists as its directories
   std::set<std::string> directories_;     // the directories this run made
+  std::vector<std::string> moved_;        // the user's own entries, in the staging directory now
   std::unique_ptr<FileLayerOutput> out_;
   // The second way in, made when asked for.
   class Second;

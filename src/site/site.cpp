@@ -10,6 +10,7 @@
 #include "site/assets.h"
 #include "site/page_frame.h"
 #include "site/search_data.h"
+#include "support/text.h"
 #include "writing/shared.h"
 
 namespace helpforge::site {
@@ -142,6 +143,19 @@ std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, outp
                                             Layout layout, std::string_view language,
                                             ShelfEntry* shelf) {
   return std::make_unique<SiteWriter>(file, sink, layout, language, shelf);
+}
+
+bool WritesEntry(std::string_view name, bool directory) {
+  // A shelf's help file has a directory of its own, named as that file's own site is.
+  if (directory) return name.size() > 5 && name.ends_with("-site");
+  for (const std::string_view own :
+       {IndexPage, ContentsPage, SearchPage, SearchDataFile, ShelfListFile}) {
+    if (name == own) return true;
+  }
+  for (const Asset& asset : Assets) {
+    if (name == asset.name) return true;
+  }
+  return IsHexWordName(name, ".html");
 }
 
 }  // namespace helpforge::site

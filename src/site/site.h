@@ -51,6 +51,10 @@ std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, outp
 std::size_t WriteShelf(output::Sink& sink, const std::vector<ShelfEntry>& entries,
                        std::string_view language);
 
+// Whether an entry of that name and type is one the site writes, a shelf's included: the only
+// entries an earlier site's marker may have taken away.
+bool WritesEntry(std::string_view name, bool directory);
+
 // The most pages a topic's "Linked from" list names; the rest are counted ("and 12 more").
 inline constexpr std::size_t LinkedFromShown = 50;
 

@@ -18,6 +18,12 @@ std::string HexWord(std::uint16_t value) {
   return result;
 }
 
+bool IsHexWordName(std::string_view name, std::string_view extension) {
+  if (name.size() != 4 + extension.size() || !name.ends_with(extension)) return false;
+  return std::all_of(name.begin(), name.begin() + 4,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
 std::size_t LastPos(std::string_view s, char ch) {
   const std::size_t at = s.rfind(ch);
   return at == std::string_view::npos ? 0 : at + 1;

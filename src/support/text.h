@@ -15,6 +15,8 @@ std::string FillString(std::uint8_t count, char ch);
 
 // The value as exactly four upper-case hexadecimal digits (255 gives "00FF").
 std::string HexWord(std::uint16_t value);
+// Whether `name` is a topic's file name: a `HexWord` and `extension` ("002A.html").
+bool IsHexWordName(std::string_view name, std::string_view extension);
 
 // 1-based position of the last `ch` in `s`, 0 when there is none.
 std::size_t LastPos(std::string_view s, char ch);

@@ -356,7 +356,8 @@ TEST(StagedOutput, StagingPlacesOfDeadProcessesAreRemovedThoseOfLiveOnesKept) {
   struct Row {
     const char* what;
     std::vector<std::string> arguments;
-    bool earlierOutput;  // OUT holds a marked output with a user's file: replaced file by file
+    // OUT holds a marked output on a file system that cannot swap it: replaced file by file.
+    bool earlierOutput;
     std::string dead;
     std::string live;
     bool asFiles;  // the leftovers are files, as a JSON run leaves them
@@ -386,7 +387,7 @@ TEST(StagedOutput, StagingPlacesOfDeadProcessesAreRemovedThoseOfLiveOnesKept) {
     platform.AddFile("GUIDE.TPH", Guide(2));
     if (row.earlierOutput) {
       ASSERT_EQ(Exit(platform, row.arguments), 0) << row.what;
-      platform.AddFile("OUT\\CNAME", "mine");
+      platform.FailFrom(RequestKind::Exchange, 0, Failure(5, EXDEV));
     }
     platform.SetProcessRuns(78);
     for (const std::string& place : {row.dead, row.live}) {

@@ -44,10 +44,11 @@ bool PageInDirectory(const std::string& path, const std::string& extension) {
          (path.ends_with(extension) || path == "OUT\\.helpforge");
 }
 
-// What could not be done to the file `named` (a pattern), and why.
+// What could not be done to the file `named` (a pattern), or to the lock beside the output
+// directory, and why.
 std::string CannotMessage(const std::string& named) {
-  return "helpforge: cannot (create directory|open|write|close|replace|remove) '" + named +
-         "': [^\n]+\n";
+  return "helpforge: cannot ((create directory|open|write|close|replace|remove) '" + named +
+         "'|lock '\\.OUT\\.helpforge-lock'): [^\n]+\n";
 }
 
 const std::vector<Format>& Formats() {

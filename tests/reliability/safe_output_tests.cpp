@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -36,7 +37,7 @@ tph::Bytes Guide(std::size_t topics, std::size_t length = 40, bool warnings = fa
 }
 
 // Every entry below `directory` by its relative path: a file's bytes, "-> TARGET" for a link,
-// "/" for a directory.
+// "/" for a directory, "|" for anything else.
 std::map<std::string, std::string> Tree(const fs::path& directory) {
   std::map<std::string, std::string> tree;
   if (!fs::exists(fs::symlink_status(directory))) return tree;
@@ -47,8 +48,10 @@ std::map<std::string, std::string> Tree(const fs::path& directory) {
       tree[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (fs::is_directory(status)) {
       tree[name] = "/";
-    } else {
+    } else if (fs::is_regular_file(status)) {
       tree[name] = ReadFile(entry.path());
+    } else {
+      tree[name] = "|";  // a pipe, never opened: it would block
     }
   }
   return tree;
@@ -143,30 +146,43 @@ TEST(SafeOutput, LinksPlantedForEveryFileOfAnOutputAreReplacedNeverFollowed) {
   }
 }
 
-// The marker is read without following a link: one planted in its place leads to nothing
-// written outside, whatever the run makes of it.
-TEST(SafeOutput, ALinkInPlaceOfTheMarkerIsNeverFollowed) {
+// A marker is read only where it is a regular file: a link in its place is never followed, a
+// pipe never waited on (the run would block for good), and the directory, whose marker is no
+// marker then, is refused and left as it is.
+TEST(SafeOutput, AMarkerThatIsNoRegularFileIsRefusedAndNeverOpened) {
+  enum class Planted { LinkToAFile, DanglingLink, Pipe, Directory };
   for (const DirectoryFormat& format : DirectoryFormats()) {
-    for (const bool dangling : {false, true}) {
+    for (const Planted planted :
+         {Planted::LinkToAFile, Planted::DanglingLink, Planted::Pipe, Planted::Directory}) {
+      const std::string where = std::string(format.name) + " " + std::to_string(int(planted));
       const ScratchDirectory scratch;
       const fs::path& dir = scratch.Path();
       scratch.Write("GUIDE.TPH", Guide(2));
       ASSERT_EQ(HelpForge(dir, {"-f", format.name, "-o", "OUT", "GUIDE.TPH"}).code, 0);
       const std::string marker = ReadFile(dir / "OUT/.helpforge");
-      if (!dangling) scratch.Write("victim", tph::ToBytes(marker));
       fs::remove(dir / "OUT/.helpforge");
-      fs::create_symlink(dir / "victim", dir / "OUT/.helpforge");
-      const ChildRun run = HelpForge(dir, {"-f", format.name, "-o", "OUT", "GUIDE.TPH"});
-      if (dangling) {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "victim"))) << format.name;
-      } else {
-        EXPECT_EQ(ReadFile(dir / "victim"), marker) << format.name;
+      if (planted == Planted::LinkToAFile) scratch.Write("victim", tph::ToBytes(marker));
+      if (planted == Planted::LinkToAFile || planted == Planted::DanglingLink)
+        fs::create_symlink(dir / "victim", dir / "OUT/.helpforge");
+      if (planted == Planted::Pipe) {
+        ASSERT_EQ(::mkfifo((dir / "OUT/.helpforge").c_str(), 0600), 0);
       }
-      EXPECT_NE(run.code, 0) << format.name;
-      EXPECT_EQ(run.errors,
-                "helpforge: cannot open 'OUT/.helpforge': Too many levels of symbolic links\n")
-          << format.name;
-      EXPECT_EQ(NamesStartingWith(dir, ".OUT.helpforge-"), std::vector<std::string>{});
+      if (planted == Planted::Directory) fs::create_directory(dir / "OUT/.helpforge");
+      const std::map<std::string, std::string> before = Tree(dir / "OUT");
+      const ChildRun run = HelpForge(dir, {"-f", format.name, "-o", "OUT", "GUIDE.TPH"});
+      EXPECT_EQ(run.code, 73) << where;
+      EXPECT_EQ(run.errors, "helpforge: 'OUT' is not empty and holds no " +
+                                std::string(format.name) +
+                                " output of HelpForge: it is left as it is; name a new or empty "
+                                "directory with -o, or empty this one\n")
+          << where;
+      EXPECT_TRUE(Tree(dir / "OUT") == before) << where;
+      if (planted == Planted::LinkToAFile) {
+        EXPECT_EQ(ReadFile(dir / "victim"), marker) << where;
+      } else {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "victim"))) << where;
+      }
+      EXPECT_EQ(NamesStartingWith(dir, ".OUT.helpforge-"), std::vector<std::string>{}) << where;
     }
   }
 }
@@ -448,7 +464,9 @@ TEST(SafeOutput, ARunStoppedOnTheWayLeavesTheEarlierOutputWhole) {
       EXPECT_TRUE(Tree(dir / "OUT") == earlier) << where;
       const std::vector<std::string> left = NamesStartingWith(dir, ".OUT.helpforge-");
       if (signal == SIGKILL) {
-        EXPECT_EQ(left.size(), 1u) << where;
+        // Its staging directory, and the lock file it held, which the next run takes over.
+        EXPECT_EQ(left.size(), 2u) << where;
+        EXPECT_NE(std::find(left.begin(), left.end(), ".OUT.helpforge-lock"), left.end()) << where;
         // The next run takes away what the killed one left.
         const ChildRun next = HelpForge(dir, {"-f", format, "-o", "OUT", "GUIDE.TPH"});
         EXPECT_EQ(next.code, 0) << where << ": " << next.errors;
