@@ -8,12 +8,14 @@
 #include <csignal>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "builder/chained_helpfile.h"
 #include "driver/driver.h"
+#include "driver/formats.h"
 #include "fileio/error_numbers.h"
 #include "fileio/memory_platform.h"
 #include "output/staged.h"
@@ -218,6 +220,94 @@ TEST(StagedOutput, TheUsersOwnEntriesStayAndTheStalePagesGoWithoutAWarning) {
     EXPECT_EQ(FilesIn(platform, "OUT"), expected) << format.name;
     EXPECT_EQ(platform.ErrorText().find(kFileByFile), std::string::npos) << format.name;
     EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << format.name;
+    // Still one step: the user's entries went into the new output, which took the old one's
+    // place in one exchange; no page was renamed into the directory on its own.
+    std::size_t exchanges = 0;
+    for (const Request& request : platform.Requests()) {
+      exchanges += request.kind == RequestKind::Exchange ? 1 : 0;
+      if (request.kind == RequestKind::Rename && request.target.starts_with("OUT\\")) {
+        EXPECT_TRUE(request.target == "OUT\\CNAME" || request.target == "OUT\\.git")
+            << format.name << ": " << request.target;
+      }
+    }
+    EXPECT_EQ(exchanges, 1u) << format.name;
+  }
+}
+
+// The user's own entries of an earlier output.
+void AddUsersEntries(MemoryPlatform& platform) {
+  platform.AddFile("OUT\\CNAME", "docs.example.org\n");
+  platform.AddDirectory("OUT\\.git");
+  platform.AddFile("OUT\\.git\\HEAD", "ref: refs/heads/main\n");
+}
+
+// What the disk holds after a run killed just before request `at`: its files and directories
+// then, its staging places those of a process that is gone.
+MemoryPlatform KilledAt(const std::map<std::string, std::vector<std::uint8_t>, std::less<>>& files,
+                        const std::set<std::string, std::less<>>& directories) {
+  const auto gone = [](std::string path) {
+    const std::string own = ".helpforge-" + std::to_string(MemoryPlatform::ProcessNumber) + "-";
+    if (const std::size_t at = path.find(own); at != std::string::npos)
+      path.replace(at, own.size(), ".helpforge-77-");
+    return path;
+  };
+  MemoryPlatform after;
+  for (const std::string& directory : directories)
+    after.AddDirectory(gone(directory));
+  for (const auto& [path, bytes] : files)
+    after.AddFile(gone(path), bytes);
+  return after;
+}
+
+// A run killed at any moment of replacing an output that holds the user's own entries: the
+// directory holds HelpForge's earlier files or its new ones, whole, and the user's entries are
+// in it or, for a moment, in the staging directory, from where the next run puts them back.
+TEST(StagedOutput, ARunKilledAtAnyRequestLosesNoneOfTheUsersEntries) {
+  const std::map<std::string, std::string> users = {{"CNAME", "docs.example.org\n"},
+                                                    {".git\\HEAD", "ref: refs/heads/main\n"}};
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    const std::map<std::string, std::string> guide = CleanOutput(format.name, 2);
+    MemoryPlatform fresh;
+    fresh.AddFile("LARGE.TPH", Guide(6));
+    ASSERT_EQ(RunInto(fresh, format.name, "LARGE.TPH"), 0) << format.name;
+    const std::map<std::string, std::string> large = FilesIn(fresh, "OUT");
+    std::map<std::string, std::string> expected = large;
+    expected.insert(users.begin(), users.end());
+    MemoryPlatform counted;
+    WithLargerEarlierOutput(counted, format.name);
+    AddUsersEntries(counted);
+    counted.ClearRequests();
+    ASSERT_EQ(RunInto(counted, format.name), 0) << format.name;
+    const std::size_t requests = counted.Requests().size();
+    for (std::size_t at = 0; at < requests; ++at) {
+      const std::string where = std::string(format.name) + ", killed at " + std::to_string(at);
+      MemoryPlatform platform;
+      WithLargerEarlierOutput(platform, format.name);
+      AddUsersEntries(platform);
+      platform.ClearRequests();
+      std::optional<MemoryPlatform> after;
+      platform.SetFailureRule([&](const Request& /*request*/, std::size_t number) {
+        if (number == at) after.emplace(KilledAt(platform.Files(), platform.Directories()));
+        return Failure{};
+      });
+      ASSERT_EQ(RunInto(platform, format.name), 0) << where;
+      ASSERT_TRUE(after.has_value()) << where;
+      std::map<std::string, std::string> helpforge = FilesIn(*after, "OUT");
+      std::size_t usersFound = 0;
+      for (const auto& [path, bytes] : after->Files()) {
+        for (const auto& [name, content] : users)
+          usersFound += path.ends_with("\\" + name) && bytes.size() == content.size() ? 1 : 0;
+      }
+      EXPECT_EQ(usersFound, users.size()) << where;
+      for (const auto& [name, content] : users)
+        helpforge.erase(name);
+      EXPECT_TRUE(helpforge == large || helpforge == guide) << where;
+      // The next run finds the place as the killed one left it.
+      ASSERT_EQ(RunInto(*after, format.name, "LARGE.TPH"), 0)
+          << where << ": " << after->ErrorText();
+      EXPECT_EQ(FilesIn(*after, "OUT"), expected) << where;
+      EXPECT_EQ(StagingLeft(*after), std::vector<std::string>{}) << where;
+    }
   }
 }
 
@@ -561,6 +651,96 @@ TEST(StagedOutput, AReadFailureOfTheHelpFileAtAnyReadLeavesTheTargetAsItWas) {
           EXPECT_EQ(platform.ConsoleText().size(), console) << where;
         }
       }
+    }
+  }
+}
+
+// The lock of a directory output: where the system has no such locks the run goes on without
+// one; where nothing can be made beside an existing target, the target itself is locked; any
+// other failure stops the run before anything is written. Every lock is given up at the end.
+TEST(StagedOutput, ALockFileThatCannotBeHad) {
+  struct Row {
+    int reason;
+    bool earlier;  // OUT holds an earlier output
+    int code;
+    std::vector<std::string> locked;  // the paths of the lock requests, in order
+  };
+  const std::vector<Row> rows = {
+      {ENOLCK, true, 0, {".OUT.helpforge-lock"}},
+      {ENOTSUP, false, 0, {".OUT.helpforge-lock"}},
+      {EACCES, true, 0, {".OUT.helpforge-lock", "OUT"}},
+      {EROFS, false, 0, {".OUT.helpforge-lock"}},
+      {ELOOP, true, 31, {".OUT.helpforge-lock"}},
+      {EIO, false, 31, {".OUT.helpforge-lock"}},
+  };
+  for (const Row& row : rows) {
+    const std::string where = "errno " + std::to_string(row.reason);
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide(2));
+    if (row.earlier) {
+      ASSERT_EQ(RunInto(platform, "site"), 0) << where;
+    }
+    const std::map<std::string, std::string> before = FilesIn(platform, "OUT");
+    platform.ClearRequests();
+    platform.FailAt(RequestKind::Lock, 0, Failure(DosError(row.reason), row.reason));
+    EXPECT_EQ(RunInto(platform, "site"), row.code) << where << ": " << platform.ErrorText();
+    std::vector<std::string> locked;
+    for (const Request& request : platform.Requests()) {
+      if (request.kind == RequestKind::Lock) locked.push_back(request.path);
+    }
+    EXPECT_EQ(locked, row.locked) << where;
+    EXPECT_EQ(platform.LocksHeld(), 0u) << where;
+    if (row.code == 0) {
+      EXPECT_EQ(FilesIn(platform, "OUT"), CleanOutput("site", 2)) << where;
+    } else {
+      EXPECT_NE(platform.ErrorText().find("helpforge: cannot lock '.OUT.helpforge-lock': " +
+                                          platform.DescribeSystemError(row.reason)),
+                std::string::npos)
+          << where << ": " << platform.ErrorText();
+      EXPECT_EQ(FilesIn(platform, "OUT"), before) << where;
+    }
+    EXPECT_EQ(StagingLeft(platform), std::vector<std::string>{}) << where;
+  }
+}
+
+// A marker, which anyone can edit, takes away only entries of a name and type the format
+// writes, whatever it lists: the user's directories and files stay. Every entry each format
+// writes is one of those, so that a later run can replace it.
+TEST(StagedOutput, AMarkerTakesAwayOnlyWhatTheFormatWrites) {
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide(2));
+    ASSERT_EQ(RunInto(platform, format.name), 0) << format.name;
+    const Format& row = *FindFormat(format.name);
+    for (const auto& [name, bytes] : FilesIn(platform, "OUT")) {
+      if (name != ".helpforge") {
+        EXPECT_TRUE(row.writesEntry(name, false)) << name;
+      }
+    }
+    const std::map<std::string, std::string> users = {{".git\\HEAD", "ref: refs/heads/main\n"},
+                                                      {"docs\\notes.txt", "mine"},
+                                                      {"notes.txt", "mine"},
+                                                      {"0007.html\\kept", "a directory's file"}};
+    for (const auto& [path, bytes] : users) {
+      if (const std::size_t cut = path.find('\\'); cut != std::string::npos)
+        platform.AddDirectory("OUT\\" + path.substr(0, cut));
+      platform.AddFile("OUT\\" + path, bytes);
+    }
+    platform.AddFile("OUT\\.helpforge", platform.FileText("OUT\\.helpforge") +
+                                            "dir .git\ndir docs\nfile notes.txt\nfile 0007.html\n");
+    ASSERT_EQ(RunInto(platform, format.name), 0) << format.name << ": " << platform.ErrorText();
+    for (const auto& [path, bytes] : users)
+      EXPECT_EQ(platform.FileText("OUT\\" + path), bytes) << format.name << ": " << path;
+  }
+  // A shelf's directories are the site's too.
+  MemoryPlatform shelf;
+  shelf.AddFile("A.TPH", Guide(2));
+  ASSERT_EQ(Exit(shelf, {"-f", "site", "-o", "OUT", "A.TPH", "GUIDE.TPH"}), 1);
+  EXPECT_TRUE(SiteFormat().writesEntry("A-site", true));
+  for (const auto& [name, bytes] : FilesIn(shelf, "OUT")) {
+    const std::string top = name.substr(0, name.find('\\'));
+    if (top != ".helpforge") {
+      EXPECT_TRUE(SiteFormat().writesEntry(top, top != name)) << name;
     }
   }
 }

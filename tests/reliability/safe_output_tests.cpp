@@ -187,6 +187,30 @@ TEST(SafeOutput, AMarkerThatIsNoRegularFileIsRefusedAndNeverOpened) {
   }
 }
 
+// A link in a file output's place is replaced itself: the file it names, or the place where
+// it leads to nothing, is never written.
+TEST(SafeOutput, ALinkInAFileOutputsPlaceIsReplacedNeverWrittenThrough) {
+  for (const bool dangling : {false, true}) {
+    const ScratchDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    scratch.Write("GUIDE.TPH", Guide(3));
+    ASSERT_EQ(HelpForge(dir, {"-f", "json", "-o", "plain.json", "GUIDE.TPH"}).code, 0);
+    fs::create_directory(dir / "home");
+    if (!dangling) scratch.Write("home/.bashrc", tph::ToBytes("precious"));
+    fs::create_symlink("home/.bashrc", dir / "GUIDE.json");
+    const ChildRun run = HelpForge(dir, {"-f", "json", "GUIDE.TPH"});
+    EXPECT_EQ(run.code, 0) << dangling << ": " << run.errors;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "GUIDE.json"))) << dangling;
+    EXPECT_EQ(ReadFile(dir / "GUIDE.json"), ReadFile(dir / "plain.json")) << dangling;
+    if (dangling) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "home/.bashrc")));
+    } else {
+      EXPECT_EQ(ReadFile(dir / "home/.bashrc"), "precious");
+    }
+    EXPECT_EQ(NamesStartingWith(dir, ".GUIDE.json.helpforge-"), std::vector<std::string>{});
+  }
+}
+
 // A pipe as the target has no offsets to write at: it takes the document in order, whole.
 TEST(SafeOutput, APipeAsTheTargetGetsTheWholeDocument) {
   const ScratchDirectory scratch;
@@ -270,7 +294,7 @@ TEST(SafeOutput, TheHelpFileNamedAsTheOutputIsRefusedAndKeptByteForByte) {
   const auto plain = [](const std::string& name) {
     return [name](const ScratchDirectory& scratch) { scratch.Write(name, Guide(2)); };
   };
-  const std::vector<Row> rows = {
+  std::vector<Row> rows = {
       {"json over the help file", plain("a.tph"), "a.tph",
        [](const fs::path& dir) {
          return HelpForge(dir, {"-f", "json", "-o", "a.tph", "a.tph"});
@@ -323,6 +347,12 @@ TEST(SafeOutput, TheHelpFileNamedAsTheOutputIsRefusedAndKeptByteForByte) {
       {"standard output appended to it", plain("a.tph"), "a.tph",
        [](const fs::path& dir) { return Shell(dir, "exec \"$0\" -f json -o - a.tph >> a.tph"); }},
   };
+  // Named as a directory output: told before it is found to be no directory.
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    rows.push_back({format.name, plain("a.tph"), "a.tph", [&format](const fs::path& dir) {
+                      return HelpForge(dir, {"-f", format.name, "-o", "a.tph", "a.tph"});
+                    }});
+  }
   for (const Row& row : rows) {
     const ScratchDirectory scratch;
     row.setUp(scratch);
@@ -370,19 +400,23 @@ int AllAtOnce(const std::vector<std::vector<std::string>>& commands) {
   return failed;
 }
 
-TEST(SafeOutput, TwoRunsAtOnceIntoOnePlaceBothLeaveOneWholeOutput) {
+// Runs into one place at once take turns: each leaves a whole output, the user's own entries
+// in an earlier one (a CNAME) kept through every replacement.
+TEST(SafeOutput, RunsAtOnceIntoOnePlaceEachLeaveOneWholeOutput) {
   struct Row {
     const char* format;
     const char* target;
   };
   const tph::Bytes file = Guide(60, 400);
   for (const Row& row : {Row{"site", "OUT"}, Row{"markdown", "OUT"}, Row{"json", "OUT.json"}}) {
+    const bool directory = std::string(row.format) != "json";
     const ScratchDirectory single;
     single.Write("GUIDE.TPH", file);
     ASSERT_EQ(
         HelpForge(single.Path(), {"-q", "-f", row.format, "-o", row.target, "GUIDE.TPH"}).code, 0);
-    const std::map<std::string, std::string> expected = Tree(single.Path());
     for (const bool existing : {false, true}) {
+      std::map<std::string, std::string> expected = Tree(single.Path());
+      if (existing && directory) expected["OUT/CNAME"] = "docs.example.org\n";
       for (int round = 0; round < 4; ++round) {
         const std::string where = std::string(row.format) + (existing ? " over" : " new") +
                                   ", round " + std::to_string(round);
@@ -393,11 +427,12 @@ TEST(SafeOutput, TwoRunsAtOnceIntoOnePlaceBothLeaveOneWholeOutput) {
           ASSERT_EQ(
               HelpForge(scratch.Path(), {"-f", row.format, "-o", row.target, "OTHER.TPH"}).code, 0);
           fs::remove(scratch.Path() / "OTHER.TPH");
+          if (directory) scratch.Write("OUT/CNAME", tph::ToBytes("docs.example.org\n"));
         }
         const std::vector<std::string> command{"-q", "-f",       row.format,
                                                "-o", row.target, "GUIDE.TPH"};
         const ChildRun run = RunInChild(scratch.Path(), {}, [&command] {
-          return AllAtOnce({command, command});
+          return AllAtOnce(std::vector<std::vector<std::string>>(8, command));
         });
         EXPECT_EQ(run.code, 0) << where << ": " << run.errors;
         EXPECT_EQ(run.errors, "") << where;
