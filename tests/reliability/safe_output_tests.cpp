@@ -400,43 +400,63 @@ int AllAtOnce(const std::vector<std::vector<std::string>>& commands) {
   return failed;
 }
 
-// Runs into one place at once take turns: each leaves a whole output, the user's own entries
-// in an earlier one (a CNAME) kept through every replacement.
+// Runs into one place at once take turns: whichever ends last, the place holds one whole
+// output, of one help file, and the user's own entries in an earlier one (a CNAME) are kept
+// through every replacement.
 TEST(SafeOutput, RunsAtOnceIntoOnePlaceEachLeaveOneWholeOutput) {
   struct Row {
     const char* format;
     const char* target;
   };
-  const tph::Bytes file = Guide(60, 400);
+  const tph::Bytes one = Guide(300, 400);
+  const tph::Bytes other = Guide(200, 300);
   for (const Row& row : {Row{"site", "OUT"}, Row{"markdown", "OUT"}, Row{"json", "OUT.json"}}) {
     const bool directory = std::string(row.format) != "json";
-    const ScratchDirectory single;
-    single.Write("GUIDE.TPH", file);
-    ASSERT_EQ(
-        HelpForge(single.Path(), {"-q", "-f", row.format, "-o", row.target, "GUIDE.TPH"}).code, 0);
+    // What each help file alone leaves, named ONE.TPH in both places so that the pages agree.
+    std::vector<std::map<std::string, std::string>> wholes;
+    for (const auto& [place, file] : {std::pair{"one", &one}, std::pair{"other", &other}}) {
+      const ScratchDirectory single;
+      const std::string input = std::string(place) + "/ONE.TPH";
+      fs::create_directory(single.Path() / place);
+      single.Write(input, *file);
+      ASSERT_EQ(HelpForge(single.Path(), {"-q", "-f", row.format, "-o", row.target, input}).code,
+                0);
+      fs::remove_all(single.Path() / place);
+      wholes.push_back(Tree(single.Path()));
+    }
     for (const bool existing : {false, true}) {
-      std::map<std::string, std::string> expected = Tree(single.Path());
-      if (existing && directory) expected["OUT/CNAME"] = "docs.example.org\n";
-      for (int round = 0; round < 4; ++round) {
+      if (existing && directory) {
+        for (auto& whole : wholes)
+          whole["OUT/CNAME"] = "docs.example.org\n";
+      }
+      for (int round = 0; round < 3; ++round) {
         const std::string where = std::string(row.format) + (existing ? " over" : " new") +
                                   ", round " + std::to_string(round);
         const ScratchDirectory scratch;
-        scratch.Write("GUIDE.TPH", file);
+        fs::create_directory(scratch.Path() / "one");
+        fs::create_directory(scratch.Path() / "other");
+        scratch.Write("one/ONE.TPH", one);
+        scratch.Write("other/ONE.TPH", other);
         if (existing) {
-          scratch.Write("OTHER.TPH", Guide(4));
-          ASSERT_EQ(
-              HelpForge(scratch.Path(), {"-f", row.format, "-o", row.target, "OTHER.TPH"}).code, 0);
-          fs::remove(scratch.Path() / "OTHER.TPH");
+          scratch.Write("OLD.TPH", Guide(4));
+          ASSERT_EQ(HelpForge(scratch.Path(), {"-f", row.format, "-o", row.target, "OLD.TPH"}).code,
+                    0);
+          fs::remove(scratch.Path() / "OLD.TPH");
           if (directory) scratch.Write("OUT/CNAME", tph::ToBytes("docs.example.org\n"));
         }
-        const std::vector<std::string> command{"-q", "-f",       row.format,
-                                               "-o", row.target, "GUIDE.TPH"};
-        const ChildRun run = RunInChild(scratch.Path(), {}, [&command] {
-          return AllAtOnce(std::vector<std::vector<std::string>>(8, command));
-        });
+        std::vector<std::vector<std::string>> commands;
+        for (int n = 0; n < 20; ++n) {
+          commands.push_back({"-q", "-f", row.format, "-o", row.target,
+                              n % 2 == 0 ? "one/ONE.TPH" : "other/ONE.TPH"});
+        }
+        const ChildRun run =
+            RunInChild(scratch.Path(), {}, [&commands] { return AllAtOnce(commands); });
         EXPECT_EQ(run.code, 0) << where << ": " << run.errors;
         EXPECT_EQ(run.errors, "") << where;
-        EXPECT_TRUE(Tree(scratch.Path()) == expected) << where;
+        fs::remove_all(scratch.Path() / "one");
+        fs::remove_all(scratch.Path() / "other");
+        const std::map<std::string, std::string> left = Tree(scratch.Path());
+        EXPECT_TRUE(left == wholes[0] || left == wholes[1]) << where;
       }
     }
   }
@@ -510,6 +530,70 @@ TEST(SafeOutput, ARunStoppedOnTheWayLeavesTheEarlierOutputWhole) {
       } else {
         EXPECT_EQ(left, std::vector<std::string>{}) << where;
       }
+    }
+  }
+}
+
+// Killed at moments spread over a whole run, commit included, over an output that holds the
+// user's own entries: the directory holds HelpForge's earlier files or its new ones, whole, the
+// user's entries are there or in the killed run's staging directory, and the next run puts
+// them back.
+TEST(SafeOutput, RunsKilledAtAnyMomentLoseNoneOfTheUsersEntries) {
+  const tph::Bytes large = Guide(400, 600);
+  const std::map<std::string, std::string> users = {{"CNAME", "docs.example.org\n"},
+                                                    {".git/HEAD", "ref: refs/heads/main\n"}};
+  const auto without = [&users](std::map<std::string, std::string> tree) {
+    for (const auto& [name, bytes] : users)
+      tree.erase(name);
+    tree.erase(".git");
+    return tree;
+  };
+  for (const char* format : {"site", "markdown"}) {
+    const ScratchDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    scratch.Write("LARGE.TPH", large);
+    scratch.Write("GUIDE.TPH", Guide(3));
+    ASSERT_EQ(HelpForge(dir, {"-q", "-f", format, "-o", "OUT", "LARGE.TPH"}).code, 0);
+    const std::map<std::string, std::string> newer = Tree(dir / "OUT");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(HelpForge(dir, {"-q", "-f", format, "-o", "OUT", "GUIDE.TPH"}).code, 0);
+    const auto took = std::chrono::steady_clock::now() - started;
+    fs::create_directory(dir / "OUT/.git");
+    for (const auto& [name, bytes] : users)
+      scratch.Write("OUT/" + name, tph::ToBytes(bytes));
+    const std::map<std::string, std::string> earlier = Tree(dir / "OUT");
+    constexpr int kMoments = 24;
+    for (int moment = 0; moment <= kMoments; ++moment) {
+      const std::string where = std::string(format) + ", moment " + std::to_string(moment);
+      const auto delay =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(took * 3 * moment / kMoments);
+      RunInChild(dir, {}, [&] {
+        const pid_t child = Start({"-q", "-f", format, "-o", "OUT", "LARGE.TPH"});
+        const timespec pause{static_cast<time_t>(delay.count() / 1000000000),
+                             static_cast<long>(delay.count() % 1000000000)};
+        nanosleep(&pause, nullptr);
+        kill(child, SIGKILL);
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0) {
+        }
+        return 0;
+      });
+      const std::map<std::string, std::string> left = without(Tree(dir / "OUT"));
+      EXPECT_TRUE(left == without(earlier) || left == without(newer)) << where;
+      for (const auto& [name, bytes] : users) {
+        std::size_t found = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+          found += entry.path().filename() == fs::path(name).filename() &&
+                           fs::is_regular_file(entry.path()) && ReadFile(entry.path()) == bytes
+                       ? 1
+                       : 0;
+        }
+        EXPECT_EQ(found, 1u) << where << ": " << name;
+      }
+      // The next run makes the earlier output again, the user's entries in it.
+      ASSERT_EQ(HelpForge(dir, {"-q", "-f", format, "-o", "OUT", "GUIDE.TPH"}).code, 0) << where;
+      EXPECT_TRUE(Tree(dir / "OUT") == earlier) << where;
+      EXPECT_EQ(NamesStartingWith(dir, ".OUT.helpforge-"), std::vector<std::string>{}) << where;
     }
   }
 }
