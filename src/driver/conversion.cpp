@@ -103,6 +103,10 @@ bool Conversion::ReadFailed() {
 bool Conversion::Open(const std::string& input) {
   input_ = input;
   reader_.Open(input);
+  // The classic run stops at a failed read of its help file as at a failed write, with the
+  // read's own number. A file that could not be opened fails every read; that is told as a
+  // missing signature.
+  if (!stopAtReadFailure_ && files_.FileError() == 0) files_.StopAtFailedRead("read " + input);
   presenter_.Opening(input);
   if (files_.FileError() != 0 && presenter_.CannotOpen(input, files_.SystemError())) return false;
   if (!reader_.SignatureMatches()) {
@@ -201,8 +205,8 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
 std::size_t Conversion::WriteDocument(const Format& format, const document::HelpFile& file,
                                       output::Sink& sink, const std::string& outputDir,
                                       site::ShelfEntry* shelf, bool pathsIntoSink) {
-  // Where a failed read stops the run, no output depends on the order of the reads, as the
-  // classic run's does: each TextBlock is read with one request.
+  // Where a failed read rejects the file, no output depends on the order of the reads: each
+  // TextBlock is read with one request. The classic run keeps its request for each byte.
   if (stopAtReadFailure_) reader_.ReadBlocksWhole();
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
   // Option mode's classic pages reach the staged output, and the thread that writes it, as

@@ -54,8 +54,9 @@ class Conversion {
   // What the open help file is, so that no output replaces it.
   EntryStatus InputStatus();
 
-  // Option mode stops at a read of the help file that failed, where the classic run reads on
-  // (a value a read does not deliver is 0): a `RunStop` "read FILE" with the system's reason.
+  // Option mode stops at a read or seek of the help file that failed as at a file it rejects
+  // (exit code 1), telling the system's reason. Without it, in the classic run, a failed read
+  // is a run-time stop "read FILE" with the read's own number, and a failed seek is read on.
   void StopAtReadFailure() { stopAtReadFailure_ = true; }
   // The formats whose row says so write their files on a thread of their own, behind the
   // rendering of the pages; the platform is then shared by two threads and must take their

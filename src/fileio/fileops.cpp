@@ -1,5 +1,7 @@
 #include "fileio/fileops.h"
 
+#include "support/runstop.h"
+
 namespace helpforge {
 
 namespace {
@@ -19,6 +21,13 @@ void FileLayer::Record(const Outcome& outcome) {
 Handle FileLayer::Opened(const Outcome& outcome) {
   Record(outcome);
   return outcome.error != 0 ? NoHandle : static_cast<Handle>(outcome.value);
+}
+
+// A refusal whose number has 0 in its low byte leaves `FileError` at 0, as for every
+// operation: the layer reads on there, having no number to stop with.
+void FileLayer::StopIfAsked() const {
+  if (!stopAtFailedRead_.empty() && fileError_ != 0)
+    throw RunStop(fileError_, stopAtFailedRead_, systemError_);
 }
 
 void FileLayer::MakeDir(std::string_view name) {
@@ -51,6 +60,7 @@ std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t cou
   if (outcome.error != 0) {
     Record(outcome);
     KeepReadFailure();
+    StopIfAsked();
     return outcome.error;
   }
   return static_cast<std::uint16_t>(outcome.value);
@@ -59,9 +69,10 @@ std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t cou
 void FileLayer::ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) {
   if (count == 0) return;
   const Platform::ByteReads reads = platform_.ReadBytewise(handle, bytes, count);
-  if (reads.firstFailure.error != 0 && readFailure_ == 0) {
+  if (reads.firstFailure.error != 0) {
     Record(reads.firstFailure);
     KeepReadFailure();
+    StopIfAsked();
   }
   Record(reads.last);
 }

@@ -1,13 +1,15 @@
 // The handle file operations: eight operations on named files and directories, each one
-// request to the platform (a successful `OpenAppend` two). They never raise, print or stop: the
-// outcome of the last operation is `FileError`, which every operation first resets to 0, so it
-// is not sticky (the block walk relies on that), and callers that care test it. `SystemError`
-// beside it keeps the system's own reason for the same failure, for messages.
+// request to the platform (a successful `OpenAppend` two). They never print, and raise nothing
+// unless asked to stop at a failed read (`StopAtFailedRead`): the outcome of the last operation
+// is `FileError`, which every operation first resets to 0, so it is not sticky (the block walk
+// relies on that), and callers that care test it. `SystemError` beside it keeps the system's
+// own reason for the same failure, for messages.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fileio/platform.h"
 
@@ -40,11 +42,17 @@ class FileLayer {
   // The system error (an errno value) of the last operation: 0 when it succeeded, else the
   // platform's reason, also where `FileError` lost it to the low byte or to a shared number.
   int SystemError() const { return systemError_; }
-  // The first read or seek that failed, kept: the classic run reads on through it (a value a
-  // read does not deliver is 0), where option mode stops and says why. 0 and 0 when none has.
-  // (The program seeks only in the help file.)
+  // The first read or seek that failed, kept: option mode stops at it and says why. 0 and 0
+  // when none has. (The program seeks only in the help file.)
   std::uint16_t ReadFailure() const { return readFailure_; }
   int ReadFailureReason() const { return readFailureReason_; }
+
+  // From here on a read that fails is a run-time stop at `where` with the read's own number,
+  // thrown by the read itself, so that nothing of the run follows a read that delivered
+  // nothing (the classic run, once its help file is open). The byte reads of one
+  // `ReadBytewise` are one operation: the stop comes after the last of them. A failed seek is
+  // only kept.
+  void StopAtFailedRead(std::string where) { stopAtFailedRead_ = std::move(where); }
 
   // The name that the next `DeviceOpen` of any text device opens (`AssignDevice` sets it). It
   // lives here, once for the whole layer, like the layer's other scratch state.
@@ -65,12 +73,15 @@ class FileLayer {
     readFailure_ = fileError_;
     readFailureReason_ = systemError_;
   }
+  // The stop `StopAtFailedRead` asks for, after a read whose failure is recorded.
+  void StopIfAsked() const;
 
   Platform& platform_;
   std::uint16_t fileError_ = 0;
   int systemError_ = 0;
   std::uint16_t readFailure_ = 0;
   int readFailureReason_ = 0;
+  std::string stopAtFailedRead_;  // empty: a failed read is only recorded
 };
 
 // `FileSeek`(handle, from the current position, 0): where the handle stands.

@@ -74,7 +74,8 @@ class Platform {
   // exactly as named.
   virtual Outcome CreateDirectory(std::string_view path) = 0;
   virtual Outcome OpenExistingForReading(std::string_view path) = 0;
-  // Write only; an existing file is emptied, a missing one created.
+  // Write only; an existing file is emptied, a missing one created. A symbolic link at `path`
+  // is refused as access denied (5), never followed.
   virtual Outcome OpenForReplacing(std::string_view path) = 0;
   // Write only; an existing file keeps its contents, a missing one is not created.
   virtual Outcome OpenExistingForWriting(std::string_view path) = 0;

@@ -457,8 +457,13 @@ Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
   return outcome;
 }
 
+// A symbolic link in the file's place is not followed, dangling or not: someone else planted it
+// there, and whatever it leads to is no file of this run. The system refuses it as a loop of
+// links (ELOOP), which the table has no number for; it is told as the access denied it is.
 Outcome PosixPlatform::OpenForReplacing(std::string_view path) {
-  return impl_->Open(SystemPath(path), O_WRONLY | O_CREAT | O_TRUNC);
+  Outcome outcome = impl_->Open(SystemPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  if (outcome.systemError == ELOOP) outcome.error = dos::AccessDenied;
+  return outcome;
 }
 
 Outcome PosixPlatform::OpenExistingForWriting(std::string_view path) {

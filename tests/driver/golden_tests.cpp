@@ -231,6 +231,59 @@ TEST(Golden, APageThatCannotBeCreatedStopsAfterItsProgressLine) {
   EXPECT_EQ(c.scratch.Read("GUIDE/0000.html"), TopicPage("GUIDE", "GUIDE.TPH", "0000", "first"));
 }
 
+// A symbolic link in the place of a page is never followed, whether it leads to a file or to
+// nothing: the page's creation fails as an access denied would, after its progress line, and
+// the link and the file it names stay as they were, a missing one not created.
+TEST(Golden, ALinkWhereAPageGoesIsNotFollowed) {
+  HelpFileBuilder file;
+  file.Context({TopicAt(0), TopicAt(1)});
+  file.AddTopic("first");
+  file.AddTopic("second");
+  const std::string head =
+      "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... ok\r\nFormat version 52\r\n" +
+      ContextLines(2) + "Creating directory GUIDE\\\r\nContext pages generation\r\n";
+  const struct {
+    const char* page;
+    std::string console;      // after the head
+    std::size_t pagesBefore;  // the topic pages written whole before it
+  } cases[] = {
+      {"0000.html", Bar(0, "0000") + "Runtime error 5 at open GUIDE\\0000.html.\r\n", 0},
+      {"0001.html",
+       Bar(0, "0000") + Bar(25, "0001") + "Runtime error 5 at open GUIDE\\0001.html.\r\n", 1},
+      {"index.html",
+       Bar(0, "0000") + Bar(25, "0001") +
+           "\r\nIndex generation...Runtime error 5 at open GUIDE\\index.html.\r\n",
+       2},
+  };
+  const char* const texts[] = {"first", "second"};
+  for (const auto& c : cases) {
+    for (const bool dangling : {false, true}) {
+      const std::string where = std::string(c.page) + (dangling ? " dangling" : " to a file");
+      Converted run;
+      const std::filesystem::path& dir = run.scratch.Path();
+      const std::filesystem::path victim = dir / "victim";
+      if (!dangling) run.scratch.Write("victim", tph::ToBytes("precious"));
+      std::filesystem::create_directory(dir / "GUIDE");
+      std::filesystem::create_symlink(victim, dir / "GUIDE" / c.page);
+      Convert(run, file);
+      EXPECT_EQ(run.run.code, 5) << where;
+      EXPECT_EQ(run.run.console, head + c.console) << where;
+      for (std::size_t n = 0; n < c.pagesBefore; ++n) {
+        const std::string name = "000" + std::to_string(n);
+        EXPECT_EQ(run.scratch.Read("GUIDE/" + name + ".html"),
+                  TopicPage("GUIDE", "GUIDE.TPH", name, texts[n]))
+            << where;
+      }
+      EXPECT_EQ(std::filesystem::read_symlink(dir / "GUIDE" / c.page), victim) << where;
+      if (dangling) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(victim))) << where;
+      } else {
+        EXPECT_EQ(run.scratch.Read("victim"), "precious") << where;
+      }
+    }
+  }
+}
+
 TEST(Golden, AConsoleThatCannotBeWrittenStopsTheRun) {
   for (const auto& [output, code] :
        {std::pair{ChildOutput::FullDevice, 39}, std::pair{ChildOutput::Closed, 6}}) {

@@ -235,6 +235,75 @@ TEST(RunStops, MemoryThatCannotBeObtainedIs203) {
   EXPECT_EQ(run.console, "- Morvane's HelpForge -\r\nRuntime error 203 at obtain text buffer.\r\n");
 }
 
+// Where the clean run's reads lie: the number among its reads of the first read of `count`
+// bytes made after request `from`.
+std::size_t FirstRead(const std::vector<Request>& requests, std::uint32_t count,
+                      std::size_t from = 0) {
+  std::size_t reads = 0;
+  for (std::size_t n = 0; n < requests.size(); ++n) {
+    if (requests[n].kind != RequestKind::Read) continue;
+    if (n >= from && requests[n].count == count) return reads;
+    ++reads;
+  }
+  ADD_FAILURE() << "no read of " << count << " bytes";
+  return reads;
+}
+
+std::size_t FirstOf(const std::vector<Request>& requests, RequestKind kind) {
+  for (std::size_t n = 0; n < requests.size(); ++n) {
+    if (requests[n].kind == kind) return n;
+  }
+  ADD_FAILURE() << "no request of kind " << static_cast<int>(kind);
+  return requests.size();
+}
+
+// A read of the help file that fails stops the run there, as a failed write does, with the
+// read's own number; what the run wrote before it stays. (A file that cannot be opened at all
+// is no read failure: its signature is not found.)
+TEST(RunStops, AFailedReadOfTheHelpFileStopsWithItsOwnNumber) {
+  HelpFileBuilder builder;
+  builder.Context({tph::TopicAt(0)});
+  builder.AddTopic("text", {0});
+  const Bytes file = builder.Build();
+  MemoryPlatform clean;
+  ASSERT_EQ(Convert(clean, file).code, 0);
+  const std::vector<Request>& requests = clean.Requests();
+  const std::size_t page = FirstOf(requests, RequestKind::OpenForReplacing);
+
+  const std::string opening = "- Morvane's HelpForge -\r\nOpening GUIDE.TPH... ";
+  const std::string table = kHead + "Context block: 1 pages found\r\n" + Bar(" reading [", 0);
+  const std::string topic = table +
+                            "\r\nCreating directory GUIDE\\\r\nContext pages generation\r\n" +
+                            Bar(" writing [", 0, 49, " 0000");
+  const struct {
+    const char* name;
+    std::size_t read;  // among the reads
+    Failure failure;
+    std::string console;  // before the stop's message
+    bool emptyPage;       // the topic's page was created before its text was read
+  } cases[] = {
+      {"the stamp's first byte", 0, {30, EIO}, opening, false},
+      {"the signature", FirstRead(requests, 13), {30, EIO}, opening, false},
+      {"the version", FirstRead(requests, 13) + 1, {30, EIO}, opening + "ok\r\n", false},
+      {"the context table's count", FirstRead(requests, 2), {31, EINVAL}, kHead, false},
+      {"the context table's first offset", FirstRead(requests, 2) + 1, {30, EIO}, table, false},
+      {"the topic's text", FirstRead(requests, 1, page), {30, EIO}, topic, true},
+      {"the topic's cross references", FirstRead(requests, 6, page), {30, EIO}, topic, true},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.FailAt(RequestKind::Read, c.read, c.failure);
+    const RunResult run = Convert(platform, file);
+    EXPECT_EQ(run.code, c.failure.error) << c.name;
+    EXPECT_EQ(run.console, c.console + "Runtime error " + std::to_string(c.failure.error) +
+                               " at read GUIDE.TPH.\r\n")
+        << c.name;
+    EXPECT_EQ(platform.Files().size(), c.emptyPage ? 2u : 1u) << c.name;
+    EXPECT_EQ(platform.HasFile("GUIDE\\0000.html"), c.emptyPage) << c.name;
+    EXPECT_EQ(platform.FileText("GUIDE\\0000.html"), "") << c.name;
+  }
+}
+
 // The creation's own error is told, where the first file cannot be opened: "path not found"
 // would point at the wrong cause.
 TEST(RunStops, ADirectoryThatCannotBeCreatedStopsAtTheFirstOpenWithItsOwnError) {

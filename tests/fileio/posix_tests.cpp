@@ -180,6 +180,8 @@ TEST_F(PosixFiles, MapsBackslashesOnlyInThePathsItComposes) {
 TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
   std::filesystem::create_directory("GUIDE");
   std::ofstream("file.txt") << "x";
+  std::filesystem::create_symlink("file.txt", "GUIDE/0000.html");
+  std::filesystem::create_symlink("nowhere.txt", "GUIDE/0001.html");
   const struct {
     const char* name;
     std::function<Outcome(PosixPlatform&)> request;
@@ -204,6 +206,10 @@ TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
        [](PosixPlatform& p) { return p.OpenExistingForReading("GUIDE"); }, 5, EISDIR},
       {"a file on the way", [](PosixPlatform& p) { return p.OpenForReplacing("file.txt\\x"); }, 3,
        ENOTDIR},
+      {"a page in the place of a link to a file",
+       [](PosixPlatform& p) { return p.OpenForReplacing("GUIDE\\0000.html"); }, 5, ELOOP},
+      {"a page in the place of a link to nothing",
+       [](PosixPlatform& p) { return p.OpenForReplacing("GUIDE\\0001.html"); }, 5, ELOOP},
       {"a close of no handle", [](PosixPlatform& p) { return p.Close(NoHandle); }, 6, EBADF},
       {"a read of a handle opened for writing",
        [](PosixPlatform& p) {
@@ -226,6 +232,10 @@ TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
     EXPECT_EQ(outcome.systemError, c.systemError) << c.name;
     EXPECT_EQ(outcome.value, 0u) << c.name;
   }
+  // Neither link was followed: the file keeps its byte, and nothing was made where the other
+  // leads.
+  EXPECT_EQ(ReadFile("file.txt"), "x");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("nowhere.txt")));
   PosixPlatform platform;
   const Outcome made = platform.CreateDirectory("made");
   EXPECT_EQ(made.error, 0);

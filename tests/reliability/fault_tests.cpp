@@ -25,28 +25,15 @@ namespace {
 using tph::HelpFileBuilder;
 using tph::TopicAt;
 
-// The classic run with the requests whose failure rejects the file.
+// The classic run, with the one request whose failure rejects the file: the help file's open,
+// after which every read fails and no signature is found.
 struct ClassicRun : CleanRun {
-  explicit ClassicRun(const tph::Bytes& file) : CleanRun(file, {}) {
-    for (std::size_t n = 0; n < Requests().size(); ++n) {
-      const Request& r = Requests()[n];
-      if (r.kind == RequestKind::OpenExistingForReading && r.path == kInput) {
-        rejecting.push_back(n);
-      }
-      // The signature is the one read of 13 bytes; the version is the read after it.
-      if (r.kind == RequestKind::Read && (rejecting.size() == 2 || r.count == 13) &&
-          rejecting.size() < 3) {
-        rejecting.push_back(n);
-      }
-    }
-  }
+  explicit ClassicRun(const tph::Bytes& file) : CleanRun(file, {}) {}
 
   bool Rejects(std::size_t number) const {
-    return std::find(rejecting.begin(), rejecting.end(), number) != rejecting.end();
+    const Request& r = Requests()[number];
+    return r.kind == RequestKind::OpenExistingForReading && r.path == kInput;
   }
-
-  // The open of the help file, the signature and version reads.
-  std::vector<std::size_t> rejecting;
 };
 
 // Runs the clean run's file again with request `number` failing, alone or with every later
@@ -56,10 +43,9 @@ void CheckFailureAt(const ClassicRun& clean, std::size_t number, Failing failing
   MemoryPlatform platform;
   FailRequest(platform, clean.Requests(), number, failing, kError);
   // Of the clean run's requests that fail here, whether one is checked at once (output) and
-  // whether one rejects the file. A lasting failure of reads or seeks changes what the run
-  // reads afterwards, and so its later requests, but not these two answers: no read or seek is
-  // on the output side, and reads that fail from before the version's on fail the version's
-  // too. Of the closes, the help file's changes nothing that follows it.
+  // whether one rejects the file. A lasting failure of seeks changes what the run reads
+  // afterwards, and so its later requests, but not these two answers: no seek is on the output
+  // side. Of the closes, the help file's changes nothing that follows it.
   const bool lookedAt = ReachesOutput(clean, number, failing);
   const std::vector<std::size_t> failed = FailingRequests(clean, number, failing);
   const bool rejects =
@@ -88,14 +74,34 @@ void CheckFailureAt(const ClassicRun& clean, std::size_t number, Failing failing
     EXPECT_EQ(channel.substr(channel.size() - 3), ".\r\n") << where;
     // The file being written stays incomplete: what it holds is the start of the clean page.
     ExpectStartsOfCleanFiles(clean, pages, where);
+  } else if (first.kind == RequestKind::Read) {
+    // A read of the help file that fails stops the run there with its own number, as a write
+    // does: the console is the clean run's up to the stop's message, and nothing follows but
+    // the rest of the byte reads of its block and that message.
+    EXPECT_EQ(code, kError) << where;
+    const std::string message =
+        "Runtime error " + std::to_string(kError) + " at read " + kInput + ".\r\n";
+    const std::string& console = platform.ConsoleText();
+    ASSERT_TRUE(console.ends_with(message)) << where << "\n" << console;
+    const std::size_t before = console.size() - message.size();
+    EXPECT_EQ(console.compare(0, before, clean.platform.ConsoleText(), 0, before), 0) << where;
+    EXPECT_EQ(platform.ErrorText(), "") << where;
+    for (std::size_t n = number + 1; n < platform.Requests().size(); ++n) {
+      const Request& r = platform.Requests()[n];
+      EXPECT_TRUE(r.kind == RequestKind::WriteConsole ||
+                  (r.kind == RequestKind::Read && r.handle == first.handle))
+          << where << ": request " << n << " of kind " << static_cast<int>(r.kind);
+    }
+    ExpectStartsOfCleanFiles(clean, pages, where);
   } else {
-    // The input side is not looked at but through the signature, the version and the block
-    // walk's test. A stamp read that fails reads as a 0, so the stamp just ends a byte later.
+    // The rest of the input side is not looked at: a help file that cannot be opened has no
+    // signature, a failed seek leaves the reads where the file stands, and the help file is
+    // closed after its last read.
     EXPECT_EQ(code, rejects ? 1 : 0) << where;
     EXPECT_EQ(platform.ConsoleText().find("Runtime error"), std::string::npos) << where;
     EXPECT_EQ(platform.ErrorText(), "") << where;
-    // A table lost to a failed read changes the pages and perhaps the directory (without
-    // the tags it is named after the file), but the run still ends with its index page.
+    // A table lost to a failed seek changes the pages and perhaps the directory (without the
+    // tags it is named after the file), but the run still ends with its index page.
     if (code == 0) {
       ASSERT_EQ(platform.Directories().size(), 1u) << where;
       EXPECT_TRUE(pages.count(*platform.Directories().begin() + "\\index.html")) << where;
