@@ -214,20 +214,25 @@ void StagedOutput::LockTarget(bool exists) {
     return reason == ENOLCK || reason == ENOTSUP || reason == EOPNOTSUPP || reason == ENOSYS ||
            reason == EINVAL;
   };
-  const std::string path =
-      Join(ParentOf(target_), "." + std::string(BaseName(target_)) + std::string(LockSuffix));
-  Outcome locked = platform_.Lock(path, Platform::LockPlace::File);
-  if (locked.error == 0) {
-    lock_ = Held{path, Platform::LockPlace::File, locked.value};
-    return;
+  // "." and ".." have no name to put a file beside; such a directory is never swapped either.
+  const std::string_view base = BaseName(target_);
+  if (base != "." && base != "..") {
+    const std::string path =
+        Join(ParentOf(target_), "." + std::string(base) + std::string(LockSuffix));
+    const Outcome locked = platform_.Lock(path, Platform::LockPlace::File);
+    if (locked.error == 0) {
+      lock_ = Held{path, Platform::LockPlace::File, locked.value};
+      return;
+    }
+    if (unsupported(locked.systemError)) return;
+    if (locked.systemError != EACCES && locked.systemError != EPERM &&
+        locked.systemError != EROFS) {
+      Fail("lock", path, locked);
+    }
   }
-  if (unsupported(locked.systemError)) return;
-  const bool unwritable =
-      locked.systemError == EACCES || locked.systemError == EPERM || locked.systemError == EROFS;
   // A missing target beside which nothing can be made cannot be made either: that is told.
-  if (unwritable && !exists) return;
-  if (!unwritable) Fail("lock", path, locked);
-  locked = platform_.Lock(target_, Platform::LockPlace::Directory);
+  if (!exists) return;
+  const Outcome locked = platform_.Lock(target_, Platform::LockPlace::Directory);
   if (locked.error == 0) {
     lock_ = Held{target_, Platform::LockPlace::Directory, locked.value};
   } else if (!unsupported(locked.systemError)) {

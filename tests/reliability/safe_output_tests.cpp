@@ -211,6 +211,24 @@ TEST(SafeOutput, ALinkInAFileOutputsPlaceIsReplacedNeverWrittenThrough) {
   }
 }
 
+// The current directory has no name to put a lock file beside: it is locked itself, so that an
+// empty one is written, and again replaced, with nothing of the lock left in it or beside it.
+TEST(SafeOutput, TheCurrentDirectoryAsTheTargetIsLockedItself) {
+  for (const DirectoryFormat& format : DirectoryFormats()) {
+    const ScratchDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    scratch.Write("GUIDE.TPH", Guide(2));
+    fs::create_directory(dir / "here");
+    for (int run = 0; run < 2; ++run) {
+      const ChildRun made = HelpForge(dir / "here", {"-f", format.name, "-o", ".", "../GUIDE.TPH"});
+      EXPECT_EQ(made.code, 0) << format.name << ": " << made.errors;
+    }
+    EXPECT_TRUE(Tree(dir / "here") == CleanTree(format.name, Guide(2))) << format.name;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      EXPECT_EQ(entry.path().string().find("lock"), std::string::npos) << entry.path();
+  }
+}
+
 // A pipe as the target has no offsets to write at: it takes the document in order, whole.
 TEST(SafeOutput, APipeAsTheTargetGetsTheWholeDocument) {
   const ScratchDirectory scratch;
