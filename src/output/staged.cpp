@@ -211,8 +211,8 @@ void StagedOutput::CheckNotInput(const std::string& directory,
 // (it is then replaced in place, never swapped). A system that has no such locks runs without.
 void StagedOutput::LockTarget(bool exists) {
   const auto unsupported = [](int reason) {
-    return reason == ENOLCK || reason == ENOTSUP || reason == EOPNOTSUPP || reason == ENOSYS ||
-           reason == EINVAL;
+    // ENOTSUP is EOPNOTSUPP on Linux, flock's word for a file system without such locks.
+    return reason == ENOLCK || reason == ENOTSUP || reason == ENOSYS || reason == EINVAL;
   };
   // "." and ".." have no name to put a file beside; such a directory is never swapped either.
   const std::string_view base = BaseName(target_);
