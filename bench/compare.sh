@@ -13,7 +13,9 @@
 # markdown json") the formats compared.
 #
 # Each run goes into a fresh directory, removal and `sync` outside the timed part, standard
-# output to a file. Prints, per format, the median of each build, the ratio new / old, and
+# output to a file. With RERUN=1 it goes into the output of an untimed run before it instead,
+# with a file of the user's own in each directory written (a CNAME), as a reader converts the
+# same file again. Prints, per format, the median of each build, the ratio new / old, and
 # whether the two wrote the same output.
 set -euo pipefail
 
@@ -61,6 +63,15 @@ for format in "${formats[@]}"; do
   diff -rq "$work/ref-old" "$work/ref-new" >/dev/null || same="outputs differ"
   rm -rf "$work/ref-old" "$work/ref-new"
 
+  if [ "${RERUN:-0}" = 1 ]; then
+    prepare_run() {
+      convert new "$input" "$1"
+      for written in "$1"/*/; do
+        [ -d "$written" ] && echo docs.example.org >"$written/CNAME"
+      done
+      return 0
+    }
+  fi
   old_run() { convert old "$input" "$1"; }
   new_run() { convert new "$input" "$1"; }
   interleaved old_run new_run

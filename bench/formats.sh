@@ -24,7 +24,8 @@ fmt_args=()
 # interleaved A B: RUNS timings of each of the commands A and B (functions or programs), a pair
 # at a time, the order alternating from pair to pair, each given a fresh empty directory
 # ($work/run) as its one argument, with the removal and `sync` outside the timing; sets t_a and
-# t_b to their medians. Needs `work` and `runs`.
+# t_b to their medians. Needs `work` and `runs`. Where a function `prepare_run` is defined, it
+# is given that directory before each run, outside the timing too.
 interleaved() {
   local i which order start end
   : >"$work/t-a"
@@ -35,6 +36,7 @@ interleaved() {
     for which in $order; do
       rm -rf "$work/run"
       mkdir "$work/run"
+      if declare -F prepare_run >/dev/null; then prepare_run "$work/run"; fi
       sync
       start=$EPOCHREALTIME
       if [ "$which" = a ]; then "$1" "$work/run"; else "$2" "$work/run"; fi

@@ -107,8 +107,8 @@ void StagedOutput::CreateParents(const std::string& directory) {
 }
 
 // Staging places of runs that are gone (killed, or the machine stopped) are taken away; those
-// of a run still at work are left to it.
-// Those of a run killed while it moved the user's own entries first give them back (`putBack`).
+// of a run still at work are left to it. With `putBack`, one that a run killed while it moved
+// the user's own entries left first gives them back.
 void StagedOutput::RemoveStale(const std::string& directory, const std::string& prefix,
                                bool putBack) {
   std::vector<std::string> names;
@@ -250,9 +250,13 @@ void StagedOutput::Unlock() noexcept {
 // they go back into the target before that staging directory is taken away. Its marker tells
 // them apart, as the entries it does not list. False where one cannot be put back.
 bool StagedOutput::PutBack(const std::string& staging) {
+  // Nothing is moved into a staging directory before its marker is in place: without one, or
+  // with anything but a file in its place, there is nothing to give back.
+  EntryStatus marker;
+  platform_.Inspect(Join(staging, MarkerName), false, marker);
   std::string text;
   bool ignored = false;
-  if (!ReadMarker(staging, text)) return true;
+  if (marker.kind != EntryStatus::Kind::File || !ReadMarker(staging, text)) return true;
   const std::map<std::string, bool> listed = ParseMarker(text, ignored);
   std::vector<std::string> names;
   if (platform_.List(staging, names).error != 0) return false;
