@@ -170,7 +170,7 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   std::optional<output::WriteBehind> behind;
   output::Sink* sink = out.get();
   if (writers_ > 0 && format.writesBehind && staged != nullptr) {
-    behind_ = &behind.emplace(*out, writers_ > 1 ? out->SecondWriter() : nullptr);
+    behind_ = &behind.emplace(threads_, *out, writers_ > 1 ? out->SecondWriter() : nullptr);
     sink = behind_;
   }
   try {
@@ -217,7 +217,7 @@ std::size_t Conversion::WriteDocument(const Format& format, const document::Help
   }
   const std::unique_ptr<writing::Writer> writer =
       format.make({file, sink, *files, dir, presenter_.ClassicEvents(), layout_, language_, shelf,
-                   textsBehind_ && format.textsBehind && pathsIntoSink});
+                   textsBehind_ && format.textsBehind && pathsIntoSink ? &threads_ : nullptr});
   return Drive(format, *writer, file, topics);
 }
 

@@ -16,6 +16,7 @@
 #include "helpfile/helpfile_reader.h"
 #include "output/outputs.h"
 #include "output/write_behind.h"
+#include "support/threads.h"
 
 namespace helpforge {
 
@@ -106,6 +107,7 @@ class Conversion {
   bool stopAtReadFailure_ = false;
   unsigned writers_ = 0;
   bool textsBehind_ = false;
+  ThreadStarter threads_;  // those this conversion starts beside its own
   output::WriteBehind* behind_ = nullptr;  // while files are written behind the rendering
   // The help file stays open until the files are written, so that the writing thread's
   // requests and the rendering's keep their numbers of each kind from run to run.

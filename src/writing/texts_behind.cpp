@@ -12,8 +12,10 @@ constexpr std::size_t SpareMost = 512;
 constexpr std::size_t SpareLargest = std::size_t{8} * 1024;
 }  // namespace
 
-TextsBehind::TextsBehind(WriteText write, std::size_t queueBytes)
-    : write_(std::move(write)), queueBytes_(queueBytes), thread_([this] { Run(); }) {}
+TextsBehind::TextsBehind(ThreadStarter& threads, WriteText write, std::size_t queueBytes)
+    : write_(std::move(write)), queueBytes_(queueBytes) {
+  behind_ = threads.Start(thread_, [this] { Run(); });
+}
 
 TextsBehind::~TextsBehind() {
   End(true);
@@ -37,6 +39,10 @@ std::size_t TextsBehind::Cost(const Copy& copy) {
 }
 
 void TextsBehind::Add(const document::TextSeen& text) {
+  if (!behind_) {
+    write_(text);
+    return;
+  }
   if (taken_.empty()) {
     const std::lock_guard lock(mutex_);
     taken_.swap(spare_);
