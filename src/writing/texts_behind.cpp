@@ -1,5 +1,6 @@
 #include "writing/texts_behind.h"
 
+#include <new>
 #include <utility>
 
 namespace helpforge::writing {
@@ -122,8 +123,14 @@ void TextsBehind::Run() {
       const std::lock_guard lock(mutex_);
       queued_ -= cost;
       for (Copy& copy : taken) {
-        if (spare_.size() < SpareMost && copy.cost <= SpareLargest)
+        if (spare_.size() >= SpareMost || copy.cost > SpareLargest) continue;
+        // The spares only save allocations: where there is no room for one more, the rest are
+        // let go, as nothing thrown may leave this thread.
+        try {
           spare_.push_back(std::move(copy));
+        } catch (const std::bad_alloc&) {
+          break;
+        }
       }
     }
     // What is not kept is let go here, outside the lock.
