@@ -89,6 +89,12 @@ void Conversion::FinishWriting() {
   if (closeInput) reader_.EndOfTopics();
 }
 
+void Conversion::TellRefusedThreads() {
+  if (threads_.Refused() == 0 || std::exchange(refusalTold_, true)) return;
+  presenter_.FewerThreads(1 + threads_.Started(), 1 + threads_.Started() + threads_.Refused(),
+                          threads_.Reason());
+}
+
 void Conversion::CheckReads() const {
   if (stopAtReadFailure_ && files_.ReadFailure() != 0)
     throw RunStop(RejectedCode, "read " + input_, files_.ReadFailureReason());
@@ -174,7 +180,7 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   std::optional<output::WriteBehind> behind;
   output::Sink* sink = out.get();
   if (writers_ > 0 && format.writesBehind && staged != nullptr) {
-    behind_ = &behind.emplace(*out, writers_ > 1 ? out->SecondWriter() : nullptr);
+    behind_ = &behind.emplace(threads_, *out, writers_ > 1 ? out->SecondWriter() : nullptr);
     sink = behind_;
   }
   try {
@@ -221,7 +227,10 @@ std::size_t Conversion::WriteDocument(const Format& format, const document::Help
   }
   const std::unique_ptr<writing::Writer> writer =
       format.make({file, sink, *files, dir, presenter_.ClassicEvents(), layout_, language_, shelf,
-                   textsBehind_ && format.textsBehind && pathsIntoSink});
+                   textsBehind_ && format.textsBehind && pathsIntoSink ? &threads_ : nullptr});
+  // Every thread of the run has been asked for by now: the writing threads before the writer,
+  // the writer's own as it was made.
+  TellRefusedThreads();
   return Drive(format, *writer, file, topics);
 }
 

@@ -16,6 +16,7 @@
 #include "helpfile/helpfile_reader.h"
 #include "output/outputs.h"
 #include "output/write_behind.h"
+#include "support/threads.h"
 
 namespace helpforge {
 
@@ -87,6 +88,9 @@ class Conversion {
   };
 
   void CheckReads() const;
+  // Tells, once, that the system started fewer threads than asked; the run goes on with those
+  // that started.
+  void TellRefusedThreads();
   // Waits for the files handed to the writing thread; the first failure among them is thrown.
   void FinishWriting();
   // Tells a failed read of the help file where option mode stops at it; true when it did.
@@ -107,6 +111,8 @@ class Conversion {
   bool stopAtReadFailure_ = false;
   unsigned writers_ = 0;
   bool textsBehind_ = false;
+  ThreadStarter threads_;  // those this conversion starts beside its own
+  bool refusalTold_ = false;
   output::WriteBehind* behind_ = nullptr;  // while files are written behind the rendering
   // The help file stays open until the files are written, so that the writing thread's
   // requests and the rendering's keep their numbers of each kind from run to run.

@@ -13,6 +13,7 @@
 #include "html/classic.h"
 #include "output/sink.h"
 #include "site/site.h"
+#include "support/threads.h"
 #include "writing/writer.h"
 
 namespace helpforge {
@@ -28,7 +29,8 @@ struct WriterSetup {
   site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
   std::string_view language;  // for the site and the JSON: as given, or empty for the facts'
   site::ShelfEntry* shelf = nullptr;  // the site's, where it is one of a shelf's
-  bool textsBehind = false;  // a one-pass writer may write its texts on a thread of their own
+  // Where given, a one-pass writer may write its texts on a thread it starts from here.
+  ThreadStarter* textsBehind = nullptr;
 };
 
 struct Format {

@@ -85,6 +85,13 @@ void OptionPresenter::UnknownBlock(std::uint8_t type) {
   messages_.Warning(input_ + ": unknown block type " + std::to_string(type) + ", passed over");
 }
 
+void OptionPresenter::FewerThreads(unsigned threads, unsigned wanted, int systemError) {
+  messages_.Warning(
+      "cannot start a thread: " + messages_.GetPlatform().DescribeSystemError(systemError) +
+      "; going on with " + std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
+      " instead of " + std::to_string(wanted));
+}
+
 void OptionPresenter::Diagnostics(const document::Topic& topic) {
   for (const document::Diagnostic& diagnostic : topic.diagnostics) {
     const std::string where = input_ + ": topic 0x" + HexWord(topic.number) + ": ";

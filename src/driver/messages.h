@@ -69,6 +69,7 @@ class OptionPresenter final : public Presenter, private document::TopicSource {
     if (tableProgress_) messages_.Progress("reading the tables");
   }
   void UnknownBlock(std::uint8_t type) override;
+  void FewerThreads(unsigned threads, unsigned wanted, int systemError) override;
   document::TopicSource& Watch(document::TopicSource& topics, std::size_t total) override {
     topics_ = &topics;
     total_ = total;

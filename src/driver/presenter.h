@@ -27,6 +27,9 @@ class Presenter : public ReadObserver {
   virtual void ReadingTables() {}
   // The output directory was asked for (and may already have been there).
   virtual void WritingInto(const std::string& /*outputDir*/) {}
+  // The system started fewer threads than the run would use, for `systemError`: it goes on
+  // with `threads` of `wanted`, its own thread counted in both, and writes the same output.
+  virtual void FewerThreads(unsigned /*threads*/, unsigned /*wanted*/, int /*systemError*/) {}
   // The topics as the writer reads them: the presenter may watch them, for warnings and
   // progress; the source returned lives as long as the presenter.
   virtual document::TopicSource& Watch(document::TopicSource& topics, std::size_t /*total*/) {

@@ -559,15 +559,16 @@ using Stream = Writer;
 class JsonWriter final : public writing::Writer {
  public:
   JsonWriter(const document::HelpFile& file, output::Sink& sink, std::string_view language,
-             bool textsBehind)
+             ThreadStarter* textsBehind)
       : file_(file), out_(sink, *file.codePage), language_(language) {
     WriteHeader(out_, file_);
     out_.Next();
     out_.Key("texts");
     out_.Open("[");
     // From here until `Write` only that thread writes to the stream.
-    if (textsBehind) {
-      behind_.emplace([this](const document::TextSeen& text) { WriteText(out_, file_, text); });
+    if (textsBehind != nullptr) {
+      behind_.emplace(*textsBehind,
+                      [this](const document::TextSeen& text) { WriteText(out_, file_, text); });
     }
   }
 
@@ -608,7 +609,7 @@ class JsonWriter final : public writing::Writer {
 }  // namespace
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            std::string_view language, bool textsBehind) {
+                                            std::string_view language, ThreadStarter* textsBehind) {
   return std::make_unique<JsonWriter>(file, sink, language, textsBehind);
 }
 

@@ -9,6 +9,7 @@
 
 #include "document/document.h"
 #include "output/sink.h"
+#include "support/threads.h"
 #include "writing/writer.h"
 
 namespace helpforge::json {
@@ -20,9 +21,9 @@ inline constexpr int SchemaVersion = 2;
 // as the facts pass reads it (whole topics: the tokens are part of the document), then the
 // index, the topics and the language: `language` (a checked tag), else the one the facts
 // tell, which is known only once every text is read. With `textsBehind` each text is written
-// on a thread of its own, behind the pass (writing/texts_behind.h): the same bytes.
+// on a thread it starts, behind the pass (writing/texts_behind.h): the same bytes.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
                                             std::string_view language = {},
-                                            bool textsBehind = false);
+                                            ThreadStarter* textsBehind = nullptr);
 
 }  // namespace helpforge::json

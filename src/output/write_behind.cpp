@@ -10,12 +10,16 @@ std::size_t WriteBehind::Cost(const Operation& operation) {
   return sizeof(Operation) + operation.bytes.size();
 }
 
-WriteBehind::WriteBehind(Sink& sink, Sink* second, std::size_t queueBytes)
+WriteBehind::WriteBehind(ThreadStarter& threads, Sink& sink, Sink* second, std::size_t queueBytes)
     : queueBytes_(queueBytes) {
   lanes_.push_back(std::make_unique<Lane>(sink));
   if (second != nullptr) lanes_.push_back(std::make_unique<Lane>(*second));
   for (const std::unique_ptr<Lane>& lane : lanes_)
-    lane->thread = std::thread([this, &lane = *lane] { Run(lane); });
+    threads.Start(lane->thread, [this, &lane = *lane] { Run(lane); });
+  // The starter refuses every thread after the first it refused, so the lanes left are the
+  // first ones, `sink`'s among them where any is: the second way in is never used alone.
+  std::erase_if(lanes_, [](const std::unique_ptr<Lane>& lane) { return !lane->thread.joinable(); });
+  if (lanes_.empty()) direct_ = &sink;
 }
 
 WriteBehind::~WriteBehind() {
@@ -23,20 +27,33 @@ WriteBehind::~WriteBehind() {
 }
 
 FileId WriteBehind::Create(std::string_view name) {
+  if (direct_ != nullptr) return direct_->Create(name);
   const FileId file = nextFile_++;
   Add(file, Operation::Kind::Create, name);
   return file;
 }
 
 void WriteBehind::Append(FileId file, std::string_view bytes) {
+  if (direct_ != nullptr) {
+    direct_->Append(file, bytes);
+    return;
+  }
   Add(file, Operation::Kind::Append, bytes);
 }
 
 void WriteBehind::Close(FileId file) {
+  if (direct_ != nullptr) {
+    direct_->Close(file);
+    return;
+  }
   Add(file, Operation::Kind::Close, {});
 }
 
 void WriteBehind::CreateDirectory(std::string_view name) {
+  if (direct_ != nullptr) {
+    direct_->CreateDirectory(name);
+    return;
+  }
   Add(0, Operation::Kind::CreateDirectory, name);
 }
 

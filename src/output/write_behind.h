@@ -5,7 +5,9 @@
 // thread (not from more). What waits is bounded in bytes, so memory stays that of the bound
 // whatever the output's size. The first failure in the order asked is the one told: it stops
 // what came after it, and it reaches the writer at its next hand-over of a batch, or at
-// `Finish`, as the sink threw it.
+// `Finish`, as the sink threw it. Where the system starts fewer threads than asked, those that
+// started write every file; where it starts none, each operation is done at once on the
+// writer's thread, as without this sink.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "output/sink.h"
+#include "support/threads.h"
 
 namespace helpforge::output {
 
@@ -36,8 +39,9 @@ class WriteBehind final : public Sink {
   static constexpr std::size_t BatchBytes = std::size_t{256} * 1024;
 
   // `second`, where given, is a second way into the output of `sink` (its own files, the same
-  // place and names), which a second thread writes through.
-  explicit WriteBehind(Sink& sink, Sink* second = nullptr, std::size_t queueBytes = QueueBytes);
+  // place and names), which a second thread writes through. The threads come from `threads`.
+  WriteBehind(ThreadStarter& threads, Sink& sink, Sink* second = nullptr,
+              std::size_t queueBytes = QueueBytes);
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
   // Drops what still waits and ends the threads: the run has stopped on the writer's side.
@@ -84,7 +88,8 @@ class WriteBehind final : public Sink {
   void EndThreads(bool drop);
 
   const std::size_t queueBytes_;
-  std::vector<std::unique_ptr<Lane>> lanes_;
+  Sink* direct_ = nullptr;                    // where no thread started: the sink, asked at once
+  std::vector<std::unique_ptr<Lane>> lanes_;  // those whose thread started
   std::mutex mutex_;
   std::condition_variable space_;  // the writer's: room in the queues, or a failure settled
   std::size_t queued_ = 0;         // bytes in the lanes' queues and in their hands

@@ -1,5 +1,6 @@
 #include "writing/texts_behind.h"
 
+#include <new>
 #include <utility>
 
 namespace helpforge::writing {
@@ -12,8 +13,10 @@ constexpr std::size_t SpareMost = 512;
 constexpr std::size_t SpareLargest = std::size_t{8} * 1024;
 }  // namespace
 
-TextsBehind::TextsBehind(WriteText write, std::size_t queueBytes)
-    : write_(std::move(write)), queueBytes_(queueBytes), thread_([this] { Run(); }) {}
+TextsBehind::TextsBehind(ThreadStarter& threads, WriteText write, std::size_t queueBytes)
+    : write_(std::move(write)), queueBytes_(queueBytes) {
+  behind_ = threads.Start(thread_, [this] { Run(); });
+}
 
 TextsBehind::~TextsBehind() {
   End(true);
@@ -37,6 +40,10 @@ std::size_t TextsBehind::Cost(const Copy& copy) {
 }
 
 void TextsBehind::Add(const document::TextSeen& text) {
+  if (!behind_) {
+    write_(text);
+    return;
+  }
   if (taken_.empty()) {
     const std::lock_guard lock(mutex_);
     taken_.swap(spare_);
@@ -116,8 +123,14 @@ void TextsBehind::Run() {
       const std::lock_guard lock(mutex_);
       queued_ -= cost;
       for (Copy& copy : taken) {
-        if (spare_.size() < SpareMost && copy.cost <= SpareLargest)
+        if (spare_.size() >= SpareMost || copy.cost > SpareLargest) continue;
+        // The spares only save allocations: where there is no room for one more, the rest are
+        // let go, as nothing thrown may leave this thread.
+        try {
           spare_.push_back(std::move(copy));
+        } catch (const std::bad_alloc&) {
+          break;
+        }
       }
     }
     // What is not kept is let go here, outside the lock.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/facts.h"
+#include "support/threads.h"
 
 namespace helpforge::writing {
 
@@ -30,7 +31,8 @@ class TextsBehind {
   static constexpr std::size_t BatchBytes = std::size_t{64} * 1024;
 
   using WriteText = std::function<void(const document::TextSeen& text)>;
-  explicit TextsBehind(WriteText write, std::size_t queueBytes = QueueBytes);
+  // The thread comes from `threads`.
+  TextsBehind(ThreadStarter& threads, WriteText write, std::size_t queueBytes = QueueBytes);
   TextsBehind(const TextsBehind&) = delete;
   TextsBehind& operator=(const TextsBehind&) = delete;
   // Drops what still waits and ends the thread.
@@ -71,7 +73,8 @@ class TextsBehind {
   bool ending_ = false;
   bool dropping_ = false;
   std::exception_ptr failure_;
-  std::thread thread_;
+  std::thread thread_;   // started in the constructor's body, once all it uses is there
+  bool behind_ = false;  // false where the system started no thread
 };
 
 }  // namespace helpforge::writing

@@ -12,6 +12,7 @@
 #include "builder/helpfile_builder.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
+#include "support/threads.h"
 #include "testsupport/files.h"
 
 namespace helpforge {
@@ -175,6 +176,47 @@ TEST(Jobs, TheJsonTextsWrittenBehindTheirPass) {
     EXPECT_EQ(ran.code, 29);
     EXPECT_EQ(ran.errors, "helpforge: cannot write 'OUT.json': Input/output error\n");
     EXPECT_EQ(ran.files.size(), 1u) << "only the help file is left";
+  }
+}
+
+// The system starts fewer threads than the run would use: it goes on with those that started,
+// says so in one warning (none under -q), and writes the files of one thread. With -j 3 the
+// first writing thread may start and the second not.
+TEST(Jobs, ThreadsTheSystemRefusesLeaveTheRunWithFewer) {
+  struct Case {
+    const char* format;
+    const char* jobs;
+    unsigned refusedFrom;  // the first start refused
+    const char* warning;
+  };
+  const std::string refused = "helpforge: cannot start a thread: Resource temporarily unavailable";
+  const std::vector<Case> cases = {
+      {"site", "2", 0, "; going on with 1 thread instead of 2\n"},
+      {"site", "3", 0, "; going on with 1 thread instead of 3\n"},
+      {"site", "3", 1, "; going on with 2 threads instead of 3\n"},
+      {"markdown", "3", 1, "; going on with 2 threads instead of 3\n"},
+      {"classic", "3", 0, "; going on with 1 thread instead of 3\n"},
+      {"json", "2", 0, "; going on with 1 thread instead of 2\n"},
+  };
+  const tph::Bytes file = ManyPages();
+  for (const Case& row : cases) {
+    const std::string where = std::string(row.format) + " -j " + row.jobs + " refused from " +
+                              std::to_string(row.refusedFrom);
+    const std::vector<std::string> options = {
+        "-f", row.format, "-o", row.format == std::string("json") ? "OUT.json" : "OUT"};
+    MemoryPlatform one;
+    const Ran single = RunWith(file, With(options, {"-j", "1"}), one);
+    ASSERT_EQ(single.code, 0) << where << ": " << single.errors;
+    for (const bool quiet : {false, true}) {
+      const ThreadRefusal refusal([&](unsigned start) { return start >= row.refusedFrom; });
+      MemoryPlatform platform;
+      std::vector<std::string> arguments = With(options, {"-j", row.jobs});
+      if (quiet) arguments.insert(arguments.begin(), "-q");
+      const Ran ran = RunWith(file, arguments, platform);
+      EXPECT_EQ(ran.code, 0) << where;
+      EXPECT_EQ(ran.errors, quiet ? "" : refused + row.warning + single.errors) << where;
+      EXPECT_TRUE(ran.files == single.files) << where;
+    }
   }
 }
 

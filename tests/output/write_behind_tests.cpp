@@ -3,6 +3,7 @@
 // ends the writing and reaches the caller as the sink threw it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "output/write_behind.h"
 #include "recording_sink.h"
 #include "support/runstop.h"
+#include "support/threads.h"
 
 namespace helpforge::output {
 namespace {
@@ -36,7 +38,8 @@ TEST(WriteBehind, OperationsArriveInOrderWhateverTheBound) {
   // A bound below one operation makes every hand-over wait for the one before.
   for (const std::size_t bound : {std::size_t{1}, WriteBehind::QueueBytes}) {
     RecordingSink behind;
-    WriteBehind sink(behind, nullptr, bound);
+    ThreadStarter threads;
+    WriteBehind sink(threads, behind, nullptr, bound);
     Operate(sink);
     sink.Finish();
     EXPECT_EQ(behind.done, direct.done) << bound;
@@ -50,7 +53,8 @@ TEST(WriteBehind, TheFirstFailureStopsTheWritingAndReachesTheCaller) {
     RecordingSink behind(failing);
     std::optional<RunStop> caught;
     try {
-      WriteBehind sink(behind, nullptr, 1);
+      ThreadStarter threads;
+      WriteBehind sink(threads, behind, nullptr, 1);
       try {
         Operate(sink);
       } catch (const RunStop&) {
@@ -96,7 +100,8 @@ TEST(WriteBehind, TwoThreadsWriteEachFileWholeAndInOrder) {
   for (const std::size_t bound : {std::size_t{1}, WriteBehind::QueueBytes}) {
     RecordingSink first;
     RecordingSink second;
-    WriteBehind sink(first, &second, bound);
+    ThreadStarter threads;
+    WriteBehind sink(threads, first, &second, bound);
     WriteMany(sink);
     sink.Finish();
     EXPECT_EQ(first.done, EveryOther(0)) << bound;
@@ -124,7 +129,8 @@ TEST(WriteBehind, WithTwoThreadsTheFailureFirstInOrderIsTold) {
       RecordingSink second(b == none ? std::optional<std::size_t>() : b);
       std::optional<RunStop> caught;
       try {
-        WriteBehind sink(first, &second, 1);
+        ThreadStarter threads;
+        WriteBehind sink(threads, first, &second, 1);
         try {
           WriteMany(sink);
         } catch (const RunStop&) {
@@ -138,6 +144,55 @@ TEST(WriteBehind, WithTwoThreadsTheFailureFirstInOrderIsTold) {
       EXPECT_EQ(caught->Where(), expected) << a << " " << b;
     }
   }
+}
+
+// The system starts fewer threads than asked: with none, every operation reaches the sink as it
+// is asked, a failure included; with one of two, that one writes every file, in order, and the
+// second way in is left unused. What the sinks see is what they see without threads.
+TEST(WriteBehind, FewerThreadsThanAskedWriteWhatOneThreadWrites) {
+  RecordingSink direct;
+  WriteMany(direct);
+  struct Case {
+    const char* what;
+    bool second;
+    unsigned refusedFrom;  // the first start refused
+    unsigned started;
+  };
+  for (const Case& row : std::vector<Case>{{"one of one refused", false, 0, 0},
+                                           {"two of two refused", true, 0, 0},
+                                           {"the second of two refused", true, 1, 1}}) {
+    const ThreadRefusal refusal([&](unsigned start) { return start >= row.refusedFrom; });
+    RecordingSink first;
+    RecordingSink second;
+    ThreadStarter threads;
+    WriteBehind sink(threads, first, row.second ? &second : nullptr, 1);
+    EXPECT_EQ(threads.Started(), row.started) << row.what;
+    EXPECT_EQ(threads.Refused(), (row.second ? 2 : 1) - row.started) << row.what;
+    EXPECT_EQ(threads.Reason(), EAGAIN) << row.what;
+    WriteMany(sink);
+    if (row.started == 0) {
+      EXPECT_EQ(first.done, direct.done) << row.what << ": done as asked";
+    }
+    sink.Finish();
+    EXPECT_EQ(first.done, direct.done) << row.what;
+    EXPECT_TRUE(second.done.empty()) << row.what;
+  }
+  // With no thread, the failing operation throws where it is asked, and nothing after it is
+  // done; `Finish` has nothing more to tell.
+  const ThreadRefusal refusal([](unsigned) { return true; });
+  RecordingSink failing(4);
+  ThreadStarter threads;
+  WriteBehind sink(threads, failing);
+  std::optional<RunStop> caught;
+  try {
+    WriteMany(sink);
+  } catch (const RunStop& stop) {
+    caught = stop;
+  }
+  ASSERT_TRUE(caught);
+  EXPECT_EQ(caught->Where(), direct.done[4]);
+  EXPECT_EQ(failing.done, std::vector<std::string>(direct.done.begin(), direct.done.begin() + 4));
+  EXPECT_NO_THROW(sink.Finish());
 }
 
 }  // namespace

@@ -641,6 +641,56 @@ TEST(SafeOutput, AClosedStandardErrorKeepsWarningsOutOfTheOutput) {
   }
 }
 
+// AddressSanitizer and ThreadSanitizer reserve far more address space than a limit that leaves a
+// run its room: under them the executable cannot run with one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kReservesAddressSpace = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kReservesAddressSpace = true;
+#else
+constexpr bool kReservesAddressSpace = false;
+#endif
+#else
+constexpr bool kReservesAddressSpace = false;
+#endif
+
+// A system that starts no thread, as under `ulimit -v`: each thread's stack takes the size of
+// the stack limit (as glibc sizes it), here 512 MiB, four times the address space the run may
+// take, which is far more than it needs on one thread. The run goes on with one, says so in one
+// warning before its summary, writes what -j 1 writes and leaves no staging place.
+TEST(SafeOutput, ThreadsTheSystemWillNotStartLeaveTheRunOnOne) {
+  if (kReservesAddressSpace) GTEST_SKIP() << "a sanitizer's shadow memory exceeds the limit";
+  struct Row {
+    const char* format;
+    const char* jobs;
+    const char* out;
+    const char* warning;  // after "cannot start a thread: ..."
+  };
+  const std::string refused = "helpforge: cannot start a thread: Resource temporarily unavailable";
+  const tph::Bytes file = Guide(40, 400);
+  for (const Row& row : {Row{"site", "3", "OUT", "; going on with 1 thread instead of 3\n"},
+                         Row{"markdown", "2", "OUT", "; going on with 1 thread instead of 2\n"},
+                         Row{"classic", "3", "OUT", "; going on with 1 thread instead of 3\n"},
+                         Row{"json", "2", "OUT.json", "; going on with 1 thread instead of 2\n"}}) {
+    const ScratchDirectory one;
+    one.Write("GUIDE.TPH", file);
+    const ChildRun single =
+        HelpForge(one.Path(), {"-j", "1", "-f", row.format, "-o", row.out, "GUIDE.TPH"});
+    ASSERT_EQ(single.code, 0) << row.format << ": " << single.errors;
+    const ScratchDirectory scratch;
+    scratch.Write("GUIDE.TPH", file);
+    const ChildRun run =
+        Shell(scratch.Path(), "ulimit -s 524288 && ulimit -v 131072 && exec \"$0\" -j " +
+                                  std::string(row.jobs) + " -f " + row.format + " -o " + row.out +
+                                  " GUIDE.TPH");
+    EXPECT_EQ(run.code, 0) << row.format << ": " << run.errors;
+    EXPECT_EQ(run.errors, refused + row.warning + single.errors) << row.format;
+    // The whole directory: the help file and the output alone, byte for byte.
+    EXPECT_TRUE(Tree(scratch.Path()) == Tree(one.Path())) << row.format;
+  }
+}
+
 // Standard output closed, full or a pipe nobody reads: option mode names it and ends with
 // HelpForge's number, or quietly for a reader that went away; the classic run keeps its codes.
 TEST(SafeOutput, AFailingStandardOutputEndsEachModeWithItsCode) {

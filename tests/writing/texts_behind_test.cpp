@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/runstop.h"
+#include "support/threads.h"
 
 namespace helpforge::writing {
 namespace {
@@ -34,18 +37,25 @@ std::string Written(const document::TextSeen& text) {
          std::to_string(text.topics.front());
 }
 
-TEST(TextsBehind, TextsArriveWholeAndInOrderWhateverTheBound) {
+// What `Written` makes of the first `count` texts `HandTexts` hands.
+std::vector<std::string> Direct(int count) {
   std::vector<std::string> direct;
-  for (int n = 0; n < 200; ++n) {
+  for (int n = 0; n < count; ++n) {
     direct.push_back(std::to_string(n) + " text " + std::to_string(n) +
                      std::string(static_cast<std::size_t>(n) * 10, 'x') + " heading " +
                      std::to_string(n) + " " + std::to_string(n));
   }
+  return direct;
+}
+
+TEST(TextsBehind, TextsArriveWholeAndInOrderWhateverTheBound) {
+  const std::vector<std::string> direct = Direct(200);
   // A bound below one text makes every hand-over wait for the one before.
   for (const std::size_t bound : {std::size_t{1}, TextsBehind::QueueBytes}) {
     std::vector<std::string> written;
-    TextsBehind behind([&](const document::TextSeen& text) { written.push_back(Written(text)); },
-                       bound);
+    ThreadStarter threads;
+    TextsBehind behind(
+        threads, [&](const document::TextSeen& text) { written.push_back(Written(text)); }, bound);
     HandTexts(behind, 200);
     behind.Finish();
     EXPECT_EQ(written, direct) << bound;
@@ -57,7 +67,9 @@ TEST(TextsBehind, TheFirstFailureEndsTheWritingAndReachesTheWriter) {
     int written = 0;
     std::optional<RunStop> caught;
     try {
+      ThreadStarter threads;
       TextsBehind behind(
+          threads,
           [&](const document::TextSeen& text) {
             if (text.topic.number == failing) throw RunStop(39, "write OUT.json", 28);
             ++written;
@@ -76,6 +88,26 @@ TEST(TextsBehind, TheFirstFailureEndsTheWritingAndReachesTheWriter) {
     EXPECT_EQ(caught->Code(), 39);
     EXPECT_EQ(written, failing) << "nothing after the failure is written";
   }
+}
+
+// The system starts no thread: each text is written as it is handed, on the writer's thread,
+// and a failure is thrown by the hand-over of its text, as by a writer that writes its texts
+// itself; nothing after it is written.
+TEST(TextsBehind, WithNoThreadEachTextIsWrittenAsItIsHanded) {
+  const ThreadRefusal refusal([](unsigned) { return true; });
+  ThreadStarter threads;
+  const std::thread::id writer = std::this_thread::get_id();
+  std::vector<std::string> written;
+  TextsBehind behind(threads, [&](const document::TextSeen& text) {
+    EXPECT_EQ(std::this_thread::get_id(), writer);
+    if (text.topic.number == 57) throw RunStop(39, "write OUT.json", 28);
+    written.push_back(Written(text));
+  });
+  EXPECT_EQ(threads.Refused(), 1u);
+  EXPECT_EQ(threads.Reason(), EAGAIN);
+  EXPECT_THROW(HandTexts(behind, 200), RunStop);
+  EXPECT_EQ(written, Direct(57));
+  EXPECT_NO_THROW(behind.Finish());
 }
 
 }  // namespace
