@@ -732,12 +732,19 @@ Outcome PosixPlatform::List(std::string_view path, std::vector<std::string>& nam
   const std::string mapped = SystemPath(path);
   DIR* directory = ::opendir(mapped.c_str());
   if (directory == nullptr) return SystemFailure(errno);
-  errno = 0;
-  while (const dirent* entry = ::readdir(directory)) {
+  // readdir tells its failure only through errno, which the allocation of a name may set
+  // too, also where it succeeds: errno is cleared before each call and read at its end alone.
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
-  const int error = errno;
   ::closedir(directory);
   return error == 0 ? Outcome{} : SystemFailure(error);
 }
