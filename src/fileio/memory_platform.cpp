@@ -36,6 +36,7 @@ Request HandleRequest(RequestKind kind, Handle handle) {
 void MemoryPlatform::AddFile(std::string_view path, std::vector<std::uint8_t> bytes) {
   files_[std::string(path)] = std::move(bytes);
   countedSizes_.erase(std::string(path));
+  EntriesMoved();
 }
 
 void MemoryPlatform::AddFile(std::string_view path, std::string_view bytes) {
@@ -107,6 +108,27 @@ MemoryPlatform::OpenFile* MemoryPlatform::Find(Handle handle) {
   return found == open_.end() ? nullptr : &found->second;
 }
 
+// The entries of a map stay where they are until one is taken out, so an open file looks its
+// own up again only after that.
+void MemoryPlatform::Refresh(OpenFile& file) const {
+  if (file.layout == layout_) return;
+  file.bytes = nullptr;
+  file.counted = nullptr;
+  file.layout = layout_;
+}
+
+std::vector<std::uint8_t>& MemoryPlatform::BytesOf(OpenFile& file) {
+  Refresh(file);
+  if (file.bytes == nullptr) file.bytes = &files_[file.path];
+  return *file.bytes;
+}
+
+std::uint64_t& MemoryPlatform::CountedSizeOf(OpenFile& file) {
+  Refresh(file);
+  if (file.counted == nullptr) file.counted = &countedSizes_[file.path];
+  return *file.counted;
+}
+
 // Handles are the lowest free numbers from 5 on, after five numbers kept for the standard
 // handles, so that a test sees the numbers a run would see.
 Outcome MemoryPlatform::OpenHandle(std::string path, bool writable) {
@@ -157,6 +179,7 @@ Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
       countedSizes_[std::string(path)] = 0;
     } else {
       countedSizes_.erase(std::string(path));
+      EntriesMoved();
     }
   }
   return outcome;
@@ -176,13 +199,19 @@ Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
 // A handle used against its access: "access denied" in the program's numbers, given with the
 // system's "bad handle", as the POSIX platform gives it.
 Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
-  Request request = HandleRequest(RequestKind::Read, handle);
-  request.count = count;
-  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
+  if (Watched(RequestKind::Read)) {
+    Request request = HandleRequest(RequestKind::Read, handle);
+    request.count = count;
+    if (const Failure failure = Begin(std::move(request)); failure.error != 0) {
+      return Fail(failure);
+    }
+  } else {
+    Count(RequestKind::Read, 1);
+  }
   OpenFile* file = Find(handle);
   if (file == nullptr) return Refuse(EBADF);
   if (file->writable) return Fail(Failure(dos::AccessDenied, EBADF));
-  const std::vector<std::uint8_t>& bytes = files_[file->path];
+  const std::vector<std::uint8_t>& bytes = BytesOf(*file);
   if (file->position >= bytes.size()) return Succeed(0);
   const std::size_t got = std::min<std::uint64_t>(count, bytes.size() - file->position);
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(file->position), got, buffer);
@@ -190,10 +219,37 @@ Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t 
   return Succeed(static_cast<std::uint32_t>(got));
 }
 
+// Each byte is a read of its own. Where nothing sees them they are carried out together, as
+// the reads one by one would leave the file and the buffer.
+Platform::ByteReads MemoryPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
+                                                 std::uint16_t count) {
+  OpenFile* file = Find(handle);
+  if (Watched(RequestKind::Read) || count == 0 || file == nullptr || file->writable) {
+    return Platform::ReadBytewise(handle, bytes, count);
+  }
+  Count(RequestKind::Read, count);
+  const std::vector<std::uint8_t>& content = BytesOf(*file);
+  std::uint64_t got = 0;
+  if (file->position < content.size()) {
+    got = std::min<std::uint64_t>(count, content.size() - file->position);
+    std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(file->position), got, bytes);
+    file->position += got;
+  }
+  ByteReads reads;
+  reads.last = Succeed(got == count ? 1 : 0);
+  return reads;
+}
+
 Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
-  Request request = HandleRequest(RequestKind::Write, handle);
-  request.count = count;
-  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
+  if (Watched(RequestKind::Write)) {
+    Request request = HandleRequest(RequestKind::Write, handle);
+    request.count = count;
+    if (const Failure failure = Begin(std::move(request)); failure.error != 0) {
+      return Fail(failure);
+    }
+  } else {
+    Count(RequestKind::Write, 1);
+  }
   OpenFile* file = Find(handle);
   if (file == nullptr) return Refuse(EBADF);
   if (!file->writable) return Fail(Failure(dos::AccessDenied, EBADF));
@@ -201,10 +257,10 @@ Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::ui
   // and the device makes such writes at the end of its file).
   const std::uint64_t end = file->position + count;
   if (countOnly_) {
-    std::uint64_t& size = countedSizes_[file->path];
-    size = std::max({size, end, static_cast<std::uint64_t>(files_[file->path].size())});
+    std::uint64_t& size = CountedSizeOf(*file);
+    size = std::max({size, end, static_cast<std::uint64_t>(BytesOf(*file).size())});
   } else if (count != 0) {
-    std::vector<std::uint8_t>& bytes = files_[file->path];
+    std::vector<std::uint8_t>& bytes = BytesOf(*file);
     if (bytes.size() < end) bytes.resize(end);
     std::copy_n(buffer, count, bytes.begin() + static_cast<std::ptrdiff_t>(file->position));
   }
@@ -214,10 +270,16 @@ Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::ui
 }
 
 Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
-  Request request = HandleRequest(RequestKind::Seek, handle);
-  request.method = method;
-  request.offset = offset;
-  if (const Failure failure = Begin(std::move(request)); failure.error != 0) return Fail(failure);
+  if (Watched(RequestKind::Seek)) {
+    Request request = HandleRequest(RequestKind::Seek, handle);
+    request.method = method;
+    request.offset = offset;
+    if (const Failure failure = Begin(std::move(request)); failure.error != 0) {
+      return Fail(failure);
+    }
+  } else {
+    Count(RequestKind::Seek, 1);
+  }
   OpenFile* file = Find(handle);
   if (file == nullptr) return Refuse(EBADF);
   std::int64_t base = 0;
@@ -395,6 +457,7 @@ Outcome MemoryPlatform::Rename(std::string_view from, std::string_view to) {
       failure.error != 0) {
     return Fail(failure);
   }
+  EntriesMoved();
   const std::string source(DirectoryName(from));
   const std::string target(DirectoryName(to));
   if (const int missing = ParentState(target)) return Refuse(missing, ErrorContext::MissingPath);
@@ -433,6 +496,7 @@ Outcome MemoryPlatform::Exchange(std::string_view first, std::string_view second
       failure.error != 0) {
     return Fail(failure);
   }
+  EntriesMoved();
   const std::string one(DirectoryName(first));
   const std::string other(DirectoryName(second));
   if (!directories_.contains(one) || !directories_.contains(other)) return Refuse(ENOENT);
@@ -453,6 +517,7 @@ Outcome MemoryPlatform::Exchange(std::string_view first, std::string_view second
 Outcome MemoryPlatform::Remove(std::string_view path) {
   if (const Failure failure = Begin(PathRequest(RequestKind::Remove, path)); failure.error != 0)
     return Fail(failure);
+  EntriesMoved();
   const std::string name(DirectoryName(path));
   files_.erase(name);
   countedSizes_.erase(name);

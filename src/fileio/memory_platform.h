@@ -135,6 +135,7 @@ class MemoryPlatform final : public Platform {
   Outcome OpenForReplacing(std::string_view path) override;
   Outcome OpenExistingForWriting(std::string_view path) override;
   Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
+  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) override;
   Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
   Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
   Outcome Close(Handle handle) override;
@@ -214,6 +215,10 @@ class MemoryPlatform final : public Platform {
     std::string path;
     bool writable = false;
     std::uint64_t position = 0;
+    // The file's entries, found by `path` once: valid while `layout` is the platform's.
+    std::vector<std::uint8_t>* bytes = nullptr;
+    std::uint64_t* counted = nullptr;
+    std::uint64_t layout = 0;
   };
   struct LastingFailure {
     bool set = false;
@@ -224,6 +229,16 @@ class MemoryPlatform final : public Platform {
   // Records the request and asks the lasting failures, then the failure rule; returns the
   // failure it ends with (error 0 to carry it out).
   Failure Begin(Request request);
+  // Whether anything sees a request of `kind`: the record, the failure rule or a failure set
+  // for the kind. One that nothing sees is only counted, which is all `Begin` would do with it:
+  // a run of millions of reads and writes (a fuzzer's, a hostile file's) then costs their work.
+  bool Watched(RequestKind kind) const {
+    return keepRequests_ || failureRule_ || lasting_[static_cast<std::size_t>(kind)].set;
+  }
+  void Count(RequestKind kind, std::size_t requests) {
+    requestCount_ += requests;
+    kindCounts_[static_cast<std::size_t>(kind)] += requests;
+  }
   Failure Finish(Failure failure) {
     Request& request = Current();
     request.error = failure.error;
@@ -247,14 +262,25 @@ class MemoryPlatform final : public Platform {
   int ParentState(std::string_view path) const;
   Outcome OpenHandle(std::string path, bool writable);
   OpenFile* Find(Handle handle);
+  // An open file's bytes and, under `CountOutputOnly`, its counted size, as its path names them
+  // (an entry is made where there is none).
+  void Refresh(OpenFile& file) const;
+  std::vector<std::uint8_t>& BytesOf(OpenFile& file);
+  std::uint64_t& CountedSizeOf(OpenFile& file);
+  // Called wherever an entry of the files or their counted sizes may be taken out: the
+  // addresses open files keep of theirs are then found again.
+  void EntriesMoved() { ++layout_; }
 
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
   // Under `CountOutputOnly`: the sizes of the files written, whose bytes are not kept.
   std::map<std::string, std::uint64_t, std::less<>> countedSizes_;
   std::set<std::string, std::less<>> directories_;
   std::map<Handle, OpenFile> open_;
+  std::uint64_t layout_ = 1;  // see `EntriesMoved`
   std::vector<Request> requests_;
-  Request current_{};  // the request being carried out, when requests are not kept
+  // The request being carried out, when requests are not kept; one that nothing watches is not
+  // put here, and its outcome lands on the one before, which no one looks at any more.
+  Request current_{};
   std::size_t requestCount_ = 0;
   std::array<std::size_t, RequestKindCount> kindCounts_{};  // requests so far, by kind
   std::array<LastingFailure, RequestKindCount> lasting_{};

@@ -2,8 +2,10 @@
 // recorded request, with a system error beside the DOS number as the real platform gives one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,113 @@ TEST(MemoryPlatform, ALastingFailureFailsEveryRequestOfItsKindFromTheNthOn) {
   EXPECT_EQ(platform.Seek(handle, SeekMethod::FromStart, 0).error, 0);
   platform.FailFrom(RequestKind::Write, 0, 0);
   EXPECT_EQ(platform.Write(handle, &byte, 1).error, 0);
+}
+
+// A request that nothing watches (no record kept, no rule, no failure set) is only counted. A
+// random run of opens, reads, byte reads, writes, seeks and closes, with files renamed, removed
+// and added under open handles, must give the same outcomes and bytes, leave the same files and
+// number the requests as a watched run does, with whole files kept and with sizes alone.
+TEST(MemoryPlatform, RequestsNothingWatchesAreCarriedOutAsWatchedOnes) {
+  for (const bool countOnly : {false, true}) {
+    SCOPED_TRACE(countOnly ? "sizes alone" : "whole files");
+    MemoryPlatform watched;
+    MemoryPlatform unwatched;
+    unwatched.KeepRequests(false);
+    for (MemoryPlatform* platform : {&watched, &unwatched}) {
+      platform->CountOutputOnly(countOnly);
+      platform->AddDirectory("DIR");
+      platform->AddFile("a.tph", std::string(500, 'a'));
+      platform->AddFile("DIR\\c.html", std::string(40, 'c'));
+    }
+    const std::vector<std::string> names{"a.tph", "b.tph", "DIR", "DIR\\c.html", "DIR\\d.html"};
+    std::vector<std::uint8_t> written(700);
+    for (std::size_t n = 0; n < written.size(); ++n)
+      written[n] = static_cast<std::uint8_t>(n * 7);
+    std::mt19937 rng(countOnly ? 11 : 5);
+    for (int step = 0; step < 3000; ++step) {
+      const std::string& name = names[rng() % names.size()];
+      const std::string& other = names[rng() % names.size()];
+      const auto handle = static_cast<Handle>(5 + rng() % 4);
+      const auto count = static_cast<std::uint16_t>(rng() % 4 == 0 ? rng() % 700 : rng() % 8);
+      const auto method = static_cast<SeekMethod>(rng() % 3);
+      const auto offset = static_cast<std::int32_t>(rng() % 900) - 300;
+      const unsigned kind = rng() % 10;
+      std::vector<std::uint8_t> seen[2] = {std::vector<std::uint8_t>(700, 0xAA),
+                                           std::vector<std::uint8_t>(700, 0xAA)};
+      Outcome outcome[2];
+      Outcome last[2];
+      for (int side = 0; side < 2; ++side) {
+        MemoryPlatform& platform = side == 0 ? watched : unwatched;
+        switch (kind) {
+          case 0:
+            outcome[side] = platform.OpenExistingForReading(name);
+            break;
+          case 1:
+            outcome[side] = platform.OpenForReplacing(name);
+            break;
+          case 2:
+            outcome[side] = platform.Read(handle, seen[side].data(), count);
+            break;
+          case 3: {
+            const Platform::ByteReads reads =
+                platform.ReadBytewise(handle, seen[side].data(), count);
+            outcome[side] = reads.firstFailure;
+            last[side] = reads.last;
+            break;
+          }
+          case 4:
+            outcome[side] = platform.Write(handle, written.data(), count);
+            break;
+          case 5:
+            outcome[side] = platform.Seek(handle, method, offset);
+            break;
+          case 6:
+            outcome[side] = platform.Close(handle);
+            break;
+          case 7:
+            outcome[side] = platform.Rename(name, other);
+            break;
+          case 8:
+            outcome[side] = platform.Remove(name);
+            break;
+          default:
+            platform.AddFile(name, std::string(count, 'n'));
+            break;
+        }
+      }
+      ASSERT_EQ(outcome[0].value, outcome[1].value) << step;
+      ASSERT_EQ(outcome[0].error, outcome[1].error) << step;
+      ASSERT_EQ(outcome[0].systemError, outcome[1].systemError) << step;
+      ASSERT_EQ(last[0].value, last[1].value) << step;
+      ASSERT_EQ(last[0].error, last[1].error) << step;
+      ASSERT_EQ(seen[0], seen[1]) << step;
+    }
+    ASSERT_EQ(watched.Files().size(), unwatched.Files().size());
+    for (const auto& [path, bytes] : watched.Files()) {
+      EXPECT_EQ(unwatched.FileText(path), watched.FileText(path)) << path;
+      EXPECT_EQ(unwatched.FileSize(path), watched.FileSize(path)) << path;
+    }
+    EXPECT_EQ(unwatched.Directories(), watched.Directories());
+    EXPECT_EQ(unwatched.OpenFileCount(), watched.OpenFileCount());
+
+    // The next request has the number it has in the watched run, and the next read its number
+    // among the reads.
+    const std::vector<Request>& requests = watched.Requests();
+    const auto reads = static_cast<std::size_t>(
+        std::count_if(requests.begin(), requests.end(),
+                      [](const Request& request) { return request.kind == RequestKind::Read; }));
+    std::size_t number = 0;
+    unwatched.SetFailureRule([&number](const Request&, std::size_t nth) {
+      number = nth;
+      return Failure{};
+    });
+    unwatched.FailAt(RequestKind::Read, reads, 30);
+    std::uint8_t byte = 0;
+    EXPECT_EQ(unwatched.Read(NoHandle, &byte, 1).error, 30);
+    EXPECT_EQ(number, 0U);  // the failure set for the read answered before the rule
+    unwatched.Close(NoHandle);
+    EXPECT_EQ(number, requests.size() + 1);
+  }
 }
 
 TEST(MemoryPlatform, DescribesASystemErrorAsTheSystemDoes) {

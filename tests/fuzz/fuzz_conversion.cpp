@@ -1,11 +1,19 @@
-// Converts the input bytes as a whole help file, in memory, from the banner to the exit code:
-// the classic pages, then the site, the Markdown and the JSON exports of the same bytes.
-// Output files keep only their sizes, so a run costs what the program reads and writes. The
-// block structure every new format is written from is bounded too.
+// Converts the input bytes as a whole help file, in memory, from the banner to the exit code,
+// into one of the four formats: the classic pages, the site, the Markdown or the JSON export.
+// While fuzzing, the input's length picks the format, so one run costs one conversion: a
+// mutation that keeps the length stays in its writer, one that adds or takes out bytes moves
+// to another. Inputs named one by one as files (the committed seeds, the regression inputs, a
+// finding run again) go through all four. Output files keep only their sizes, so a run costs
+// what the program reads and writes. The block structure every new format is written from is
+// bounded too, for every input.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -135,31 +143,8 @@ void Export(const std::uint8_t* data, std::size_t size, std::vector<std::string>
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The site, into a directory of its own name; each file within 4096 times the input's size
-  // plus 4 MiB, and the pages that list every entry or topic 2 KiB more for each of 65535. A topic
-  // page holds one text of at most 32767 bytes, each byte with at most the markup of an empty code
-  // example around it, and 50 names of pages that link there. The index, the contents and the
-  // search data hold a bounded amount for each index entry, topic and text block, each of which
-  // takes bytes of the input; in the search data a word is kept to 64 characters, so a repeat code
-  // (a byte and a half, read up to 16 bytes past its block) gives at most 64 characters of 6 bytes
-  // each.
-  Export(
-      data, size, {"-q", "--format", "site", "-o", "SITE"},
-      [](const std::string& path) {
-        return path.starts_with("SITE\\") && path.find('\\', 5) == std::string::npos;
-      },
-      [size](const std::string& path) -> std::uint64_t {
-        // The start page, the contents and the search data hold every index entry and topic:
-        // a few bytes of the file can count 65535 of them.
-        const bool table = path.ends_with("\\index.html") || path.ends_with("\\contents.html") ||
-                           path.ends_with("\\search-data.js");
-        return 4096U * static_cast<std::uint64_t>(size) + (4U << 20) +
-               (table ? std::uint64_t{65535} * 2048 : 0);
-      });
-
+// The classic pages, into a directory named by the first tag.
+void ConvertClassic(const std::uint8_t* data, std::size_t size) {
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
   platform.KeepRequests(false);
@@ -194,11 +179,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool index = path.ends_with("\\index.html");
     if (platform.FileSize(path) > (index ? 65535U * 1024 : 32768U * 128) + 4096) std::abort();
   }
+}
 
-  // A Markdown topic file holds its text of at most 32767 bytes, each byte at most 4 bytes of
-  // UTF-8 and escape, or 5 as an HTML entity, each line end closing and opening a link and
-  // italics again (32 bytes); the index and the contents at most 1 KiB per entry or topic of
-  // their 65535 (a keyword, a heading and a tag name of a group with their markup).
+// The site, into a directory of its own name; each file within 4096 times the input's size
+// plus 4 MiB, and the pages that list every entry or topic 2 KiB more for each of 65535. A topic
+// page holds one text of at most 32767 bytes, each byte with at most the markup of an empty code
+// example around it, and 50 names of pages that link there. The index, the contents and the
+// search data hold a bounded amount for each index entry, topic and text block, each of which
+// takes bytes of the input; in the search data a word is kept to 64 characters, so a repeat code
+// (a byte and a half, read up to 16 bytes past its block) gives at most 64 characters of 6 bytes
+// each.
+void ConvertSite(const std::uint8_t* data, std::size_t size) {
+  Export(
+      data, size, {"-q", "--format", "site", "-o", "SITE"},
+      [](const std::string& path) {
+        return path.starts_with("SITE\\") && path.find('\\', 5) == std::string::npos;
+      },
+      [size](const std::string& path) -> std::uint64_t {
+        // The start page, the contents and the search data hold every index entry and topic:
+        // a few bytes of the file can count 65535 of them.
+        const bool table = path.ends_with("\\index.html") || path.ends_with("\\contents.html") ||
+                           path.ends_with("\\search-data.js");
+        return 4096U * static_cast<std::uint64_t>(size) + (4U << 20) +
+               (table ? std::uint64_t{65535} * 2048 : 0);
+      });
+}
+
+// A Markdown topic file holds its text of at most 32767 bytes, each byte at most 4 bytes of
+// UTF-8 and escape, or 5 as an HTML entity, each line end closing and opening a link and
+// italics again (32 bytes); the index and the contents at most 1 KiB per entry or topic of
+// their 65535 (a keyword, a heading and a tag name of a group with their markup).
+void ConvertMarkdown(const std::uint8_t* data, std::size_t size) {
   Export(
       data, size, {"-q", "-f", "markdown", "-o", "out"},
       [](const std::string& path) {
@@ -209,10 +220,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool table = path.ends_with("\\index.md") || path.ends_with("\\contents.md");
         return (table ? 65535U * 1024 : 32768U * 32) + 4096;
       });
-  // The JSON document holds each distinct text once: a TextBlock takes at least 3 bytes of the
-  // file and gives at most 32767 bytes, each at most 48 bytes of JSON (its text and a token of
-  // its own) in each of the three places a text stands (its pieces, its blocks' pieces and its
-  // plain text); and per topic number and index entry at most 1 KiB.
+}
+
+// The JSON document holds each distinct text once: a TextBlock takes at least 3 bytes of the
+// file and gives at most 32767 bytes, each at most 48 bytes of JSON (its text and a token of
+// its own) in each of the three places a text stands (its pieces, its blocks' pieces and its
+// plain text); and per topic number and index entry at most 1 KiB.
+void ConvertJson(const std::uint8_t* data, std::size_t size) {
   Export(
       data, size, {"-q", "-f", "json", "-o", "out.json"},
       [](const std::string& path) { return path == "out.json"; },
@@ -220,6 +234,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::uint64_t{size} / 3 * 32768 * 48 * 3 + 2 * 65535U * 1024 + 4096;
       },
       false);
+}
+
+// Set when every input libFuzzer is given is a file: it then runs each once and stops.
+bool everyFormat = false;
+
+}  // namespace
+
+// libFuzzer hands over its whole command line, its own flags included.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  bool named = false;
+  bool files = true;
+  for (int i = 1; i < *argc; ++i) {
+    const std::string_view argument = (*argv)[i];
+    if (argument.starts_with('-')) continue;
+    named = true;
+    std::error_code error;
+    files = files && std::filesystem::is_regular_file(argument, error);
+  }
+  everyFormat = named && files;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using Conversion = void (*)(const std::uint8_t*, std::size_t);
+  static constexpr std::array<Conversion, 4> conversions{ConvertClassic, ConvertSite,
+                                                         ConvertMarkdown, ConvertJson};
+  if (everyFormat) {
+    for (const Conversion convert : conversions)
+      convert(data, size);
+  } else {
+    conversions[size % conversions.size()](data, size);
+  }
   CheckStructures(data, size);
   return 0;
 }

@@ -1,7 +1,8 @@
 // Replays inputs through a fuzz target without libFuzzer, so that every build, with either
 // compiler, runs the committed seeds and regression inputs: each file named on the command line,
 // and each file directly inside a directory named there, goes to LLVMFuzzerTestOneInput once, in
-// the order of their names. A target reports a finding by aborting, which fails the run.
+// the order of their names, as libFuzzer runs files named one by one. A target reports a finding
+// by aborting, which fails the run.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "testsupport/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Defined by a target that looks at its command line first, as libFuzzer lets it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char** argv) {
   std::vector<std::filesystem::path> inputs;
@@ -37,6 +40,19 @@ int main(int argc, char** argv) {
   if (inputs.empty()) {
     std::cerr << "replay: no inputs\n";
     return 2;
+  }
+  // The target is shown the inputs named one by one, as libFuzzer is given files to replay.
+  if (LLVMFuzzerInitialize != nullptr) {
+    std::vector<std::string> names;
+    for (const std::filesystem::path& input : inputs)
+      names.push_back(input.string());
+    std::vector<char*> arguments{argv[0]};
+    for (std::string& name : names)
+      arguments.push_back(name.data());
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    char** shown = arguments.data();
+    LLVMFuzzerInitialize(&count, &shown);
   }
   for (const std::filesystem::path& input : inputs) {
     // Named before it runs: when the target aborts, the last name shown is the input to blame.
