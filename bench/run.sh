@@ -32,8 +32,9 @@
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
 #    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
 # 6. Where Hugo is installed (the Debian package `hugo`): a static-site generator with minimal
-#    templates over the Markdown export of "large" (size 4N), against the site of the same
-#    file, RUNS pairs; one more line for comparison, no target.
+#    templates over the Markdown export of "large" (size 4N), its index as the section's page,
+#    against the site of the same file, RUNS pairs; one more line for comparison, no target.
+#    Fewer pages than topics rendered is a failure: the comparison would say nothing.
 #
 # Exits 0 when everything ran (a missed target is reported, not an error); 1 when something
 # failed to run.
@@ -297,13 +298,23 @@ if command -v hugo >/dev/null; then
   printf '<!doctype html><title>{{ .Title }}</title>{{ range .Pages }}<a href="{{ .RelPermalink }}">{{ .Title }}</a>{{ end }}\n' \
     >"$site/layouts/_default/list.html"
   "$conv" -q -f markdown -o "$site/content/help" "$input"
+  # To Hugo a folder holding index.md is one page and its resources: the export's index would
+  # make the whole export one page. As _index.md it is the section's page, over a page per topic.
+  mv "$site/content/help/index.md" "$site/content/help/_index.md"
   hugo_run() { hugo --quiet --source "$site" --destination "$1/public" >/dev/null; }
+  hugo_run "$work"
+  hugo_pages=$(find "$work/public" -type f -name '*.html' | wc -l)
+  rm -rf "$work/public"
+  if [ "$hugo_pages" -lt $((4 * large_n)) ]; then
+    echo "hugo rendered $hugo_pages pages, not one per topic" >&2
+    exit 1
+  fi
   site_run() { (cd "$1" && exec "$conv" -q --format site "$input" >/dev/null); }
   interleaved hugo_run site_run
   t_hugo=$t_a
   t_site=$t_b
   ratio=$(awk -v a="$t_hugo" -v b="$t_site" 'BEGIN {printf "%.2f", a / b}')
-  echo "wall time: hugo $t_hugo s, helpforge --format site $t_site s (medians of $runs): hugo takes $ratio times the site's (no target)"
+  echo "wall time: hugo $t_hugo s ($hugo_pages pages), helpforge --format site $t_site s (medians of $runs): hugo takes $ratio times the site's (no target)"
 fi
 
 echo
