@@ -21,30 +21,37 @@ format_args() {  # format_args FORMAT: sets fmt_args to the converter's options 
 for format in "${formats[@]}"; do format_args "$format"; done
 fmt_args=()
 
-# interleaved A B: RUNS timings of each of the commands A and B (functions or programs), a pair
-# at a time, the order alternating from pair to pair, each given a fresh empty directory
-# ($work/run) as its one argument, with the removal and `sync` outside the timing; sets t_a and
-# t_b to their medians. Needs `work` and `runs`. Where a function `prepare_run` is defined, it
-# is given that directory before each run, outside the timing too.
+# interleaved A B [C D]: RUNS timings of each of the commands A, B... (functions or programs), a
+# round at a time, the order turning by one from round to round (with two: a b, b a, a b...),
+# each given a fresh empty directory ($work/run) as its one argument, with the removal and
+# `sync` outside the timing; sets t_a, t_b (t_c, t_d) to their medians. Needs `work` and `runs`.
+# Where a function `prepare_run` is defined, it is given that directory before each run,
+# outside the timing too. A command that times itself writes its seconds to "$work/own-time";
+# that figure then stands for the run instead of the time around it.
 interleaved() {
-  local i which order start end
-  : >"$work/t-a"
-  : >"$work/t-b"
+  local i k which start end commands=("$@") names=(a b c d)
+  local n=${#commands[@]}
+  for ((k = 0; k < n; k++)); do : >"$work/t-${names[k]}"; done
   for ((i = 0; i < runs; i++)); do
-    order="a b"
-    ((i % 2 == 0)) || order="b a"
-    for which in $order; do
+    for ((k = 0; k < n; k++)); do
+      which=$(((i + k) % n))
       rm -rf "$work/run"
       mkdir "$work/run"
       if declare -F prepare_run >/dev/null; then prepare_run "$work/run"; fi
+      : >"$work/own-time"
       sync
       start=$EPOCHREALTIME
-      if [ "$which" = a ]; then "$1" "$work/run"; else "$2" "$work/run"; fi
+      "${commands[which]}" "$work/run"
       end=$EPOCHREALTIME
-      awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-$which"
+      if [ -s "$work/own-time" ]; then
+        cat "$work/own-time"
+      else
+        awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}'
+      fi >>"$work/t-${names[which]}"
     done
   done
-  rm -rf "$work/run"
-  t_a=$(median <"$work/t-a")
-  t_b=$(median <"$work/t-b")
+  rm -rf "$work/run" "$work/own-time"
+  for ((k = 0; k < n; k++)); do
+    printf -v "t_${names[k]}" '%s' "$(median <"$work/t-${names[k]}")"
+  done
 }

@@ -5,8 +5,8 @@
 #
 #   bench/run.sh BUILD_DIR [RUNS]
 #
-# BUILD_DIR is a Release build with the tests on (it holds helpforge and
-# bench/make_bench_helpfile). RUNS (default 11) is the number of paired timing runs.
+# BUILD_DIR is a Release build with the tests on (it holds helpforge, bench/make_bench_helpfile
+# and bench/write_from_memory). RUNS (default 11) is the number of paired timing runs.
 # LARGE_N (default 2000) and WORST_N (default 5461) are the sizes N; FORMATS (default
 # "classic site markdown json") the formats measured; the timed, traced and
 # measured files are those of size 4N (8000 topics, and 21844: the most a body holds).
@@ -19,6 +19,10 @@
 #    RUNS pairs, the order alternating within the pair; the medians and their ratio, against
 #    1.0 on "large" and 1.2 on "worst" for the formats that write directories, 1.2 on both for
 #    the classic run without options; JSON's time against the site's, at most half on "large".
+#    For the formats that write directories, in the same interleaved runs, the time of writing
+#    the same files from memory (bench/write_from_memory, with one thread and with two, which
+#    times its own writing: loading them is left out), and the format's time against each; the
+#    site's on "large" against 1.15 times the two threads' time.
 # 2. System calls (strace -c -f) per output file; for the classic pages and the site against
 #    8 per output file + 1 per 32 KiB read or written + 200.
 # 3. Peak memory (maximum resident set size, /usr/bin/time -v) against 16 MiB (on "worst",
@@ -28,8 +32,9 @@
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
 #    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
 # 6. Where Hugo is installed (the Debian package `hugo`): a static-site generator with minimal
-#    templates over the Markdown export of "large" (size 4N), against the site of the same
-#    file, RUNS pairs; one more line for comparison, no target.
+#    templates over the Markdown export of "large" (size 4N), its index as the section's page,
+#    against the site of the same file, RUNS pairs; one more line for comparison, no target.
+#    Fewer pages than topics rendered is a failure: the comparison would say nothing.
 #
 # Exits 0 when everything ran (a missed target is reported, not an error); 1 when something
 # failed to run.
@@ -45,7 +50,8 @@ large_n=${LARGE_N:-2000}
 worst_n=${WORST_N:-5461}
 conv=$build/helpforge
 gen=$build/bench/make_bench_helpfile
-for tool in "$conv" "$gen"; do
+memory_writer=$build/bench/write_from_memory
+for tool in "$conv" "$gen" "$memory_writer"; do
   [ -x "$tool" ] || { echo "missing $tool (build the tests in $build)" >&2; exit 1; }
 done
 for tool in strace valgrind /usr/bin/time; do
@@ -81,16 +87,25 @@ output_of() {
 
 # paired COMMAND...: RUNS paired timings of COMMAND... (given a fresh directory as its last
 # argument) against `cp -r --reflink=never "$out"`, each into a fresh directory; sets t_conv
-# and t_cp to the medians and ratio to theirs.
+# and t_cp to the medians and ratio to theirs. Where $out is a directory, the same rounds time
+# writing it from memory with one thread and with two, and set t_mem1 and t_mem2.
 paired() {
   paired_command=("$@")
-  interleaved paired_conversion paired_copy
+  if [ -d "$out" ]; then
+    interleaved paired_conversion paired_copy paired_memory_one paired_memory_two
+    t_mem1=$t_c
+    t_mem2=$t_d
+  else
+    interleaved paired_conversion paired_copy
+  fi
   t_conv=$t_a
   t_cp=$t_b
   ratio=$(awk -v a="$t_conv" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
 }
 paired_conversion() { "${paired_command[@]}" "$1" >/dev/null; }
 paired_copy() { rmdir "$1" && cp -r --reflink=never "$out" "$1"; }
+paired_memory_one() { rmdir "$1" && "$memory_writer" 1 "$out" "$1" >"$work/own-time"; }
+paired_memory_two() { rmdir "$1" && "$memory_writer" 2 "$out" "$1" >"$work/own-time"; }
 
 echo "== generating (large N=$large_n, worst N=$worst_n)"
 declare -A file
@@ -142,6 +157,14 @@ for kind in large worst; do
     echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (target <= $limit: $(verdict "$format $kind wall time" "$ratio" "$limit"))"
   else
     echo "wall time: helpforge $t_conv s, cp -r $t_cp s (medians of $runs): ratio $ratio (no target)"
+  fi
+  if [ -d "$out" ]; then
+    r1=$(awk -v a="$t_conv" -v b="$t_mem1" 'BEGIN {printf "%.3f", a / b}')
+    r2=$(awk -v a="$t_conv" -v b="$t_mem2" 'BEGIN {printf "%.3f", a / b}')
+    target="no target"
+    [ "$format" = site ] && [ "$kind" = large ] &&
+      target="target <= 1.15 against two: $(verdict "site large wall time against writing from memory" "$r2" 1.15)"
+    echo "from memory: writing the same files with one thread $t_mem1 s, with two $t_mem2 s (medians of $runs): helpforge takes $r1 and $r2 times those ($target)"
   fi
   if [ "$format" = json ] && [ -n "${t_site_of[$kind]:-}" ]; then
     half=$(awk -v j="$t_conv" -v s="${t_site_of[$kind]}" 'BEGIN {printf "%.3f", j / s}')
@@ -275,13 +298,23 @@ if command -v hugo >/dev/null; then
   printf '<!doctype html><title>{{ .Title }}</title>{{ range .Pages }}<a href="{{ .RelPermalink }}">{{ .Title }}</a>{{ end }}\n' \
     >"$site/layouts/_default/list.html"
   "$conv" -q -f markdown -o "$site/content/help" "$input"
+  # To Hugo a folder holding index.md is one page and its resources: the export's index would
+  # make the whole export one page. As _index.md it is the section's page, over a page per topic.
+  mv "$site/content/help/index.md" "$site/content/help/_index.md"
   hugo_run() { hugo --quiet --source "$site" --destination "$1/public" >/dev/null; }
+  hugo_run "$work"
+  hugo_pages=$(find "$work/public" -type f -name '*.html' | wc -l)
+  rm -rf "$work/public"
+  if [ "$hugo_pages" -lt $((4 * large_n)) ]; then
+    echo "hugo rendered $hugo_pages pages, not one per topic" >&2
+    exit 1
+  fi
   site_run() { (cd "$1" && exec "$conv" -q --format site "$input" >/dev/null); }
   interleaved hugo_run site_run
   t_hugo=$t_a
   t_site=$t_b
   ratio=$(awk -v a="$t_hugo" -v b="$t_site" 'BEGIN {printf "%.2f", a / b}')
-  echo "wall time: hugo $t_hugo s, helpforge --format site $t_site s (medians of $runs): hugo takes $ratio times the site's (no target)"
+  echo "wall time: hugo $t_hugo s ($hugo_pages pages), helpforge --format site $t_site s (medians of $runs): hugo takes $ratio times the site's (no target)"
 fi
 
 echo

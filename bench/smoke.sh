@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The benchmark's smoke run for CI: the generator and the converter at small sizes, with no
 # timing. Fails when a generator or a conversion fails, when the same size does not give the
-# same file twice, when a conversion does not write one page per topic and the index, or when
-# an export does not give its files or a JSON document that parses.
+# same file twice, when a conversion does not write one page per topic and the index, when
+# an export does not give its files or a JSON document that parses, or when the writer the
+# directory formats are timed against (bench/write_from_memory) does not write back the same
+# tree with one thread and with two, or tells no time.
 #
 #   bench/smoke.sh BUILD_DIR
 set -euo pipefail
@@ -14,7 +16,8 @@ fi
 build=$(cd "$1" && pwd)
 conv=$build/helpforge
 gen=$build/bench/make_bench_helpfile
-for tool in "$conv" "$gen"; do
+memory_writer=$build/bench/write_from_memory
+for tool in "$conv" "$gen" "$memory_writer"; do
   [ -x "$tool" ] || { echo "smoke: missing $tool" >&2; exit 1; }
 done
 
@@ -62,6 +65,20 @@ for kind in large worst; do
     /usr/bin/python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' \
       "$run/out.json" || { echo "smoke: $kind $size: the JSON export does not parse" >&2; exit 1; }
     echo "smoke: $kind $size: $md Markdown files, $(stat -c %s "$run/out.json") bytes of JSON"
+
+    # The whole run's directory, the pages, the export and the console's files, written back
+    # from memory: a tree with directories in it.
+    for threads in 1 2; do
+      copy=$work/memory-$threads
+      seconds=$("$memory_writer" "$threads" "$run" "$copy") ||
+        { echo "smoke: writing $kind $size from memory with $threads threads failed" >&2; exit 1; }
+      [[ $seconds =~ ^[0-9]+\.[0-9]+$ ]] ||
+        { echo "smoke: writing from memory told '$seconds', not its seconds" >&2; exit 1; }
+      diff -r "$run" "$copy" >/dev/null ||
+        { echo "smoke: $kind $size written from memory with $threads threads differs" >&2; exit 1; }
+      rm -rf "$copy"
+    done
+    echo "smoke: $kind $size: written back from memory with one thread and with two"
   done
 done
 echo "smoke: ok"
