@@ -5,205 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "codepage/codepage.h"
-#include "text/utf8.h"
-
 namespace helpforge::document {
-namespace {
-
-constexpr bool IsSpace(char32_t c) {
-  return c == ' ' || c == '\t' || c == 0xA0;
-}
-
-// The characters of one line of text: the bytes of text pieces only (code and markers are not
-// part of a heading), decoded.
-struct Line {
-  std::vector<char32_t> chars;
-  std::size_t begin = 0;  // byte offsets in the topic's text, the line end included
-  std::size_t end = 0;
-};
-
-class LineReader {
- public:
-  LineReader(const Topic& topic, const CodePage& codePage) : topic_(topic), codePage_(codePage) {}
-
-  bool Next(Line& line) {
-    if (at_ >= topic_.text.size()) return false;
-    line.chars.clear();
-    line.begin = at_;
-    const std::string_view text = topic_.text;
-    const std::vector<Piece>& pieces = topic_.pieces;
-    for (; at_ < text.size(); ++at_) {
-      const auto byte = static_cast<std::uint8_t>(text[at_]);
-      if (byte == '\n') {
-        ++at_;
-        break;
-      }
-      if (byte == '\r') continue;
-      // Pieces come in text order without overlapping: the text piece that may hold this byte
-      // is the first that does not end before it. Markers and code are no characters.
-      while (piece_ < pieces.size() && (pieces[piece_].kind != PieceKind::Text ||
-                                        pieces[piece_].begin + pieces[piece_].length <= at_))
-        ++piece_;
-      if (piece_ == pieces.size() || pieces[piece_].begin > at_) continue;
-      line.chars.push_back(codePage_.CodePoint(byte));
-    }
-    line.end = at_;
-    return true;
-  }
-
- private:
-  const Topic& topic_;
-  const CodePage& codePage_;
-  std::size_t at_ = 0;
-  std::size_t piece_ = 0;  // the first text piece that does not end before `at_`
-};
-
-bool IsUnderline(const Line& line) {
-  bool drawn = false;
-  for (const char32_t c : line.chars) {
-    if (IsSpace(c)) continue;
-    if (!IsHorizontalLine(c)) return false;
-    drawn = true;
-  }
-  return drawn;
-}
-
-}  // namespace
-
-// The characters an underline is drawn with: ASCII, the box-drawing horizontals and the half
-// and full blocks.
-bool IsHorizontalLine(char32_t c) {
-  switch (c) {
-    case '-':
-    case '=':
-    case '_':
-    case 0x2500:  // ─
-    case 0x2501:  // ━
-    case 0x2504:  // ┄
-    case 0x2505:  // ┅
-    case 0x2508:  // ┈
-    case 0x2509:  // ┉
-    case 0x254C:  // ╌
-    case 0x254D:  // ╍
-    case 0x2550:  // ═
-    case 0x2580:  // ▀
-    case 0x2584:  // ▄
-    case 0x2588:  // █
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsFrameCharacter(char32_t c) {
-  return IsSpace(c) || (c >= 0x2500 && c <= 0x25FF);
-}
-
-bool IsLetterOrDigit(char32_t c) {
-  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;   // Latin, but × and ÷
-  if (c >= 0x386 && c <= 0x3FF) return c != 0x387;              // Greek
-  if (c >= 0x400 && c <= 0x52F) return c < 0x482 || c > 0x489;  // Cyrillic, but its signs
-  if (c >= 0x5D0 && c <= 0x5EA) return true;                    // Hebrew
-  if ((c >= 0x620 && c <= 0x64A) || (c >= 0x660 && c <= 0x669)) return true;  // Arabic
-  if (c >= 0x1E00 && c <= 0x1EFF) return true;  // Latin extended additional (Vietnamese)
-  return false;
-}
-
-namespace {
-
-bool HasLetterOrDigit(const Line& line) {
-  return std::any_of(line.chars.begin(), line.chars.end(), IsLetterOrDigit);
-}
-
-// A line's text without the frame around it, inner white space one blank, at most `most`
-// characters; `cut` tells whether there was more.
-std::vector<char32_t> LineText(const Line& line, std::size_t most, bool& cut) {
-  auto first = std::find_if_not(line.chars.begin(), line.chars.end(), IsFrameCharacter);
-  auto last = std::find_if_not(line.chars.rbegin(), line.chars.rend(), IsFrameCharacter).base();
-  std::vector<char32_t> kept;
-  cut = false;
-  for (auto it = first; it != last; ++it) {
-    // Inner white space is one space: columns laid out with TABs mean nothing in a title.
-    if (IsSpace(*it) && IsSpace(*(it - 1))) continue;
-    if (kept.size() == most) {
-      cut = true;
-      break;
-    }
-    kept.push_back(IsSpace(*it) ? U' ' : *it);
-  }
-  return kept;
-}
-
-std::string FirstLineText(const Line& line) {
-  bool cut = false;
-  std::vector<char32_t> kept = LineText(line, FirstLineLength, cut);
-  if (cut) {
-    // On a word boundary where the line has one in its kept part, so that no word is halved.
-    const auto blank = std::find(kept.rbegin(), kept.rend(), U' ');
-    if (blank != kept.rend()) kept.erase(std::prev(blank.base()), kept.end());
-  }
-  std::string text;
-  for (const char32_t c : kept)
-    text::AppendUtf8(text, c);
-  if (cut) text += "\u2026";
-  return text;
-}
-
-}  // namespace
-
-Heading FindHeading(const Topic& topic, const CodePage& codePage) {
-  Heading heading;
-  LineReader lines(topic, codePage);
-  Line line;
-  std::uint32_t number = 0;
-  for (; lines.Next(line); ++number) {
-    if (HasLetterOrDigit(line)) break;
-  }
-  if (line.chars.empty() || !HasLetterOrDigit(line)) return heading;
-  bool cut = false;
-  for (const char32_t c : LineText(line, HeadingLength, cut))
-    text::AppendUtf8(heading.text, c);
-  // A cut at a blank leaves it at the end, where it is no inner white space.
-  if (!heading.text.empty() && heading.text.back() == ' ') heading.text.pop_back();
-  heading.line = number;
-  heading.begin = static_cast<std::uint32_t>(line.begin);
-  heading.end = static_cast<std::uint32_t>(line.end);
-  Line next;
-  bool more = lines.Next(next);
-  if (more && IsUnderline(next)) {
-    heading.underlined = true;
-    heading.end = static_cast<std::uint32_t>(next.end);
-    more = lines.Next(next);
-  }
-  for (; more; more = lines.Next(next)) {
-    if (!HasLetterOrDigit(next)) continue;
-    heading.firstLine = FirstLineText(next);
-    break;
-  }
-  return heading;
-}
-
-namespace {
-
-// No frame character on the heading's line and no lone CR before its end: the blocks' title is
-// then the heading as the plain rule finds it.
-bool PlainHeading(const Topic& topic, const Heading& heading, const CodePage& codePage) {
-  const std::string_view text(topic.text);
-  const std::size_t end = std::min<std::size_t>(std::max(heading.begin, heading.end), text.size());
-  for (std::size_t at = 0; at < end; ++at) {
-    if (text[at] == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n')) return false;
-  }
-  for (std::size_t at = heading.begin; at < text.size() && text[at] != '\r' && text[at] != '\n';
-       ++at) {
-    if (IsFrameCharacter(codePage.CodePoint(static_cast<std::uint8_t>(text[at])))) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 Facts Facts::Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen,
                      TopicReading reading) {
@@ -256,24 +58,15 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
     const Topic& topic = reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
                                                            : topics.ReadTopic(number);
     Block& block = facts.blocks_[b];
-    block.heading = FindHeading(topic, *file.codePage);
-    // A topic is named as its page heads it: by the title its blocks find (inside a frame, the
-    // title alone), where the plain heading rule reads a line of cells or a lone CR otherwise.
-    // Where neither can be, the two agree; the title alone is worked out where no writer
-    // watches the pass for the blocks.
+    // The heading is the title block's: worked out with the blocks where a writer watches the
+    // pass for them, else read no further than the line after the title.
     Structure structure;
-    std::string title;
     if (seen) {
       structure = AnalyseTopic(topic, *file.codePage);
-      for (const document::Block& found : structure.blocks) {
-        if (found.kind != BlockKind::Title) continue;
-        title = found.text;
-        break;
-      }
-    } else if (!PlainHeading(topic, block.heading, *file.codePage)) {
-      title = TitleText(topic, *file.codePage);
+      block.heading = structure.heading;
+    } else {
+      block.heading = ReadHeading(topic, *file.codePage);
     }
-    if (!title.empty()) block.heading.text = std::move(title);
     block.firstLink = facts.links_.size();
     for (const Piece& piece : topic.pieces) {
       if (piece.kind != PieceKind::LinkStart || !file.HasText(piece.value)) continue;

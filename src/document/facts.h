@@ -19,39 +19,6 @@
 
 namespace helpforge::document {
 
-// A topic's heading: the first line of its text (outside code) that holds a letter or a digit,
-// with the white space, box-drawing, block and geometric-shape characters around it removed.
-struct Heading {
-  std::string text;         // UTF-8; empty when no line qualifies
-  std::uint32_t line = 0;   // the line it stands on, counted from 0
-  bool underlined = false;  // the next line is made of spaces and horizontal lines only
-  // The bytes of `Topic::text` that the heading's line and its underline take, line ends
-  // included: a writer that shows the heading apart leaves them out of the body.
-  std::uint32_t begin = 0;
-  std::uint32_t end = 0;
-  // The first line after the heading (and its underline) that holds a letter or a digit, as
-  // the heading is made, cut on a word boundary to `FirstLineLength` characters and "…": what
-  // tells apart topics of one heading where nothing else does. Empty where there is none.
-  std::string firstLine;
-};
-
-// Longest heading kept, in characters: a topic whose first line runs on for a page has no
-// title of that length.
-inline constexpr std::size_t HeadingLength = 120;
-// Longest first line kept, in characters (without the "…" of a cut one): enough to tell two
-// texts apart in a list, short enough that a list stays one line an entry.
-inline constexpr std::size_t FirstLineLength = 60;
-
-Heading FindHeading(const Topic& topic, const CodePage& codePage);
-
-// True for a character that a heading may not begin or end with.
-bool IsFrameCharacter(char32_t c);
-// True for the characters an underline is drawn with: ASCII, the box-drawing horizontals and
-// the half and full blocks.
-bool IsHorizontalLine(char32_t c);
-// True for the letters and digits of the scripts the DOS code pages carry.
-bool IsLetterOrDigit(char32_t c);
-
 // A text as the facts are worked out from it, for a writer that writes each text's own output
 // in the same reading: its topic (the first that has it), its heading and every topic that
 // shares it, ascending.

@@ -593,8 +593,9 @@ class Lookup {
   // A topic's text after its heading as one line of terminal-safe characters.
   std::u32string BodyText(const document::Topic& topic, const document::Heading& heading) const {
     std::string line;
-    for (const char c : document::PlainText(
-             topic, codePage_, {heading.end, static_cast<std::uint32_t>(topic.text.size())})) {
+    for (const char c :
+         document::PlainText(topic, codePage_,
+                             {heading.bytes.end, static_cast<std::uint32_t>(topic.text.size())})) {
       const bool blank = IsBlank(c) || c == '\n';
       if (blank && (line.empty() || line.back() == ' ')) continue;
       line += blank ? ' ' : c;
