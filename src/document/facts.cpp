@@ -8,13 +8,13 @@
 namespace helpforge::document {
 
 Facts Facts::Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen,
-                     TopicReading reading) {
-  return ComputeFor(file, topics, file.topics, seen, reading);
+                     TopicReading reading, TextBlocks blocks) {
+  return ComputeFor(file, topics, file.topics, seen, reading, blocks);
 }
 
 Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
                         std::span<const std::uint16_t> numbers, const TextWatcher& seen,
-                        TopicReading reading) {
+                        TopicReading reading, TextBlocks blocks) {
   std::vector<std::uint16_t> chosen;
   chosen.reserve(numbers.size());
   for (const std::uint16_t number : numbers) {
@@ -23,78 +23,90 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   Facts facts;
-  facts.blockOf_.assign(file.offsets.size(), NoBlock);
-  // The blocks first, from the offsets alone: a watcher is told every topic of a text when it
-  // sees the text.
+  const std::vector<std::uint16_t> firstOf = facts.Number(file, chosen);
+  facts.Read(file, topics, firstOf, Pass{seen, reading, blocks});
+  facts.LinkBack(file.offsets.size());
+  return facts;
+}
+
+// The blocks first, from the offsets alone: a watcher is told every topic of a text when it
+// sees the text. Returns, by block, the topic whose reading gives its facts.
+std::vector<std::uint16_t> Facts::Number(const HelpFile& file,
+                                         std::span<const std::uint16_t> chosen) {
+  blockOf_.assign(file.offsets.size(), NoBlock);
   std::unordered_map<std::int32_t, std::uint32_t> blockAt;
-  std::vector<std::uint16_t> firstOf;  // by block: the topic whose reading gives its facts
+  std::vector<std::uint16_t> firstOf;
   for (const std::uint16_t number : chosen) {
     const auto [found, isNew] =
         blockAt.try_emplace(file.offsets[number], static_cast<std::uint32_t>(firstOf.size()));
-    facts.blockOf_[number] = found->second;
+    blockOf_[number] = found->second;
     if (isNew) firstOf.push_back(number);
   }
-  facts.blocks_.resize(firstOf.size());
+  blocks_.resize(firstOf.size());
   for (const std::uint16_t number : chosen)
-    ++facts.blocks_[facts.blockOf_[number]].topicCount;
+    ++blocks_[blockOf_[number]].topicCount;
   std::size_t start = 0;
-  for (Block& block : facts.blocks_) {
+  for (Block& block : blocks_) {
     block.firstTopic = start;
     start += block.topicCount;
     block.topicCount = 0;
   }
-  facts.blockTopics_.resize(start);
+  blockTopics_.resize(start);
   for (const std::uint16_t number : chosen) {
-    Block& block = facts.blocks_[facts.blockOf_[number]];
-    facts.blockTopics_[block.firstTopic + block.topicCount++] = number;
+    Block& block = blocks_[blockOf_[number]];
+    blockTopics_[block.firstTopic + block.topicCount++] = number;
   }
+  return firstOf;
+}
 
-  // Then each block read once, in topic order. Which block last counted a target: each block
-  // keeps a target once.
+// Then each block read once, in topic order, and analysed at most once: with its blocks where
+// the watcher wants them, else as far as its heading.
+void Facts::Read(const HelpFile& file, TopicSource& topics, std::span<const std::uint16_t> firstOf,
+                 const Pass& pass) {
+  const bool analysed = pass.seen && pass.blocks == TextBlocks::Analysed;
+  // Which block last counted a target: each block keeps a target once.
   std::vector<std::uint32_t> seenBy(file.offsets.size(), NoBlock);
   LanguageGuess language;
+  Structure structure;
   for (std::uint32_t b = 0; b < firstOf.size(); ++b) {
     const std::uint16_t number = firstOf[b];
-    const Topic& topic = reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
-                                                           : topics.ReadTopic(number);
-    Block& block = facts.blocks_[b];
-    // The heading is the title block's: worked out with the blocks where a writer watches the
-    // pass for them, else read no further than the line after the title.
-    Structure structure;
-    if (seen) {
+    const Topic& topic = pass.reading == TopicReading::Outlines ? topics.ReadTopicOutline(number)
+                                                                : topics.ReadTopic(number);
+    Block& block = blocks_[b];
+    if (analysed) {
       structure = AnalyseTopic(topic, *file.codePage);
       block.heading = structure.heading;
     } else {
       block.heading = ReadHeading(topic, *file.codePage);
     }
-    block.firstLink = facts.links_.size();
+    block.firstLink = links_.size();
     for (const Piece& piece : topic.pieces) {
       if (piece.kind != PieceKind::LinkStart || !file.HasText(piece.value)) continue;
       if (seenBy[piece.value] == b) continue;
       seenBy[piece.value] = b;
-      facts.links_.push_back(static_cast<std::uint16_t>(piece.value));
+      links_.push_back(static_cast<std::uint16_t>(piece.value));
     }
-    block.linkCount = facts.links_.size() - block.firstLink;
+    block.linkCount = links_.size() - block.firstLink;
     if (!language.Full()) language.Read(topic, *file.codePage);
-    if (seen) seen(TextSeen{topic, block.heading, structure, facts.SameBlock(number)});
+    if (pass.seen) pass.seen(TextSeen{topic, block.heading, structure, SameBlock(number)});
   }
+  language_ = language.Language();
+}
 
-  facts.language_ = language.Language();
-
-  // The blocks that lead to each target, by counting.
-  facts.backStart_.assign(file.offsets.size() + 1, 0);
-  for (const std::uint16_t target : facts.links_)
-    ++facts.backStart_[target + 1];
-  for (std::size_t t = 1; t < facts.backStart_.size(); ++t)
-    facts.backStart_[t] += facts.backStart_[t - 1];
-  facts.backBlocks_.resize(facts.links_.size());
-  std::vector<std::size_t> fill(facts.backStart_.begin(), facts.backStart_.end() - 1);
-  for (std::uint32_t b = 0; b < facts.blocks_.size(); ++b) {
-    const Block& block = facts.blocks_[b];
+// The blocks that lead to each target, by counting.
+void Facts::LinkBack(std::size_t topics) {
+  backStart_.assign(topics + 1, 0);
+  for (const std::uint16_t target : links_)
+    ++backStart_[target + 1];
+  for (std::size_t t = 1; t < backStart_.size(); ++t)
+    backStart_[t] += backStart_[t - 1];
+  backBlocks_.resize(links_.size());
+  std::vector<std::size_t> fill(backStart_.begin(), backStart_.end() - 1);
+  for (std::uint32_t b = 0; b < blocks_.size(); ++b) {
+    const Block& block = blocks_[b];
     for (std::size_t i = block.firstLink; i < block.firstLink + block.linkCount; ++i)
-      facts.backBlocks_[fill[facts.links_[i]]++] = b;
+      backBlocks_[fill[links_[i]]++] = b;
   }
-  return facts;
 }
 
 const Heading& Facts::HeadingOf(std::uint16_t topic) const {

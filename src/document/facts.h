@@ -33,18 +33,23 @@ using TextWatcher = std::function<void(const TextSeen&)>;
 // Whether the pass reads topic outlines (headings and links need no tokens) or whole topics,
 // for a watcher that shows the tokens.
 enum class TopicReading : std::uint8_t { Outlines, WholeTopics };
+// Whether a watcher of the pass is shown each text's blocks, or only its topic and heading (its
+// `structure` then empty): a text is analysed only as far as the pass needs.
+enum class TextBlocks : std::uint8_t { Analysed, NotNeeded };
 
 class Facts {
  public:
   // Reads every topic with text once (topics that share a block once for all of them), and
   // shows each text to `seen` as soon as its own facts are known.
   static Facts Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen = {},
-                       TopicReading reading = TopicReading::Outlines);
+                       TopicReading reading = TopicReading::Outlines,
+                       TextBlocks blocks = TextBlocks::Analysed);
   // The same for the topics with text among `numbers` alone, in any order: only their blocks
   // are read, and every other topic is unknown here (no heading, no links, linking nowhere).
   static Facts ComputeFor(const HelpFile& file, TopicSource& topics,
                           std::span<const std::uint16_t> numbers, const TextWatcher& seen = {},
-                          TopicReading reading = TopicReading::Outlines);
+                          TopicReading reading = TopicReading::Outlines,
+                          TextBlocks blocks = TextBlocks::Analysed);
 
   bool Known(std::uint16_t topic) const {
     return topic < blockOf_.size() && blockOf_[topic] != NoBlock;
@@ -77,6 +82,16 @@ class Facts {
     std::size_t firstTopic = 0;  // into blockTopics_
     std::size_t topicCount = 0;
   };
+  struct Pass {
+    const TextWatcher& seen;
+    TopicReading reading;
+    TextBlocks blocks;
+  };
+
+  std::vector<std::uint16_t> Number(const HelpFile& file, std::span<const std::uint16_t> chosen);
+  void Read(const HelpFile& file, TopicSource& topics, std::span<const std::uint16_t> firstOf,
+            const Pass& pass);
+  void LinkBack(std::size_t topics);
 
   std::vector<std::uint32_t> blockOf_;  // by topic number
   std::vector<Block> blocks_;

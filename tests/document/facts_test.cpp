@@ -138,6 +138,17 @@ TEST(Facts, NameATopicByTheTitleOfItsBlocks) {
   EXPECT_EQ(facts.HeadingOf(1).text, "Name");
   EXPECT_EQ(facts.HeadingOf(2).text, "Plain heading");
   EXPECT_EQ(watched, (std::vector<std::string>{"Name", "Plain heading"}));
+  // A watcher that wants no blocks is shown none, and the same heading.
+  std::vector<std::string> headings;
+  const Facts unanalysed = Facts::Compute(
+      source.file, source,
+      [&](const TextSeen& text) {
+        EXPECT_TRUE(text.structure.blocks.empty());
+        headings.push_back(text.heading.text);
+      },
+      TopicReading::Outlines, TextBlocks::NotNeeded);
+  EXPECT_EQ(unanalysed.HeadingOf(1).text, "Name");
+  EXPECT_EQ(headings, (std::vector<std::string>{"Name", "Plain heading"}));
 }
 
 // The facts read the heading no further than the line after the title; over random texts it is
