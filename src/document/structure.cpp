@@ -483,21 +483,25 @@ class Analysis {
       ++first;
     while (last > first && IsFrameCharacter(chars_[last - 1]))
       --last;
-    std::u32string kept;
-    bool cut = false;
-    for (std::size_t i = first; i < last; ++i) {
-      if (IsBlank(chars_[i]) && IsBlank(chars_[i - 1])) continue;
-      if (kept.size() == FirstLineLength) {
-        cut = true;
-        break;
-      }
-      kept.push_back(IsBlank(chars_[i]) ? U' ' : chars_[i]);
-    }
-    if (cut && kept.find(U' ') != std::u32string::npos) kept.erase(kept.rfind(U' '));
     std::string text;
-    for (const char32_t c : kept)
-      text::AppendUtf8(text, c);
-    if (cut) text += "\u2026";
+    std::size_t kept = 0;
+    std::size_t blank = std::string::npos;  // where the last blank kept stands in `text`
+    for (std::size_t i = first; i < last; ++i) {
+      const bool isBlank = IsBlank(chars_[i]);
+      if (isBlank && IsBlank(chars_[i - 1])) continue;
+      if (kept++ == FirstLineLength) {
+        if (blank != std::string::npos) text.resize(blank);
+        return text + "\u2026";
+      }
+      if (isBlank) {
+        blank = text.size();
+        text += ' ';
+      } else if (chars_[i] < 0x80) {
+        text += static_cast<char>(chars_[i]);
+      } else {
+        text::AppendUtf8(text, chars_[i]);
+      }
+    }
     return text;
   }
 
