@@ -19,39 +19,6 @@
 
 namespace helpforge::document {
 
-// A topic's heading: the first line of its text (outside code) that holds a letter or a digit,
-// with the white space, box-drawing, block and geometric-shape characters around it removed.
-struct Heading {
-  std::string text;         // UTF-8; empty when no line qualifies
-  std::uint32_t line = 0;   // the line it stands on, counted from 0
-  bool underlined = false;  // the next line is made of spaces and horizontal lines only
-  // The bytes of `Topic::text` that the heading's line and its underline take, line ends
-  // included: a writer that shows the heading apart leaves them out of the body.
-  std::uint32_t begin = 0;
-  std::uint32_t end = 0;
-  // The first line after the heading (and its underline) that holds a letter or a digit, as
-  // the heading is made, cut on a word boundary to `FirstLineLength` characters and "…": what
-  // tells apart topics of one heading where nothing else does. Empty where there is none.
-  std::string firstLine;
-};
-
-// Longest heading kept, in characters: a topic whose first line runs on for a page has no
-// title of that length.
-inline constexpr std::size_t HeadingLength = 120;
-// Longest first line kept, in characters (without the "…" of a cut one): enough to tell two
-// texts apart in a list, short enough that a list stays one line an entry.
-inline constexpr std::size_t FirstLineLength = 60;
-
-Heading FindHeading(const Topic& topic, const CodePage& codePage);
-
-// True for a character that a heading may not begin or end with.
-bool IsFrameCharacter(char32_t c);
-// True for the characters an underline is drawn with: ASCII, the box-drawing horizontals and
-// the half and full blocks.
-bool IsHorizontalLine(char32_t c);
-// True for the letters and digits of the scripts the DOS code pages carry.
-bool IsLetterOrDigit(char32_t c);
-
 // A text as the facts are worked out from it, for a writer that writes each text's own output
 // in the same reading: its topic (the first that has it), its heading and every topic that
 // shares it, ascending.
@@ -66,18 +33,23 @@ using TextWatcher = std::function<void(const TextSeen&)>;
 // Whether the pass reads topic outlines (headings and links need no tokens) or whole topics,
 // for a watcher that shows the tokens.
 enum class TopicReading : std::uint8_t { Outlines, WholeTopics };
+// Whether a watcher of the pass is shown each text's blocks, or only its topic and heading (its
+// `structure` then empty): a text is analysed only as far as the pass needs.
+enum class TextBlocks : std::uint8_t { Analysed, NotNeeded };
 
 class Facts {
  public:
   // Reads every topic with text once (topics that share a block once for all of them), and
   // shows each text to `seen` as soon as its own facts are known.
   static Facts Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen = {},
-                       TopicReading reading = TopicReading::Outlines);
+                       TopicReading reading = TopicReading::Outlines,
+                       TextBlocks blocks = TextBlocks::Analysed);
   // The same for the topics with text among `numbers` alone, in any order: only their blocks
   // are read, and every other topic is unknown here (no heading, no links, linking nowhere).
   static Facts ComputeFor(const HelpFile& file, TopicSource& topics,
                           std::span<const std::uint16_t> numbers, const TextWatcher& seen = {},
-                          TopicReading reading = TopicReading::Outlines);
+                          TopicReading reading = TopicReading::Outlines,
+                          TextBlocks blocks = TextBlocks::Analysed);
 
   bool Known(std::uint16_t topic) const {
     return topic < blockOf_.size() && blockOf_[topic] != NoBlock;
@@ -110,6 +82,16 @@ class Facts {
     std::size_t firstTopic = 0;  // into blockTopics_
     std::size_t topicCount = 0;
   };
+  struct Pass {
+    const TextWatcher& seen;
+    TopicReading reading;
+    TextBlocks blocks;
+  };
+
+  std::vector<std::uint16_t> Number(const HelpFile& file, std::span<const std::uint16_t> chosen);
+  void Read(const HelpFile& file, TopicSource& topics, std::span<const std::uint16_t> firstOf,
+            const Pass& pass);
+  void LinkBack(std::size_t topics);
 
   std::vector<std::uint32_t> blockOf_;  // by topic number
   std::vector<Block> blocks_;

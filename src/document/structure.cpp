@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "codepage/codepage.h"
-#include "document/facts.h"
 #include "text/utf8.h"
 
 namespace helpforge::document {
@@ -71,6 +70,51 @@ class NextByte {
   std::uint32_t found_ = 0;
 };
 
+}  // namespace
+
+// The characters an underline is drawn with: ASCII, the box-drawing horizontals and the half
+// and full blocks.
+bool IsHorizontalLine(char32_t c) {
+  switch (c) {
+    case '-':
+    case '=':
+    case '_':
+    case 0x2500:  // ─
+    case 0x2501:  // ━
+    case 0x2504:  // ┄
+    case 0x2505:  // ┅
+    case 0x2508:  // ┈
+    case 0x2509:  // ┉
+    case 0x254C:  // ╌
+    case 0x254D:  // ╍
+    case 0x2550:  // ═
+    case 0x2580:  // ▀
+    case 0x2584:  // ▄
+    case 0x2588:  // █
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFrameCharacter(char32_t c) {
+  return IsBlank(c) || (c >= 0x2500 && c <= 0x25FF);
+}
+
+bool IsLetterOrDigit(char32_t c) {
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;   // Latin, but × and ÷
+  if (c >= 0x386 && c <= 0x3FF) return c != 0x387;              // Greek
+  if (c >= 0x400 && c <= 0x52F) return c < 0x482 || c > 0x489;  // Cyrillic, but its signs
+  if (c >= 0x5D0 && c <= 0x5EA) return true;                    // Hebrew
+  if ((c >= 0x620 && c <= 0x64A) || (c >= 0x660 && c <= 0x669)) return true;  // Arabic
+  if (c >= 0x1E00 && c <= 0x1EFF) return true;  // Latin extended additional (Vietnamese)
+  return false;
+}
+
+namespace {
+
 enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
 
 // The analysis's working room, kept from one topic to the next on each thread: every page is
@@ -116,21 +160,23 @@ class Analysis {
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
-  // The title's text alone: the rows are read only as far as the title's, which is all its
-  // text depends on.
-  std::string TitleText() {
+  // The heading alone: the rows are read only as far as the first line after the title's,
+  // which is all it depends on.
+  Heading ReadHeading() {
     titleOnly_ = true;
-    ReadRows(true);
+    ReadRows(2);
     const std::size_t t = TitleRow();
-    if (t == rows_.size()) return "";
+    Heading heading = HeadingAt(t);
+    if (t == rows_.size()) return heading;
     Block block;
     const auto [first, last] = Trimmed(rows_[t]);
     Name(block, rows_[t].first, rows_[t].last, !MenuPath(first, last));
-    return std::move(block.text);
+    heading.text = std::move(block.text);
+    return heading;
   }
 
   Structure Run() {
-    ReadRows(false);
+    ReadRows(0);
     // Each row is a line at most once, and starts a block at most once (one more where the
     // title's row is cut in two).
     out_.lines.reserve(rows_.size());
@@ -139,6 +185,8 @@ class Analysis {
     shapes_.reserve(rows_.size());
     for (const Row& row : rows_)
       shapes_.push_back(row.code ? Shape::Blank : ShapeOf(row));
+    // Before the title's row is cut, where its line runs on past the title.
+    out_.heading = HeadingAt(TitleRow());
     Body(Title());
     Breaks();
     Pieces();
@@ -146,8 +194,8 @@ class Analysis {
   }
 
  private:
-  // All rows, or with `toTitle` those up to the first that has a letter.
-  void ReadRows(bool toTitle) {
+  // All rows, or those up to the `letterRows`-th that has a letter.
+  void ReadRows(std::size_t letterRows) {
     const std::string_view text = topic_.text;
     const auto size = static_cast<std::uint32_t>(text.size());
     // Room for every byte, left unset: the loop that reads the characters is the analysis's
@@ -215,7 +263,7 @@ class Analysis {
           ++row.links;
       }
       if (row.next > row.begin) rows_.push_back(row);
-      if (toTitle && HasLetter(row.first, row.last)) break;
+      if (letterRows != 0 && HasLetter(row.first, row.last) && --letterRows == 0) break;
     }
   }
 
@@ -410,6 +458,53 @@ class Analysis {
     return t;
   }
 
+  // The heading's bytes and first line, the title's row being `t` (`rows_.size()` for none);
+  // its text is the title block's.
+  Heading HeadingAt(std::size_t t) const {
+    Heading heading;
+    if (t == rows_.size()) return heading;
+    heading.bytes = {rows_[t].begin, rows_[t].next};
+    std::size_t next = t + 1;
+    if (next < rows_.size() && Underline(rows_[next])) heading.bytes.end = rows_[next++].next;
+    for (; next < rows_.size(); ++next) {
+      if (rows_[next].code || !HasLetter(rows_[next].first, rows_[next].last)) continue;
+      heading.firstLine = FirstLine(rows_[next]);
+      break;
+    }
+    return heading;
+  }
+
+  // A row's text as a title is made, without its frame, cut on a word where it is longer than
+  // `FirstLineLength`, so that no word is halved.
+  std::string FirstLine(const Row& row) const {
+    std::size_t first = row.first;
+    std::size_t last = row.last;
+    while (first < last && IsFrameCharacter(chars_[first]))
+      ++first;
+    while (last > first && IsFrameCharacter(chars_[last - 1]))
+      --last;
+    std::string text;
+    std::size_t kept = 0;
+    std::size_t blank = std::string::npos;  // where the last blank kept stands in `text`
+    for (std::size_t i = first; i < last; ++i) {
+      const bool isBlank = IsBlank(chars_[i]);
+      if (isBlank && IsBlank(chars_[i - 1])) continue;
+      if (kept++ == FirstLineLength) {
+        if (blank != std::string::npos) text.resize(blank);
+        return text + "\u2026";
+      }
+      if (isBlank) {
+        blank = text.size();
+        text += ' ';
+      } else if (chars_[i] < 0x80) {
+        text += static_cast<char>(chars_[i]);
+      } else {
+        text::AppendUtf8(text, chars_[i]);
+      }
+    }
+    return text;
+  }
+
   // A menu command's path (`File│Open`, `Options │ Linker`): bars between words on a line
   // that no frame closes name one command, not cells, so that the commands of a menu are not
   // all titled by the menu.
@@ -450,6 +545,7 @@ class Analysis {
     Before(0, from);
     Block& block = Open(BlockKind::Title, from, to);
     const std::size_t end = Name(block, row.first, row.last, !menu);
+    out_.heading.text = block.text;
     if (from + 1 == to && !inner) {
       // Unframed: the rest of an over-long line starts the body.
       if (HasLetter(end, row.last)) {
@@ -484,7 +580,7 @@ class Analysis {
     return to;
   }
 
-  // The underline of a title, as the facts have it: blanks and horizontal lines only.
+  // The underline of a title: blanks and horizontal lines only.
   bool Underline(const Row& row) const {
     if (row.code) return false;
     bool drawn = false;
@@ -516,7 +612,7 @@ class Analysis {
     }
   }
 
-  bool Heading(std::size_t i) const {
+  bool CanHead(std::size_t i) const {
     const Shape shape = shapes_[i];
     return !rows_[i].code &&
            (shape == Shape::Prose || shape == Shape::Label || shape == Shape::Declaration) &&
@@ -539,13 +635,13 @@ class Analysis {
         continue;
       }
       const Shape shape = shapes_[at];
-      if (at + 2 < n && RuleOf(row, 0x2584) && Heading(at + 1) && RuleOf(rows_[at + 2], 0x2580)) {
+      if (at + 2 < n && RuleOf(row, 0x2584) && CanHead(at + 1) && RuleOf(rows_[at + 2], 0x2580)) {
         Section(at, at + 3, at + 1);
         at += 3;
         last = BlockKind::Section;
         continue;
       }
-      if (at + 1 < n && shape != Shape::Bullet && Heading(at) && SectionRule(rows_[at + 1])) {
+      if (at + 1 < n && shape != Shape::Bullet && CanHead(at) && SectionRule(rows_[at + 1])) {
         Section(at, at + 2, at);
         at += 2;
         last = BlockKind::Section;
@@ -612,7 +708,7 @@ class Analysis {
                (shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration ||
                 shapes_[to] == Shape::Label) &&
                !(LinkLine(to) && LinkLine(to + 1)) &&
-               !(to + 1 < n && Heading(to) && SectionRule(rows_[to + 1])))
+               !(to + 1 < n && CanHead(to) && SectionRule(rows_[to + 1])))
           ++to;
         Block& block = Open(kind, at, to);
         paragraphs_.push_back(out_.blocks.size() - 1);
@@ -777,8 +873,8 @@ const Structure& StructureCache::Of(const Topic& topic, std::uint32_t text,
   return slot.structure;
 }
 
-std::string TitleText(const Topic& topic, const CodePage& codePage) {
-  return Analysis(topic, codePage).TitleText();
+Heading ReadHeading(const Topic& topic, const CodePage& codePage) {
+  return Analysis(topic, codePage).ReadHeading();
 }
 
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range) {

@@ -15,6 +15,21 @@
 
 namespace helpforge::document {
 
+// Longest heading kept, in characters: a topic whose first line runs on for a page has no
+// title of that length.
+inline constexpr std::size_t HeadingLength = 120;
+// Longest first line kept, in characters (without the "…" of a cut one): enough to tell two
+// texts apart in a list, short enough that a list stays one line an entry.
+inline constexpr std::size_t FirstLineLength = 60;
+
+// True for a character that a heading may not begin or end with.
+bool IsFrameCharacter(char32_t c);
+// True for the characters an underline is drawn with: ASCII, the box-drawing horizontals and
+// the half and full blocks.
+bool IsHorizontalLine(char32_t c);
+// True for the letters and digits of the scripts the DOS code pages carry.
+bool IsLetterOrDigit(char32_t c);
+
 // Bytes of `Topic::text`, `end` excluded.
 struct ByteRange {
   std::uint32_t begin = 0;
@@ -87,10 +102,24 @@ struct Block {
   std::uint32_t code = 0;  // Code: into `Topic::code`
 };
 
+// What a topic is called, as its title block names it: the compact facts of a text that outlive
+// the pass that read it (every list of topics names them by these).
+struct Heading {
+  std::string text;  // the title block's text; empty where the text has no title
+  // The first line after the title's line (and its underline) that holds a letter or a digit, as
+  // the title is made, cut on a word boundary to `FirstLineLength` characters and "…": what
+  // tells apart topics of one heading where nothing else does. Empty where there is none.
+  std::string firstLine;
+  // The title's line and its underline, line ends included (an over-long line whole): what a
+  // writer that shows the heading apart leaves out of the text it walks.
+  ByteRange bytes;
+};
+
 struct Structure {
   std::vector<Block> blocks;  // in text order, covering the text
   std::vector<TextLine> lines;
   std::vector<ListItem> items;
+  Heading heading;  // the title block's, with the first line after it
 };
 
 // The blocks of `topic`'s text, characters read through `codePage`. Linear in the text.
@@ -124,9 +153,9 @@ class StructureCache {
   Structure single_;  // one that is not kept
 };
 
-// The text of the title block `AnalyseTopic` finds, or "" where it finds none: for a pass that
-// wants only that, the text read no further than the title.
-std::string TitleText(const Topic& topic, const CodePage& codePage);
+// The heading `AnalyseTopic` finds, for a pass that wants only that: the text read no further
+// than the first line after the title.
+Heading ReadHeading(const Topic& topic, const CodePage& codePage);
 
 // The text pieces' characters within `range` as UTF-8, markers left out, line ends as "\n".
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range);

@@ -228,6 +228,7 @@ class BlockPage {
     return StyledLineByLine(std::string_view(body).substr(start, end - start));
   }
   const std::vector<std::uint16_t>& Links() const { return page_.Links(); }
+  const document::Heading& Heading() const { return structure_.heading; }
 
  private:
   void Render(const document::Block& block, std::string& body) {
@@ -414,7 +415,9 @@ class Lookup {
       best.insert(at, Hit{rank, topic, NameOf(seen.heading, topic), Snippet(bodyText(), query)});
       if (best.size() > SearchShown) best.pop_back();
     };
-    document::Facts::Compute(file_, topics_, watch);
+    // The texts' words are read, not their blocks.
+    document::Facts::Compute(file_, topics_, watch, document::TopicReading::Outlines,
+                             document::TextBlocks::NotNeeded);
     const std::string shown = text::Quoted(words);
     if (best.empty()) return Failed("no topic matches " + shown, "", {});
     if (pick) {
@@ -457,18 +460,14 @@ class Lookup {
 
  private:
   Answer Page(std::uint16_t number) {
-    // The facts read the topic, as an outline (code is shown as its exact text), and nothing
-    // after it: it is still the source's when it is walked.
-    const document::Topic* topic = nullptr;
-    const std::uint16_t shown[] = {number};
-    const document::Facts facts = document::Facts::ComputeFor(
-        file_, topics_, shown, [&](const document::TextSeen& read) { topic = &read.topic; });
-    BlockPage page(file_, *topic, codePage_, screen_);
+    // The topic is read as an outline (code is shown as its exact text) and analysed once: its
+    // heading is the analysis's. It is still the source's when it is walked.
+    BlockPage page(file_, topics_.ReadTopicOutline(number), codePage_, screen_);
     const std::string body = page.Body();
-    // `topic` is gone from here on: the headings of the links read their own topics.
+    const std::string title = NameOf(page.Heading(), number);
+    // The topic is gone from here on: the headings of the links read their own topics.
     const document::Facts linked = document::Facts::ComputeFor(file_, topics_, page.Links());
     Answer answer;
-    const std::string title = NameOf(facts, number);
     if (screen_.colour) answer.text += HeadingStyle.on;
     answer.text += title;
     if (screen_.colour) answer.text += HeadingStyle.off;
@@ -593,8 +592,9 @@ class Lookup {
   // A topic's text after its heading as one line of terminal-safe characters.
   std::u32string BodyText(const document::Topic& topic, const document::Heading& heading) const {
     std::string line;
-    for (const char c : document::PlainText(
-             topic, codePage_, {heading.end, static_cast<std::uint32_t>(topic.text.size())})) {
+    for (const char c :
+         document::PlainText(topic, codePage_,
+                             {heading.bytes.end, static_cast<std::uint32_t>(topic.text.size())})) {
       const bool blank = IsBlank(c) || c == '\n';
       if (blank && (line.empty() || line.back() == ' ')) continue;
       line += blank ? ' ' : c;

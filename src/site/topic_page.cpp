@@ -231,17 +231,9 @@ class FlowBody {
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_) {}
 
-  // The title's text (UTF-8), or nothing where the text has no title.
-  std::string Title() const {
-    for (const Block& block : structure_.blocks) {
-      if (block.kind == BlockKind::Title) return block.text;
-    }
-    return "";
-  }
-
   // `nameHtml` heads a page whose text has no title.
   void Write(const std::string& nameHtml) {
-    if (Title().empty()) events_.Add({"<h1>", nameHtml, "</h1>\n"});
+    if (structure_.heading.text.empty()) events_.Add({"<h1>", nameHtml, "</h1>\n"});
     for (const Block& block : structure_.blocks)
       WriteBlock(block);
   }
@@ -450,18 +442,15 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
 
 std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
                            document::StructureCache& structures, std::string* searchText) {
+  // Named as every list names it: by the heading of the model, else by its tag or number.
   std::string name = TopicName(site, topic.number);
+  const std::string nameHtml = markup::HtmlText(name);
+  WritePageStart(out, site, nameHtml);
   if (site.layout == Layout::Screen) {
-    const std::string nameHtml = markup::HtmlText(name);
-    WritePageStart(out, site, nameHtml);
     WriteScreenBody(out, site, topic, searchText, nameHtml);
   } else {
     FlowBody body(out, site, topic,
                   structures.Of(topic, site.facts.TextOf(topic.number), site.codePage), searchText);
-    const std::string title = body.Title();
-    if (!title.empty()) name = title;
-    const std::string nameHtml = markup::HtmlText(name);
-    WritePageStart(out, site, nameHtml);
     body.Write(nameHtml);
   }
   WriteLinkedFrom(out, site, topic.number);

@@ -84,8 +84,8 @@ LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target) {
 void WalkTopic(const HelpFile& file, const Topic& topic, const Heading& heading,
                TopicVisitor& visitor) {
   Balancer balancer(file, visitor);
-  const std::uint32_t cutBegin = heading.begin;
-  const std::uint32_t cutEnd = std::max(heading.begin, heading.end);
+  const std::uint32_t cutBegin = heading.bytes.begin;
+  const std::uint32_t cutEnd = std::max(heading.bytes.begin, heading.bytes.end);
   for (const Piece& piece : topic.pieces) {
     switch (piece.kind) {
       case PieceKind::Text: {

@@ -17,53 +17,74 @@ TEST(Heading, FirstLineWithALetterOrDigitWithoutItsFrame) {
   struct Row {
     std::string text;
     std::string heading;
-    std::uint32_t line;
-    bool underlined;
+    std::string bytes;  // the heading's line and its underline
+    std::string firstLine;
   };
+  const std::string contents =
+      " \xC9\xCD\xCD\xCD\xCD\xCD\xDD  CONTENTS OF THIS HELP   \xDE\xCD\xCD\xCD\xCD\xBB\r\n";
   const std::vector<Row> rows = {
-      {"", "", 0, false},
-      {" Ln (Funktion)\r\n \xDF\xDF\xDF\xDF\xDF\xDF\r\nBody", "Ln (Funktion)", 0, true},
-      {" \xDDObject hierarchy diagram\r\n", "Object hierarchy diagram", 0, false},
-      {" \xC9\xCD\xCD\xCD\xCD\xCD\xDD  CONTENTS OF THIS HELP   \xDE\xCD\xCD\xCD\xCD\xBB\r\n",
-       "CONTENTS OF THIS HELP", 0, false},
+      {"", "", "", ""},
+      {" Ln (Funktion)\r\n \xDF\xDF\xDF\xDF\xDF\xDF\r\nBody", "Ln (Funktion)",
+       " Ln (Funktion)\r\n \xDF\xDF\xDF\xDF\xDF\xDF\r\n", "Body"},
+      {" \xDDObject hierarchy diagram\r\n", "Object hierarchy diagram",
+       " \xDDObject hierarchy diagram\r\n", ""},
+      {contents, "CONTENTS OF THIS HELP", contents, ""},
       // Lines without a letter or digit are passed over; an underline needs a line drawn.
-      {"\r\n  \xC4\xC4\xC4\r\n  Writeln\r\n  ===  ---\r\n", "Writeln", 2, true},
-      {"Title\r\n   \r\n", "Title", 0, false},
-      {"Title\r\n--x\r\n", "Title", 0, false},
+      {"\r\n  \xC4\xC4\xC4\r\n  Writeln\r\n  ===  ---\r\n", "Writeln",
+       "  Writeln\r\n  ===  ---\r\n", ""},
+      {"Title\r\n   \r\n", "Title", "Title\r\n", ""},
+      {"Title\r\n--x\r\n", "Title", "Title\r\n", "--x"},
       // Markers are not part of it; the text of a link is.
-      {"\x14\x02See\x02\x14 also\t\tthis\r\n", "See also this", 0, false},
+      {"\x14\x02See\x02\x14 also\t\tthis\r\n", "See also this",
+       "\x14\x02See\x02\x14 also\t\tthis\r\n", ""},
       // Code is not a heading.
-      {"\x05program X;\x05\r\nAbout X", "About X", 1, false},
-      {"\xDB\xDB\r\n", "", 0, false},
+      {"\x05program X;\x05\r\nAbout X", "About X", "About X", ""},
+      {"\xDB\xDB\r\n", "", "", ""},
       // Accented letters count, and come out as UTF-8.
       {"\x9A"
-       "bersicht",
+       "bersicht\r\n\xB3 Erste  Zeile \xB3",
        "\xC3\x9C"
        "bersicht",
-       0, false},
+       "\x9A"
+       "bersicht\r\n",
+       "Erste Zeile"},
+      // A lone CR ends a line, as it does for the blocks.
+      {"Title\rNext line\r\n", "Title", "Title\r", "Next line"},
   };
   for (const Row& row : rows) {
     const Topic topic = Parse(row.text);
-    const Heading heading = FindHeading(topic, CodePage::Cp437());
+    const Heading heading = ReadHeading(topic, CodePage::Cp437());
     EXPECT_EQ(heading.text, row.heading) << row.text;
-    EXPECT_EQ(heading.line, row.line) << row.text;
-    EXPECT_EQ(heading.underlined, row.underlined) << row.text;
+    EXPECT_EQ(std::string(topic.text)
+                  .substr(heading.bytes.begin, heading.bytes.end - heading.bytes.begin),
+              row.bytes)
+        << row.text;
+    EXPECT_EQ(heading.firstLine, row.firstLine) << row.text;
   }
 }
 
 TEST(Heading, TheBytesOfTheLineAndItsUnderline) {
   const std::string text = "Intro\r\nName\r\n====\r\nBody";
   const Topic topic = Parse(text);
-  const Heading heading = FindHeading(topic, CodePage::Cp437());
+  const Heading heading = ReadHeading(topic, CodePage::Cp437());
   EXPECT_EQ(heading.text, "Intro");
-  EXPECT_EQ(text.substr(heading.begin, heading.end - heading.begin), "Intro\r\n");
+  EXPECT_EQ(text.substr(heading.bytes.begin, heading.bytes.end - heading.bytes.begin), "Intro\r\n");
+  EXPECT_EQ(heading.firstLine, "Name");
   const Topic underlined = Parse("\r\nName\r\n====\r\nBody");
-  const Heading second = FindHeading(underlined, CodePage::Cp437());
-  EXPECT_EQ(std::string(underlined.text).substr(second.begin, second.end - second.begin),
+  const Heading second = ReadHeading(underlined, CodePage::Cp437());
+  EXPECT_EQ(std::string(underlined.text)
+                .substr(second.bytes.begin, second.bytes.end - second.bytes.begin),
             "Name\r\n====\r\n");
-  // A first line as long as a page is cut.
-  EXPECT_EQ(FindHeading(Parse(std::string(500, 'x')), CodePage::Cp437()).text.size(),
-            HeadingLength);
+  EXPECT_EQ(second.firstLine, "Body");
+  // A first line as long as a page is cut; the rest of its line is no first line.
+  const Heading cut = ReadHeading(Parse(std::string(500, 'x') + "\r\nNext"), CodePage::Cp437());
+  EXPECT_EQ(cut.text.size(), HeadingLength);
+  EXPECT_EQ(cut.bytes.end, 502U);
+  EXPECT_EQ(cut.firstLine, "Next");
+  // A long first line is cut on a word.
+  const Heading words = ReadHeading(
+      Parse("Name\r\n" + std::string(50, 'a') + " " + std::string(20, 'b')), CodePage::Cp437());
+  EXPECT_EQ(words.firstLine, std::string(50, 'a') + "\xE2\x80\xA6");
 }
 
 TEST(Facts, LinksBothWaysKeptPerBlock) {
@@ -117,11 +138,22 @@ TEST(Facts, NameATopicByTheTitleOfItsBlocks) {
   EXPECT_EQ(facts.HeadingOf(1).text, "Name");
   EXPECT_EQ(facts.HeadingOf(2).text, "Plain heading");
   EXPECT_EQ(watched, (std::vector<std::string>{"Name", "Plain heading"}));
+  // A watcher that wants no blocks is shown none, and the same heading.
+  std::vector<std::string> headings;
+  const Facts unanalysed = Facts::Compute(
+      source.file, source,
+      [&](const TextSeen& text) {
+        EXPECT_TRUE(text.structure.blocks.empty());
+        headings.push_back(text.heading.text);
+      },
+      TopicReading::Outlines, TextBlocks::NotNeeded);
+  EXPECT_EQ(unanalysed.HeadingOf(1).text, "Name");
+  EXPECT_EQ(headings, (std::vector<std::string>{"Name", "Plain heading"}));
 }
 
-// The facts take the blocks' title without working the blocks out where the heading's line
-// holds no frame character and no lone CR comes first: over random texts the two agree.
-TEST(Facts, TheHeadingIsTheTitleOfTheBlocksOverRandomTexts) {
+// The facts read the heading no further than the line after the title; over random texts it is
+// the one the whole analysis finds.
+TEST(Facts, TheHeadingIsTheOneOfTheBlocksOverRandomTexts) {
   std::mt19937 random(11);
   const std::string signs = "ab Zx:=\r\n\r\n\r\n\xB3\xBA\xC4\xCD\xDA\xBF\xDC\xDF\xFE\x02\x14";
   for (int round = 0; round < 300; ++round) {
@@ -138,8 +170,12 @@ TEST(Facts, TheHeadingIsTheTitleOfTheBlocksOverRandomTexts) {
     for (const Block& block : structure.blocks) {
       if (block.kind == BlockKind::Title) title = block.text;
     }
-    if (title.empty()) title = FindHeading(Parse(text), CodePage::Cp437()).text;
-    EXPECT_EQ(facts.HeadingOf(1).text, title) << testing::PrintToString(text);
+    const Heading& heading = facts.HeadingOf(1);
+    EXPECT_EQ(heading.text, title) << testing::PrintToString(text);
+    EXPECT_EQ(structure.heading.text, title) << testing::PrintToString(text);
+    EXPECT_EQ(heading.firstLine, structure.heading.firstLine) << testing::PrintToString(text);
+    EXPECT_EQ(heading.bytes.begin, structure.heading.bytes.begin) << testing::PrintToString(text);
+    EXPECT_EQ(heading.bytes.end, structure.heading.bytes.end) << testing::PrintToString(text);
   }
 }
 

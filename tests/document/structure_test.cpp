@@ -38,7 +38,12 @@ Analysed Analyse(const std::string& text, std::vector<std::uint16_t> links = {})
     title = block.text;
     break;
   }
-  EXPECT_EQ(TitleText(analysed.topic, CodePage::Cp437()), title) << text;
+  const Heading heading = ReadHeading(analysed.topic, CodePage::Cp437());
+  EXPECT_EQ(heading.text, title) << text;
+  EXPECT_EQ(analysed.structure.heading.text, title) << text;
+  EXPECT_EQ(heading.firstLine, analysed.structure.heading.firstLine) << text;
+  EXPECT_EQ(heading.bytes.begin, analysed.structure.heading.bytes.begin) << text;
+  EXPECT_EQ(heading.bytes.end, analysed.structure.heading.bytes.end) << text;
   return analysed;
 }
 
@@ -216,32 +221,24 @@ TEST(Structure, TheBytesAWriterNeeds) {
             "\xFE");
 }
 
-// The title is the heading the facts find, but for the first cell of a row of cells, which
-// the facts take with the cells after it; a menu path is no row of cells.
-TEST(Structure, TheTitleIsTheHeadingOfTheFacts) {
-  const std::vector<std::string> texts = {
-      "\r\n  Writeln\r\n  ===\r\n",
-      " \xC9\xCD\xDD  CONTENTS   OF \xDE\xCD\xBB\r\n\xC8\xCD\xBC\r\n",
-      "\x05program X;\x05\r\nAbout X",
-      std::string(130, 'x'),
-      std::string(119, 'x') + " y",
-      "\xDB\xDB\r\n",
+// The heading is the title: a menu path whole, the first cell of a row of cells alone.
+TEST(Structure, TheHeadingIsTheTitle) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"\r\n  Writeln\r\n  ===\r\n", "Writeln"},
+      {" \xC9\xCD\xDD  CONTENTS   OF \xDE\xCD\xBB\r\n\xC8\xCD\xBC\r\n", "CONTENTS OF"},
+      {"\x05program X;\x05\r\nAbout X", "About X"},
+      {std::string(130, 'x'), std::string(120, 'x')},
+      {std::string(119, 'x') + " y", std::string(119, 'x')},
+      {"\xDB\xDB\r\n", ""},
       // A menu command's path is one title, bars and all.
-      "File\xB3Open\r\nOpens a file.\r\n",
-      "Options \xB3 Linker \xB3 Map\r\n",
+      {"File\xB3Open\r\nOpens a file.\r\n", "File\xE2\x94\x82Open"},
+      {"Options \xB3 Linker \xB3 Map\r\n", "Options \xE2\x94\x82 Linker \xE2\x94\x82 Map"},
+      {"\xB3 Name  \xBA 0 \xB3\r\n", "Name"},
   };
-  for (const std::string& text : texts) {
+  for (const auto& [text, title] : texts) {
     const Analysed analysed = Analyse(text);
-    const Heading heading = FindHeading(analysed.topic, CodePage::Cp437());
-    std::string title;
-    for (const Block& block : analysed.structure.blocks) {
-      if (block.kind == BlockKind::Title) title = block.text;
-    }
-    EXPECT_EQ(title, heading.text) << text;
+    EXPECT_EQ(analysed.structure.heading.text, title) << text;
   }
-  const Analysed cells = Analyse("\xB3 Name  \xBA 0 \xB3\r\n");
-  EXPECT_EQ(FindHeading(cells.topic, CodePage::Cp437()).text, "Name \xE2\x95\x91 0");
-  EXPECT_EQ(cells.structure.blocks.front().text, "Name");
 }
 
 // Over random texts the blocks follow each other from the first byte to the last, and their

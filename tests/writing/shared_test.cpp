@@ -78,7 +78,7 @@ TEST(WalkTopic, BalancesWhatTheFileLeavesUnbalanced) {
   source.Finish();
   for (const Row& row : rows) {
     Topic topic = Parse(row.text, row.targets);
-    const Heading heading = FindHeading(topic, CodePage::Cp437());
+    const Heading heading = ReadHeading(topic, CodePage::Cp437());
     Recorder recorder(topic);
     WalkTopic(source.file, topic, heading, recorder);
     EXPECT_EQ(recorder.out, row.events) << row.name;
@@ -90,7 +90,7 @@ TEST(WalkTopic, LeavesOutTheHeadingAndItsUnderlineOnly) {
   source.Finish();
   const Topic topic = Parse("\r\n\x02Name\x02\r\n====\r\nBody", {0});
   Recorder recorder(topic);
-  WalkTopic(source.file, topic, FindHeading(topic, CodePage::Cp437()), recorder);
+  WalkTopic(source.file, topic, ReadHeading(topic, CodePage::Cp437()), recorder);
   EXPECT_EQ(recorder.out, "\r\nBody");
   Recorder whole(topic);
   WalkTopic(source.file, topic, Heading{}, whole);
