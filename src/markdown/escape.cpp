@@ -241,7 +241,7 @@ bool IsBlank(char32_t c) {
 }
 
 std::string FileOf(LinkKind kind, std::uint16_t target) {
-  return kind == LinkKind::Page ? HexWord(target) + ".md" : "index.md";
+  return kind == LinkKind::Page ? TopicFileName(target, TopicExtension) : "index.md";
 }
 
 void AppendRunning(std::string& out, const Line& line, bool headingLine) {

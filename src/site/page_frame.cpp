@@ -159,7 +159,7 @@ bool IndexedTopic(const document::Facts& facts, std::uint16_t topic) {
 }
 
 std::string PageName(std::uint16_t topic) {
-  return HexWord(topic) + ".html";
+  return TopicFileName(topic, PageExtension);
 }
 
 void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml) {
