@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codepage/codepage.h"
+#include "document/help_text.h"
 #include "document/structure.h"
 #include "json/escape.h"
 #include "support/text.h"
@@ -145,29 +146,24 @@ class Writer {
     out_ += '"';
     if (out_.size() >= HoldLimit) Pass();
   }
-  // The text pieces' characters as one string, markers left out and every line end (CR LF, LF
-  // or a lone CR) one "\n": the plain text, escaped as it is decoded.
+  // The topic's plain text (`document::PlainText`), escaped as it is decoded.
   void Plain(const document::Topic& topic) {
-    const std::string_view text = topic.text;
     out_ += '"';
-    for (const document::Piece& piece : topic.pieces) {
-      if (piece.kind != document::PieceKind::Text) continue;
-      const std::string_view bytes = text.substr(piece.begin, piece.length);
-      std::size_t run = 0;
-      for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const auto byte = static_cast<std::uint8_t>(bytes[at]);
-        if (itself_[byte]) continue;
-        out_.append(bytes, run, at - run);
-        run = at + 1;
-        if (byte != '\r') {
-          out_.append(quoted_[byte]);
-        } else if (at + 1 >= bytes.size() || bytes[at + 1] != '\n') {
-          out_.append("\\n");
-        }
-      }
-      out_.append(bytes, run);
-      if (out_.size() >= HoldLimit) Pass();
-    }
+    document::ForEachPlainRun(
+        topic, 0, static_cast<std::uint32_t>(topic.text.size()),
+        [&](std::string_view bytes) {
+          std::size_t run = 0;
+          for (std::size_t at = 0; at < bytes.size(); ++at) {
+            const auto byte = static_cast<std::uint8_t>(bytes[at]);
+            if (itself_[byte]) continue;
+            out_.append(bytes, run, at - run);
+            out_.append(quoted_[byte]);
+            run = at + 1;
+          }
+          out_.append(bytes, run);
+          if (out_.size() >= HoldLimit) Pass();
+        },
+        [&] { out_.append("\\n"); });
     out_ += '"';
   }
   void Number(std::uint32_t value) { Raw(std::to_string(value)); }

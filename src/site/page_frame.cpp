@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/help_text.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
 #include "text/utf8.h"
@@ -26,7 +27,7 @@ SiteText::SiteText(const CodePage& codePage) {
     if (b < codeHtml_.size()) fill(codeHtml_[b], markup::HtmlText(utf8));
     const bool itself = utf8.size() == 1 && utf8[0] == static_cast<char>(b);
     htmlKind_[b] = !nothing && itself && html_[b].length == 1 ? Kind::Itself : Kind::Other;
-    codeKind_[b] = b < codeHtml_.size() || c == '\r' ? Kind::Nothing : htmlKind_[b];
+    codeKind_[b] = b < codeHtml_.size() ? Kind::Nothing : htmlKind_[b];
     if (nothing) {
       searchKind_[b] = Kind::Nothing;
     } else if (c == ' ' || c == '\t' || c == '\n' || document::IsFrameCharacter(c)) {
@@ -51,22 +52,25 @@ void SiteText::AppendHtml(std::string& out, std::string_view bytes) const {
 
 void SiteText::AppendCodeHtml(std::string& out, std::string_view bytes, char following) const {
   // One pass, as in `AppendHtml`: code is a good part of many pages.
-  std::size_t run = 0;  // where the bytes that stand for themselves began
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    const Kind kind = codeKind_[byte];
-    if (kind == Kind::Itself) continue;
-    out.append(bytes.substr(run, i - run));
-    run = i + 1;
-    if (kind == Kind::Other) {
-      out.append(Html(byte));
-    } else if (byte < codeHtml_.size()) {
-      out.append(codeHtml_[byte].chars.data(), codeHtml_[byte].length);
-    } else if ((i + 1 < bytes.size() ? bytes[i + 1] : following) != '\n') {
-      out.push_back('\n');  // a lone CR; one before LF gives nothing
-    }
-  }
-  out.append(bytes.substr(run));
+  document::ForEachLineRun(
+      bytes, following,
+      [&](std::string_view text) {
+        std::size_t run = 0;  // where the bytes that stand for themselves began
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          const auto byte = static_cast<std::uint8_t>(text[i]);
+          const Kind kind = codeKind_[byte];
+          if (kind == Kind::Itself) continue;
+          out.append(text.substr(run, i - run));
+          run = i + 1;
+          if (kind == Kind::Other) {
+            out.append(Html(byte));
+          } else {
+            out.append(codeHtml_[byte].chars.data(), codeHtml_[byte].length);
+          }
+        }
+        out.append(text.substr(run));
+      },
+      [&] { out.push_back('\n'); });
 }
 
 std::string SiteText::Html(std::string_view bytes) const {
