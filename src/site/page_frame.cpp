@@ -19,7 +19,7 @@ SiteText::SiteText(const CodePage& codePage) {
     const char32_t c = codePage.CodePoint(byte);
     const std::string_view utf8 = codePage.Utf8(byte);
     // Byte 0 and the end mark stand for nothing in the text; the walk leaves them out anyway.
-    const bool nothing = b == 0 || b == 1 || c == '\r';
+    const bool nothing = b == 0 || b == document::EndMarkByte || c == '\r';
     if (!nothing) {
       fill(html_[b], markup::HtmlText(utf8));
       fill(plain_[b], utf8);
