@@ -476,38 +476,12 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Text
   out.Raw("}");
 }
 
-// The index entries of each topic, in file order: every entry names one topic, so the lists
-// together are as long as the index (a counting sort, no list per topic).
-class EntriesByTopic {
- public:
-  EntriesByTopic(const document::Index& index, std::size_t topics) : start_(topics + 2, 0) {
-    for (const document::IndexEntry& entry : index.entries)
-      if (entry.topic < topics) ++start_[entry.topic + 2];
-    for (std::size_t t = 2; t < start_.size(); ++t)
-      start_[t] += start_[t - 1];
-    entries_.resize(start_.back());
-    for (std::size_t e = 0; e < index.entries.size(); ++e) {
-      const std::uint16_t topic = index.entries[e].topic;
-      if (topic < topics) entries_[start_[topic + 1]++] = e;
-    }
-  }
-  std::span<const std::size_t> Of(std::uint16_t topic) const {
-    if (topic + 1u >= start_.size()) return {};
-    return std::span<const std::size_t>(entries_).subspan(start_[topic],
-                                                          start_[topic + 1] - start_[topic]);
-  }
-
- private:
-  std::vector<std::size_t> start_;
-  std::vector<std::size_t> entries_;
-};
-
 // Who links to each topic, as the texts whose links lead there: a text that many topics share
 // is named once, so the list costs what the links cost, not topics times links. The texts are
 // numbered as the facts number them: both count them in the order of the one reading.
 void WriteTopics(Writer& out, const document::HelpFile& file, const document::Facts& facts,
                  const std::vector<bool>& cut) {
-  const EntriesByTopic keywords(file.index, file.ContextCount());
+  const writing::KeywordsByTopic keywords(file.index, file.ContextCount());
   out.Next();
   out.Key("topics");
   out.Open("[");

@@ -354,11 +354,9 @@ class Lookup {
     const Query query = Typed(words);
     std::vector<Folding> keywords;
     keywords.reserve(file_.index.entries.size());
-    std::vector<std::vector<std::size_t>> keywordsOf(file_.ContextCount());
-    for (const document::IndexEntry& entry : file_.index.entries) {
-      if (entry.topic < keywordsOf.size()) keywordsOf[entry.topic].push_back(keywords.size());
+    for (const document::IndexEntry& entry : file_.index.entries)
       keywords.emplace_back(KeywordCharacters(codePage_, entry.keyword));
-    }
+    const writing::KeywordsByTopic keywordsOf(file_.index, file_.ContextCount());
     struct Hit {
       Rank rank;
       std::uint16_t topic;
@@ -370,7 +368,7 @@ class Lookup {
     const auto watch = [&](const document::TextSeen& seen) {
       Named named;
       for (const std::uint16_t topic : seen.topics) {
-        for (const std::size_t keyword : keywordsOf[topic])
+        for (const std::size_t keyword : keywordsOf.Of(topic))
           named.keywords.push_back(&keywords[keyword]);
       }
       const Folding heading(text::DecodeUtf8(seen.heading.text));
