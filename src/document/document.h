@@ -106,6 +106,9 @@ struct HelpFile {
 // A link that the topic's targets do not cover (more link markers than targets).
 inline constexpr std::uint32_t BeyondTargets = 0x10000;
 
+// Byte 1, the end-of-text mark: it stays in `Topic::text` where the file has it, as its piece.
+inline constexpr std::uint8_t EndMarkByte = 1;
+
 enum class PieceKind : std::uint8_t {
   Text,       // bytes as stored: `begin`, `length` into `Topic::text`
   LinkStart,  // `value`: the target topic, or `BeyondTargets`

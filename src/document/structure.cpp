@@ -7,14 +7,12 @@
 #include <unordered_set>
 
 #include "codepage/codepage.h"
+#include "document/help_text.h"
 #include "text/utf8.h"
 
 namespace helpforge::document {
 namespace {
 
-constexpr bool IsBlank(char32_t c) {
-  return c == ' ' || c == '\t' || c == 0xA0;
-}
 // Box drawing and block elements, the signs that draw frames and rules.
 constexpr bool IsDrawing(char32_t c) {
   return c >= 0x2500 && c <= 0x259F;
@@ -879,21 +877,9 @@ Heading ReadHeading(const Topic& topic, const CodePage& codePage) {
 
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range) {
   std::string out;
-  for (const Piece& piece : topic.pieces) {
-    if (piece.kind != PieceKind::Text) continue;
-    const std::uint32_t begin = std::max(piece.begin, range.begin);
-    const std::uint32_t end = std::min(piece.begin + piece.length, range.end);
-    for (std::uint32_t at = begin; at < end; ++at) {
-      const auto byte = static_cast<std::uint8_t>(topic.text[at]);
-      if (byte == '\r') {
-        if (at + 1 >= end || topic.text[at + 1] != '\n') out += '\n';
-      } else if (byte == '\n') {
-        out += '\n';
-      } else {
-        text::AppendUtf8(out, codePage.CodePoint(byte));
-      }
-    }
-  }
+  ForEachPlainRun(
+      topic, range.begin, range.end, [&](std::string_view run) { codePage.AppendUtf8(out, run); },
+      [&] { out += '\n'; });
   return out;
 }
 

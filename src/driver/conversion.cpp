@@ -200,9 +200,8 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
     out->Abort();
     if (staged != nullptr) throw RunStop(stop.Code(), out->Shown(stop.Where()), stop.SystemError());
     const std::string firstFile =
-        target + (file.topics.empty()
-                      ? std::string(format.entryFile)
-                      : HexWord(file.topics.front()) + std::string(format.topicExtension));
+        target + (file.topics.empty() ? std::string(format.entryFile)
+                                      : TopicFileName(file.topics.front(), format.topicExtension));
     attempt.Explain(stop, firstFile);
     throw;
   }

@@ -4,10 +4,10 @@
 
 #include "fileio/textdevice.h"
 #include "html/classic.h"
+#include "html/classic_text.h"
 #include "json/json.h"
 #include "markdown/markdown.h"
 #include "site/site.h"
-#include "support/text.h"
 
 namespace helpforge {
 namespace {
@@ -39,21 +39,18 @@ class ClassicWriter final : public writing::Writer {
 };
 
 constexpr std::array<Format, 4> Table = {{
-    {"classic", Format::Shape::Directory, "", "index.html", ".html", TopicOrder::Pages,
-     Reading::Outlines, true, false, true,
-     [](std::string_view name, bool directory) {
-       return !directory && (name == "index.html" || IsHexWordName(name, ".html"));
-     },
+    {"classic", Format::Shape::Directory, "", "index.html", html::classic_text::PageExtension,
+     TopicOrder::Pages, Reading::Outlines, true, false, true, html::WritesEntry,
      [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
        return std::make_unique<ClassicWriter>(setup);
      }},
-    {"site", Format::Shape::Directory, "-site", "index.html", ".html", TopicOrder::FactsFirst,
-     Reading::Outlines, true, false, false, site::WritesEntry,
+    {"site", Format::Shape::Directory, "-site", "index.html", site::PageExtension,
+     TopicOrder::FactsFirst, Reading::Outlines, true, false, false, site::WritesEntry,
      [](const WriterSetup& setup) {
        return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf);
      }},
-    {"markdown", Format::Shape::Directory, "-md", "index.md", ".md", TopicOrder::OnePass,
-     Reading::Outlines, true, false, false, markdown::WritesEntry,
+    {"markdown", Format::Shape::Directory, "-md", "index.md", markdown::TopicExtension,
+     TopicOrder::OnePass, Reading::Outlines, true, false, false, markdown::WritesEntry,
      [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
     // The tokens are part of the document: its pass reads whole topics.
     {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,

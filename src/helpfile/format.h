@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "document/document.h"
+
 namespace helpforge {
 
 // The stamp is free text before this byte, at most `LongestStamp` bytes of it.
@@ -29,7 +31,7 @@ inline constexpr std::size_t BlockHeadSize = 3;
 
 // The control bytes of decoded topic text.
 inline constexpr std::uint8_t NulByte = 0;
-inline constexpr std::uint8_t EndMarkByte = 1;
+using document::EndMarkByte;  // the document keeps it in the text, as the writers see it
 inline constexpr std::uint8_t LinkMarker = 2;
 inline constexpr std::uint8_t CodeMarker = 5;
 inline constexpr std::uint8_t ItalicMarker = 20;

@@ -27,7 +27,7 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
   const std::uint16_t count = file.ContextCount();
   for (const std::uint16_t topic : file.topics) {
     observer.PageStarting(topic, count);
-    OpenPage(page, outputDir, HexWord(topic) + std::string(ct::PageExtension));
+    OpenPage(page, outputDir, TopicFileName(topic, ct::PageExtension));
     WriteTopicPage(page, file, characters, topics.ReadTopic(topic), observer);
     Close(page);
     ++pages;
@@ -40,6 +40,10 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
   Close(page);
   observer.Done();
   return pages + 1;
+}
+
+bool WritesEntry(std::string_view name, bool directory) {
+  return !directory && (name == ct::IndexFileName || IsTopicFileName(name, ct::PageExtension));
 }
 
 }  // namespace helpforge::html

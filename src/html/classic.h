@@ -36,4 +36,7 @@ std::size_t WriteClassicPages(const document::HelpFile& file, document::TopicSou
                               std::string_view outputDir, TextDevice& page,
                               ClassicWriteObserver& observer);
 
+// Whether an entry of that name and type is one the classic pages write.
+bool WritesEntry(std::string_view name, bool directory);
+
 }  // namespace helpforge::html

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "codepage/codepage.h"
+#include "document/document.h"
 #include "text/utf8.h"
 
 namespace helpforge::html {
@@ -32,8 +33,6 @@ constexpr std::array<StandIn, 14> StandIns = {{
     {0x2219, "x"},        // ∙
     {0x25A0, "&raquo;"},  // ■
 }};
-
-constexpr std::uint8_t EndMark = 1;
 
 PaddedText Padded(std::string_view text) {
   PaddedText padded;
@@ -93,7 +92,7 @@ PageCharacters::PageCharacters(const CodePage& codePage) {
       if (standIn.character == character) topic_[b] = Padded(standIn.text);
     }
   }
-  topic_[EndMark] = Padded("- eof -");
+  topic_[document::EndMarkByte] = Padded("- eof -");
 }
 
 void PageCharacters::Append(std::string& out, std::string_view bytes) const {

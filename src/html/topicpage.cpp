@@ -19,8 +19,6 @@ namespace ct = classic_text;
 using document::Piece;
 using document::PieceKind;
 
-constexpr std::uint8_t EndMarkByte = 1;
-
 // Bytes of ordinary text that stand for themselves on a page, gathered in runs.
 constexpr std::array<bool, 256> MakeRunBytes() {
   std::array<bool, 256> run{};
@@ -45,7 +43,7 @@ class TextWalk {
           AppendText(topic_.Bytes(piece));
           break;
         case PieceKind::EndMark:
-          AppendMapped(EndMarkByte);
+          AppendMapped(document::EndMarkByte);
           break;
         case PieceKind::Nul:
           WritePlain();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codepage/codepage.h"
+#include "document/help_text.h"
 #include "document/structure.h"
 #include "json/escape.h"
 #include "support/text.h"
@@ -145,29 +146,24 @@ class Writer {
     out_ += '"';
     if (out_.size() >= HoldLimit) Pass();
   }
-  // The text pieces' characters as one string, markers left out and every line end (CR LF, LF
-  // or a lone CR) one "\n": the plain text, escaped as it is decoded.
+  // The topic's plain text (`document::PlainText`), escaped as it is decoded.
   void Plain(const document::Topic& topic) {
-    const std::string_view text = topic.text;
     out_ += '"';
-    for (const document::Piece& piece : topic.pieces) {
-      if (piece.kind != document::PieceKind::Text) continue;
-      const std::string_view bytes = text.substr(piece.begin, piece.length);
-      std::size_t run = 0;
-      for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const auto byte = static_cast<std::uint8_t>(bytes[at]);
-        if (itself_[byte]) continue;
-        out_.append(bytes, run, at - run);
-        run = at + 1;
-        if (byte != '\r') {
-          out_.append(quoted_[byte]);
-        } else if (at + 1 >= bytes.size() || bytes[at + 1] != '\n') {
-          out_.append("\\n");
-        }
-      }
-      out_.append(bytes, run);
-      if (out_.size() >= HoldLimit) Pass();
-    }
+    document::ForEachPlainRun(
+        topic, 0, static_cast<std::uint32_t>(topic.text.size()),
+        [&](std::string_view bytes) {
+          std::size_t run = 0;
+          for (std::size_t at = 0; at < bytes.size(); ++at) {
+            const auto byte = static_cast<std::uint8_t>(bytes[at]);
+            if (itself_[byte]) continue;
+            out_.append(bytes, run, at - run);
+            out_.append(quoted_[byte]);
+            run = at + 1;
+          }
+          out_.append(bytes, run);
+          if (out_.size() >= HoldLimit) Pass();
+        },
+        [&] { out_.append("\\n"); });
     out_ += '"';
   }
   void Number(std::uint32_t value) { Raw(std::to_string(value)); }
@@ -480,38 +476,12 @@ void WriteText(Writer& out, const document::HelpFile& file, const document::Text
   out.Raw("}");
 }
 
-// The index entries of each topic, in file order: every entry names one topic, so the lists
-// together are as long as the index (a counting sort, no list per topic).
-class EntriesByTopic {
- public:
-  EntriesByTopic(const document::Index& index, std::size_t topics) : start_(topics + 2, 0) {
-    for (const document::IndexEntry& entry : index.entries)
-      if (entry.topic < topics) ++start_[entry.topic + 2];
-    for (std::size_t t = 2; t < start_.size(); ++t)
-      start_[t] += start_[t - 1];
-    entries_.resize(start_.back());
-    for (std::size_t e = 0; e < index.entries.size(); ++e) {
-      const std::uint16_t topic = index.entries[e].topic;
-      if (topic < topics) entries_[start_[topic + 1]++] = e;
-    }
-  }
-  std::span<const std::size_t> Of(std::uint16_t topic) const {
-    if (topic + 1u >= start_.size()) return {};
-    return std::span<const std::size_t>(entries_).subspan(start_[topic],
-                                                          start_[topic + 1] - start_[topic]);
-  }
-
- private:
-  std::vector<std::size_t> start_;
-  std::vector<std::size_t> entries_;
-};
-
 // Who links to each topic, as the texts whose links lead there: a text that many topics share
 // is named once, so the list costs what the links cost, not topics times links. The texts are
 // numbered as the facts number them: both count them in the order of the one reading.
 void WriteTopics(Writer& out, const document::HelpFile& file, const document::Facts& facts,
                  const std::vector<bool>& cut) {
-  const EntriesByTopic keywords(file.index, file.ContextCount());
+  const writing::KeywordsByTopic keywords(file.index, file.ContextCount());
   out.Next();
   out.Key("topics");
   out.Open("[");

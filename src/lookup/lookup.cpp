@@ -13,6 +13,7 @@
 
 #include "codepage/codepage.h"
 #include "document/facts.h"
+#include "document/help_text.h"
 #include "document/structure.h"
 #include "lookup/finding.h"
 #include "support/text.h"
@@ -90,21 +91,7 @@ class TerminalPage final : public writing::TopicVisitor {
     if (colour_) text_ += sequence;
   }
 
-  void AppendText(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const std::size_t end = bytes.find_first_of("\r\n");
-      codePage_.AppendUtf8(text_, bytes.substr(0, end));
-      if (end == std::string_view::npos) {
-        afterCr_ = false;
-        return;
-      }
-      if (end > 0) afterCr_ = false;
-      // CR LF is one line end, even where a marker stands between the two.
-      if (!(bytes[end] == '\n' && afterCr_)) text_ += '\n';
-      afterCr_ = bytes[end] == '\r';
-      bytes.remove_prefix(end + 1);
-    }
-  }
+  void AppendText(std::string_view bytes) { document::AppendPlainText(text_, codePage_, bytes); }
 
   const document::Topic& topic_;
   const CodePage& codePage_;
@@ -112,7 +99,6 @@ class TerminalPage final : public writing::TopicVisitor {
   std::string text_;
   std::vector<std::uint16_t> links_;
   std::size_t mark_ = 0;
-  bool afterCr_ = false;
 };
 
 bool IsBlank(char c) {
@@ -369,11 +355,9 @@ class Lookup {
     const Query query = Typed(words);
     std::vector<Folding> keywords;
     keywords.reserve(file_.index.entries.size());
-    std::vector<std::vector<std::size_t>> keywordsOf(file_.ContextCount());
-    for (const document::IndexEntry& entry : file_.index.entries) {
-      if (entry.topic < keywordsOf.size()) keywordsOf[entry.topic].push_back(keywords.size());
+    for (const document::IndexEntry& entry : file_.index.entries)
       keywords.emplace_back(KeywordCharacters(codePage_, entry.keyword));
-    }
+    const writing::KeywordsByTopic keywordsOf(file_.index, file_.ContextCount());
     struct Hit {
       Rank rank;
       std::uint16_t topic;
@@ -385,7 +369,7 @@ class Lookup {
     const auto watch = [&](const document::TextSeen& seen) {
       Named named;
       for (const std::uint16_t topic : seen.topics) {
-        for (const std::size_t keyword : keywordsOf[topic])
+        for (const std::size_t keyword : keywordsOf.Of(topic))
           named.keywords.push_back(&keywords[keyword]);
       }
       const Folding heading(text::DecodeUtf8(seen.heading.text));

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "codepage/codepage.h"
+#include "document/help_text.h"
 #include "markdown/escape.h"
 #include "markup/html_escape.h"
+#include "text/utf8.h"
 #include "writing/shared.h"
 
 namespace helpforge::markdown {
@@ -38,7 +40,7 @@ void AppendLayoutFenced(std::string& out, const std::vector<Line>& lines) {
   std::string utf8;
   for (const Line& line : lines) {
     for (const char32_t c : line.text)
-      Append(utf8, c);
+      text::AppendUtf8(utf8, c);
     utf8 += '\n';
   }
   AppendFenced(out, "text", utf8);
@@ -82,7 +84,7 @@ void AppendLayoutPre(std::string& out, const std::vector<Line>& lines) {
                                   : line.text.size();
       utf8.clear();
       for (; k < end; ++k)
-        Append(utf8, line.text[k]);
+        text::AppendUtf8(utf8, line.text[k]);
       markup::AppendHtmlText(out, utf8);
     }
     writeMarks(line.text.size());
@@ -94,14 +96,7 @@ void AppendLayoutPre(std::string& out, const std::vector<Line>& lines) {
 // A code example as a fenced Pascal block holding its exact text, with LF line ends.
 void AppendCode(std::string& out, const CodePage& codePage, std::string_view exact) {
   std::string utf8;
-  for (std::size_t i = 0; i < exact.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(exact[i]);
-    if (byte == '\r') {
-      if (i + 1 >= exact.size() || exact[i + 1] != '\n') utf8 += '\n';
-      continue;
-    }
-    Append(utf8, codePage.CodePoint(byte));
-  }
+  document::AppendPlainText(utf8, codePage, exact);
   AppendFenced(out, "pascal", utf8);
 }
 
@@ -120,7 +115,7 @@ class LineCollector final : public writing::TopicVisitor {
     for (const char ch : bytes) {
       const auto byte = static_cast<std::uint8_t>(ch);
       text[end] = codePage_.CodePoint(byte);
-      end += byte != '\r' && byte != '\n' ? 1 : 0;
+      end += document::IsLineEndByte(ch) ? 0 : 1;
     }
     text.resize(end);
   }
@@ -158,8 +153,8 @@ Line Collapsed(const Line& line) {
   std::vector<std::size_t> placeOf(line.text.size() + 1);
   for (std::size_t i = 0; i < line.text.size(); ++i) {
     placeOf[i] = out.text.size();
-    const bool blank = IsBlank(line.text[i]);
-    if (blank && i > 0 && IsBlank(line.text[i - 1])) continue;
+    const bool blank = IsCommonMarkSpace(line.text[i]);
+    if (blank && i > 0 && IsCommonMarkSpace(line.text[i - 1])) continue;
     out.text.push_back(blank ? U' ' : line.text[i]);
   }
   placeOf[line.text.size()] = out.text.size();
@@ -171,12 +166,12 @@ Line Collapsed(const Line& line) {
 
 // `next` run on at the end of `line` without a blank: a word broken at its hyphen.
 void JoinDirectly(Line& line, const Line& next) {
-  while (!line.text.empty() && IsBlank(line.text.back()))
+  while (!line.text.empty() && IsCommonMarkSpace(line.text.back()))
     line.text.pop_back();
   for (Mark& mark : line.marks)
     mark.at = std::min(mark.at, line.text.size());
   std::size_t lead = 0;
-  while (lead < next.text.size() && IsBlank(next.text[lead]))
+  while (lead < next.text.size() && IsCommonMarkSpace(next.text[lead]))
     ++lead;
   const std::size_t shift = line.text.size();
   line.text.append(next.text, lead);

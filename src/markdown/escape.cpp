@@ -35,7 +35,7 @@ bool NeedsEscape(std::u32string_view text, std::size_t i, std::size_t first, boo
     // a fence.
     switch (c) {
       case U'#':
-        if (after == 0 || IsBlank(after) || after == U'#') return true;
+        if (after == 0 || IsCommonMarkSpace(after) || after == U'#') return true;
         break;
       case U'>':
         return true;
@@ -43,7 +43,7 @@ bool NeedsEscape(std::u32string_view text, std::size_t i, std::size_t first, boo
       case U'+':
       case U'=':
       case U'*':
-        if (after == 0 || IsBlank(after) || after == c) return true;
+        if (after == 0 || IsCommonMarkSpace(after) || after == c) return true;
         break;
       case U'~':
         if (after == U'~') return true;
@@ -62,7 +62,9 @@ bool NeedsEscape(std::u32string_view text, std::size_t i, std::size_t first, boo
       return inLink;
     case U'*':
       // Only a star with blanks on both sides can neither open nor close emphasis.
-      return !((before == 0 || IsBlank(before)) && (after == 0 || IsBlank(after))) || edge;
+      return !((before == 0 || IsCommonMarkSpace(before)) &&
+               (after == 0 || IsCommonMarkSpace(after))) ||
+             edge;
     case U'_':
       // Between two letters or digits an underscore is a letter of the word.
       return !(before < 0x80 && after < 0x80 &&
@@ -98,7 +100,7 @@ std::size_t ListNumberEnd(std::u32string_view text, std::size_t first) {
     ++i;
   if (i == first || i - first > 9 || i >= text.size()) return std::u32string_view::npos;
   if (text[i] != U'.' && text[i] != U')') return std::u32string_view::npos;
-  if (i + 1 < text.size() && !IsBlank(text[i + 1])) return std::u32string_view::npos;
+  if (i + 1 < text.size() && !IsCommonMarkSpace(text[i + 1])) return std::u32string_view::npos;
   return i;
 }
 
@@ -114,9 +116,9 @@ struct Span {
 
 // The stretch without the blanks at both its ends.
 Span Trimmed(std::u32string_view text, Span span) {
-  while (span.first < span.last && IsBlank(text[span.first]))
+  while (span.first < span.last && IsCommonMarkSpace(text[span.first]))
     ++span.first;
-  while (span.last > span.first && IsBlank(text[span.last - 1]))
+  while (span.last > span.first && IsCommonMarkSpace(text[span.last - 1]))
     --span.last;
   return span;
 }
@@ -236,12 +238,12 @@ bool Line::HasLink() const {
   });
 }
 
-bool IsBlank(char32_t c) {
+bool IsCommonMarkSpace(char32_t c) {
   return c == U' ' || c == U'\t';
 }
 
 std::string FileOf(LinkKind kind, std::uint16_t target) {
-  return kind == LinkKind::Page ? HexWord(target) + ".md" : "index.md";
+  return kind == LinkKind::Page ? TopicFileName(target, TopicExtension) : "index.md";
 }
 
 void AppendRunning(std::string& out, const Line& line, bool headingLine) {
@@ -257,7 +259,7 @@ void AppendRunning(std::string& out, const Line& line, bool headingLine) {
     const char32_t c = text[i];
     // Letters, digits, blanks and most signs mean nothing to CommonMark anywhere.
     if (c >= 0x80 || !MayBeMarkup[c]) {
-      Append(out, c);
+      text::AppendUtf8(out, c);
       continue;
     }
     const bool edge = marks.At(i + 1);

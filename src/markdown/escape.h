@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.h"
 #include "writing/shared.h"
 
 namespace helpforge::markdown {
@@ -34,17 +33,9 @@ struct Line {
   bool HasLink() const;
 };
 
-bool IsBlank(char32_t c);
-
-// Most help text is ASCII: it is copied as it is, and only the rest encoded. Inline, as it is
-// called for every character written.
-inline void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    text::AppendUtf8(out, c);
-  }
-}
+// CommonMark's own white space where it reads markup (space and TAB), which its escaping goes
+// by; the blanks of help text are `document::IsBlank`.
+bool IsCommonMarkSpace(char32_t c);
 
 // The file a link of this kind goes to.
 std::string FileOf(writing::LinkKind kind, std::uint16_t target);

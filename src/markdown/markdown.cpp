@@ -89,7 +89,7 @@ class MarkdownWriter final : public writing::Writer {
   void Text(const document::TextSeen& text) override {
     const TopicMarkdown rendered = RenderTopic(file_, text.topic, text.structure);
     for (const std::uint16_t number : text.topics) {
-      out_.Open(HexWord(number) + ".md");
+      out_.Open(TopicFileName(number, TopicExtension));
       if (rendered.heading.empty()) {
         AppendHeading(out_.Buffer(), "#", writing::TopicName(file_, {}, number));
       } else {
@@ -119,7 +119,8 @@ std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, outp
 }
 
 bool WritesEntry(std::string_view name, bool directory) {
-  return !directory && (name == IndexFile || name == ContentsFile || IsHexWordName(name, ".md"));
+  return !directory &&
+         (name == IndexFile || name == ContentsFile || IsTopicFileName(name, TopicExtension));
 }
 
 }  // namespace helpforge::markdown

@@ -19,6 +19,9 @@ namespace helpforge::markdown {
 // files are written as the whole file's facts are worked out, in one reading of the texts.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
 
+// Follows the topic number in the name of a topic's file.
+inline constexpr std::string_view TopicExtension = ".md";
+
 // Whether an entry of that name and type is one the export writes.
 bool WritesEntry(std::string_view name, bool directory);
 

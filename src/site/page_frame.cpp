@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/help_text.h"
 #include "markup/html_escape.h"
 #include "support/text.h"
 #include "text/utf8.h"
@@ -18,7 +19,7 @@ SiteText::SiteText(const CodePage& codePage) {
     const char32_t c = codePage.CodePoint(byte);
     const std::string_view utf8 = codePage.Utf8(byte);
     // Byte 0 and the end mark stand for nothing in the text; the walk leaves them out anyway.
-    const bool nothing = b == 0 || b == 1 || c == '\r';
+    const bool nothing = b == 0 || b == document::EndMarkByte || c == '\r';
     if (!nothing) {
       fill(html_[b], markup::HtmlText(utf8));
       fill(plain_[b], utf8);
@@ -26,7 +27,7 @@ SiteText::SiteText(const CodePage& codePage) {
     if (b < codeHtml_.size()) fill(codeHtml_[b], markup::HtmlText(utf8));
     const bool itself = utf8.size() == 1 && utf8[0] == static_cast<char>(b);
     htmlKind_[b] = !nothing && itself && html_[b].length == 1 ? Kind::Itself : Kind::Other;
-    codeKind_[b] = b < codeHtml_.size() || c == '\r' ? Kind::Nothing : htmlKind_[b];
+    codeKind_[b] = b < codeHtml_.size() ? Kind::Nothing : htmlKind_[b];
     if (nothing) {
       searchKind_[b] = Kind::Nothing;
     } else if (c == ' ' || c == '\t' || c == '\n' || document::IsFrameCharacter(c)) {
@@ -51,22 +52,25 @@ void SiteText::AppendHtml(std::string& out, std::string_view bytes) const {
 
 void SiteText::AppendCodeHtml(std::string& out, std::string_view bytes, char following) const {
   // One pass, as in `AppendHtml`: code is a good part of many pages.
-  std::size_t run = 0;  // where the bytes that stand for themselves began
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    const Kind kind = codeKind_[byte];
-    if (kind == Kind::Itself) continue;
-    out.append(bytes.substr(run, i - run));
-    run = i + 1;
-    if (kind == Kind::Other) {
-      out.append(Html(byte));
-    } else if (byte < codeHtml_.size()) {
-      out.append(codeHtml_[byte].chars.data(), codeHtml_[byte].length);
-    } else if ((i + 1 < bytes.size() ? bytes[i + 1] : following) != '\n') {
-      out.push_back('\n');  // a lone CR; one before LF gives nothing
-    }
-  }
-  out.append(bytes.substr(run));
+  document::ForEachLineRun(
+      bytes, following,
+      [&](std::string_view text) {
+        std::size_t run = 0;  // where the bytes that stand for themselves began
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          const auto byte = static_cast<std::uint8_t>(text[i]);
+          const Kind kind = codeKind_[byte];
+          if (kind == Kind::Itself) continue;
+          out.append(text.substr(run, i - run));
+          run = i + 1;
+          if (kind == Kind::Other) {
+            out.append(Html(byte));
+          } else {
+            out.append(codeHtml_[byte].chars.data(), codeHtml_[byte].length);
+          }
+        }
+        out.append(text.substr(run));
+      },
+      [&] { out.push_back('\n'); });
 }
 
 std::string SiteText::Html(std::string_view bytes) const {
@@ -159,7 +163,7 @@ bool IndexedTopic(const document::Facts& facts, std::uint16_t topic) {
 }
 
 std::string PageName(std::uint16_t topic) {
-  return HexWord(topic) + ".html";
+  return TopicFileName(topic, PageExtension);
 }
 
 void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml) {

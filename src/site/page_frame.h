@@ -56,7 +56,7 @@ class SiteText {
   std::array<Text, 2> codeHtml_{};  // of bytes 0 and 1 in code
   std::array<Text, 256> plain_{};
   std::array<Kind, 256> htmlKind_{};    // Itself, or another text in `html_`
-  std::array<Kind, 256> codeKind_{};    // the same in code, where bytes 0, 1 and CR are Nothing
+  std::array<Kind, 256> codeKind_{};    // the same in code, where bytes 0 and 1 are Nothing
   std::array<Kind, 256> searchKind_{};  // any of the four, for the search text
 };
 

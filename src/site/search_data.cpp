@@ -57,12 +57,8 @@ std::string ScriptSafe(std::string json) {
   return out;
 }
 
-SearchData::SearchData(const SiteContext& site, output::File& out) : site_(site), out_(out) {
-  const std::vector<document::IndexEntry>& entries = site.file.index.entries;
-  keywords_.reserve(entries.size());
-  for (std::size_t e = 0; e < entries.size(); ++e)
-    keywords_.emplace_back(entries[e].topic, static_cast<std::uint32_t>(e));
-  std::sort(keywords_.begin(), keywords_.end());
+SearchData::SearchData(const SiteContext& site, output::File& out)
+    : site_(site), out_(out), keywords_(site.file.index, site.file.ContextCount()) {
   std::vector<std::uint16_t> documents;
   for (const std::uint16_t topic : site.file.topics) {
     if (IndexedTopic(site.facts, topic)) documents.push_back(topic);
@@ -85,11 +81,8 @@ void SearchData::Add(std::uint16_t topic, const std::string& heading, std::strin
   Begin();
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
-    auto at = std::lower_bound(keywords_.begin(), keywords_.end(),
-                               std::pair<std::uint16_t, std::uint32_t>(member, 0));
-    for (; at != keywords_.end() && at->first == member; ++at) {
-      keywords.push_back(site_.codePage.ToUtf8(site_.file.index.entries[at->second].keyword));
-    }
+    for (const std::size_t entry : keywords_.Of(member))
+      keywords.push_back(site_.codePage.ToUtf8(site_.file.index.entries[entry].keyword));
   }
   // The object's frame is fixed; the library writes each value, the text moved into it rather
   // than copied, as it is most of the file.

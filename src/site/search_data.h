@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "site/page_frame.h"
+#include "writing/shared.h"
 
 namespace helpforge::site {
 
@@ -33,8 +34,7 @@ class SearchData {
   const SiteContext& site_;
   output::File& out_;
   bool begun_ = false;
-  // (topic, index entry) for every keyword, by topic: a block's keywords are a lookup away.
-  std::vector<std::pair<std::uint16_t, std::uint32_t>> keywords_;
+  writing::KeywordsByTopic keywords_;
   // What tells a document's topic apart from another of the same name in the file, where one
   // has it: the hit's title shows it beside the heading, which alone is searched.
   std::unordered_map<std::uint16_t, std::string> distinctions_;

@@ -155,7 +155,7 @@ bool WritesEntry(std::string_view name, bool directory) {
   for (const Asset& asset : Assets) {
     if (name == asset.name) return true;
   }
-  return IsHexWordName(name, ".html");
+  return IsTopicFileName(name, PageExtension);
 }
 
 }  // namespace helpforge::site

@@ -51,6 +51,9 @@ std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, outp
 std::size_t WriteShelf(output::Sink& sink, const std::vector<ShelfEntry>& entries,
                        std::string_view language);
 
+// Follows the topic number in the name of a topic's page.
+inline constexpr std::string_view PageExtension = ".html";
+
 // Whether an entry of that name and type is one the site writes, a shelf's included: the only
 // entries an earlier site's marker may have taken away.
 bool WritesEntry(std::string_view name, bool directory);

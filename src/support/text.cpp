@@ -18,7 +18,13 @@ std::string HexWord(std::uint16_t value) {
   return result;
 }
 
-bool IsHexWordName(std::string_view name, std::string_view extension) {
+std::string TopicFileName(std::uint16_t topic, std::string_view extension) {
+  std::string name = HexWord(topic);
+  name += extension;
+  return name;
+}
+
+bool IsTopicFileName(std::string_view name, std::string_view extension) {
   if (name.size() != 4 + extension.size() || !name.ends_with(extension)) return false;
   return std::all_of(name.begin(), name.begin() + 4,
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });

@@ -15,8 +15,12 @@ std::string FillString(std::uint8_t count, char ch);
 
 // The value as exactly four upper-case hexadecimal digits (255 gives "00FF").
 std::string HexWord(std::uint16_t value);
-// Whether `name` is a topic's file name: a `HexWord` and `extension` ("002A.html").
-bool IsHexWordName(std::string_view name, std::string_view extension);
+// A topic's file in a directory output: its number as a `HexWord` and the format's `extension`
+// ("002A.html"), the one name of a topic's file in every format that writes one, so that links
+// and bookmarks carry over from one format to the next.
+std::string TopicFileName(std::uint16_t topic, std::string_view extension);
+// Whether `name` is a topic's file name (`TopicFileName`) with `extension`.
+bool IsTopicFileName(std::string_view name, std::string_view extension);
 
 // 1-based position of the last `ch` in `s`, 0 when there is none.
 std::size_t LastPos(std::string_view s, char ch);

@@ -209,4 +209,22 @@ std::string TitleText(const HelpFile& file) {
   return shown;
 }
 
+KeywordsByTopic::KeywordsByTopic(const Index& index, std::size_t topics) : start_(topics + 2, 0) {
+  for (const document::IndexEntry& entry : index.entries)
+    if (entry.topic < topics) ++start_[entry.topic + 2];
+  for (std::size_t t = 2; t < start_.size(); ++t)
+    start_[t] += start_[t - 1];
+  entries_.resize(start_.back());
+  for (std::size_t e = 0; e < index.entries.size(); ++e) {
+    const std::uint16_t topic = index.entries[e].topic;
+    if (topic < topics) entries_[start_[topic + 1]++] = e;
+  }
+}
+
+std::span<const std::size_t> KeywordsByTopic::Of(std::uint16_t topic) const {
+  if (topic + 1u >= start_.size()) return {};
+  return std::span<const std::size_t>(entries_).subspan(start_[topic],
+                                                        start_[topic + 1] - start_[topic]);
+}
+
 }  // namespace helpforge::writing

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,19 @@ std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_
 // number of the first section with its letter (itself where it is the first).
 std::string SectionAnchor(const IndexSection& section);
 std::vector<std::size_t> FirstSections(const Index& index);
+
+// The index entries that name each topic, in file order, as numbers into `Index::entries`: the
+// keywords a topic goes by. Every entry names one topic, so the lists together are as long as
+// the index (a counting sort, no list per topic); an entry beyond `topics` is in none.
+class KeywordsByTopic {
+ public:
+  KeywordsByTopic(const Index& index, std::size_t topics);
+  std::span<const std::size_t> Of(std::uint16_t topic) const;
+
+ private:
+  std::vector<std::size_t> start_;
+  std::vector<std::size_t> entries_;
+};
 
 // The help file's title as UTF-8: decoded through the code page where it is the first tag's
 // name; from the file name, control characters and bytes that are no UTF-8 are replaced by

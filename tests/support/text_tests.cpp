@@ -16,6 +16,22 @@ TEST(HexWord, FourUpperCaseDigitsWithLeadingZeros) {
     EXPECT_EQ(HexWord(c.value), c.text) << c.value;
 }
 
+// The names a directory format takes for its own: a file of the user's beside them that only
+// looks like one must not count.
+TEST(TopicFileName, MadeAndToldApart) {
+  EXPECT_EQ(TopicFileName(0x2A, ".html"), "002A.html");
+  EXPECT_EQ(TopicFileName(0xFFFF, ".md"), "FFFF.md");
+  const struct {
+    const char* name;
+    bool topic;
+  } cases[] = {{"002A.html", true}, {"FFFF.html", true},      {"002a.html", false},
+               {"02A.html", false}, {"0002A.html", false},    {"002A.htm", false},
+               {"002A.md", false},  {"002A.html.bak", false}, {"GUIDE.html", false},
+               {".html", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IsTopicFileName(c.name, ".html"), c.topic) << c.name;
+}
+
 TEST(LastPos, OneBasedPositionOfTheLastOccurrence) {
   EXPECT_EQ(LastPos("C:\\HELP\\GUIDE.TPH", '\\'), 8u);
   EXPECT_EQ(LastPos("GUIDE.TPH", '\\'), 0u);
