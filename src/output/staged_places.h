@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,16 @@ inline constexpr std::string_view InnerStaging = ".helpforge-";
 inline constexpr std::string_view LockSuffix = ".helpforge-lock";
 // A marker being written, in the staging directory.
 inline constexpr std::string_view MarkerDraft = ".helpforge.draft";
+
+// The name of a staging place: `prefix`, the number of the process it is of, '-' and the
+// attempt. 0 for any other name, which is no staging place but may well be the user's.
+inline std::uint32_t StagingProcess(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return 0;
+  const std::string_view rest = name.substr(prefix.size());
+  std::uint32_t process = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), process);
+  return error != std::errc() || end == rest.data() + rest.size() || *end != '-' ? 0 : process;
+}
 
 inline std::string Join(std::string_view directory, std::string_view name) {
   if (directory.empty()) return std::string(name);

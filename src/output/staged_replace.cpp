@@ -3,7 +3,6 @@
 // entries moved into the new output (and given back after a killed run), and the file by file
 // way where two directories cannot be swapped.
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 #include <string>
@@ -26,12 +25,9 @@ void StagedOutput::RemoveStale(const std::string& directory, const std::string& 
   std::vector<std::string> names;
   if (platform_.List(Named(directory), names).error != 0) return;
   for (const std::string& name : names) {
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = std::string_view(name).substr(prefix.size());
-    std::uint32_t process = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), process);
-    if (error != std::errc() || end == rest.data() || *end != '-') continue;
-    if (process == platform_.ProcessId() || platform_.ProcessRuns(process)) continue;
+    const std::uint32_t process = StagingProcess(name, prefix);
+    if (process == 0 || process == platform_.ProcessId() || platform_.ProcessRuns(process))
+      continue;
     const std::string path = Join(directory, name);
     if (putBack && !PutBack(path)) continue;  // kept, so that nothing of the user's is lost
     platform_.Remove(path);
@@ -151,7 +147,7 @@ bool StagedOutput::PutBack(const std::string& staging) {
   if (platform_.List(staging, names).error != 0) return false;
   bool all = true;
   for (const std::string& name : names) {
-    if (name == MarkerName || name == MarkerDraft || name.starts_with(InnerStaging) ||
+    if (name == MarkerName || name == MarkerDraft || StagingProcess(name, InnerStaging) != 0 ||
         listed.contains(name)) {
       continue;
     }
@@ -171,7 +167,8 @@ bool StagedOutput::TakeStockOfTarget(const EntryStatus& status, const std::strin
   std::vector<std::string> names;
   if (const Outcome listed = platform_.List(target_, names); listed.error != 0)
     Fail("create directory", target_ + "\\", listed);
-  std::erase_if(names, [](const std::string& name) { return name.starts_with(InnerStaging); });
+  std::erase_if(names,
+                [](const std::string& name) { return StagingProcess(name, InnerStaging) != 0; });
   bool sameFormat = false;
   std::map<std::string, bool> listed;
   std::string text;
@@ -274,7 +271,7 @@ bool StagedOutput::MoveOwnEntries(const std::vector<std::string>& written) {
   std::vector<std::string> own;
   std::vector<std::string> replaced;  // the user's by a name this run writes: replaced by it
   for (const std::string& name : names) {
-    if (name == MarkerName || name.starts_with(InnerStaging) ||
+    if (name == MarkerName || StagingProcess(name, InnerStaging) != 0 ||
         std::binary_search(removable_.begin(), removable_.end(), name)) {
       continue;
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,13 +77,15 @@ void WithLargerEarlierOutput(MemoryPlatform& platform, const std::string& format
 }
 
 // Every path of the platform that a run's staging would leave.
+// (A staging place, its files, or a lock file: ".helpforge-" and a process number or "lock".)
 std::vector<std::string> StagingLeft(const MemoryPlatform& platform) {
+  static const std::regex staging(R"(\.helpforge-([0-9]|lock))");
   std::vector<std::string> left;
   for (const auto& [path, bytes] : platform.Files()) {
-    if (path.find(".helpforge-") != std::string::npos) left.push_back(path);
+    if (std::regex_search(path, staging)) left.push_back(path);
   }
   for (const std::string& directory : platform.Directories()) {
-    if (directory.find(".helpforge-") != std::string::npos) left.push_back(directory);
+    if (std::regex_search(directory, staging)) left.push_back(directory);
   }
   return left;
 }
@@ -237,6 +240,7 @@ TEST(StagedOutput, TheUsersOwnEntriesStayAndTheStalePagesGoWithoutAWarning) {
 // The user's own entries of an earlier output.
 void AddUsersEntries(MemoryPlatform& platform) {
   platform.AddFile("OUT\\CNAME", "docs.example.org\n");
+  platform.AddFile("OUT\\.helpforge-notes", "mine");  // like a staging place's name, but none
   platform.AddDirectory("OUT\\.git");
   platform.AddFile("OUT\\.git\\HEAD", "ref: refs/heads/main\n");
 }
@@ -264,6 +268,7 @@ MemoryPlatform KilledAt(const std::map<std::string, std::vector<std::uint8_t>, s
 // in it or, for a moment, in the staging directory, from where the next run puts them back.
 TEST(StagedOutput, ARunKilledAtAnyRequestLosesNoneOfTheUsersEntries) {
   const std::map<std::string, std::string> users = {{"CNAME", "docs.example.org\n"},
+                                                    {".helpforge-notes", "mine"},
                                                     {".git\\HEAD", "ref: refs/heads/main\n"}};
   for (const DirectoryFormat& format : DirectoryFormats()) {
     const std::map<std::string, std::string> guide = CleanOutput(format.name, 2);
