@@ -9,45 +9,17 @@
 
 namespace helpforge::document {
 
-// The characters an underline is drawn with: ASCII, the box-drawing horizontals and the half
-// and full blocks.
+// The classes are the analysis's own, inline there: its loops ask them of every character.
 bool IsHorizontalLine(char32_t c) {
-  switch (c) {
-    case '-':
-    case '=':
-    case '_':
-    case 0x2500:  // ─
-    case 0x2501:  // ━
-    case 0x2504:  // ┄
-    case 0x2505:  // ┅
-    case 0x2508:  // ┈
-    case 0x2509:  // ┉
-    case 0x254C:  // ╌
-    case 0x254D:  // ╍
-    case 0x2550:  // ═
-    case 0x2580:  // ▀
-    case 0x2584:  // ▄
-    case 0x2588:  // █
-      return true;
-    default:
-      return false;
-  }
+  return analysis::IsHorizontalLine(c);
 }
 
 bool IsFrameCharacter(char32_t c) {
-  return IsBlank(c) || (c >= 0x2500 && c <= 0x25FF);
+  return analysis::IsFrameCharacter(c);
 }
 
 bool IsLetterOrDigit(char32_t c) {
-  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;   // Latin, but × and ÷
-  if (c >= 0x386 && c <= 0x3FF) return c != 0x387;              // Greek
-  if (c >= 0x400 && c <= 0x52F) return c < 0x482 || c > 0x489;  // Cyrillic, but its signs
-  if (c >= 0x5D0 && c <= 0x5EA) return true;                    // Hebrew
-  if ((c >= 0x620 && c <= 0x64A) || (c >= 0x660 && c <= 0x669)) return true;  // Arabic
-  if (c >= 0x1E00 && c <= 0x1EFF) return true;  // Latin extended additional (Vietnamese)
-  return false;
+  return analysis::IsLetterOrDigit(c);
 }
 
 Structure AnalyseTopic(const Topic& topic, const CodePage& codePage) {

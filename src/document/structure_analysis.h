@@ -24,6 +24,47 @@ constexpr bool IsDrawing(char32_t c) {
   return c >= 0x2500 && c <= 0x259F;
 }
 
+// The characters an underline is drawn with: ASCII, the box-drawing horizontals and the half
+// and full blocks.
+constexpr bool IsHorizontalLine(char32_t c) {
+  switch (c) {
+    case '-':
+    case '=':
+    case '_':
+    case 0x2500:  // ─
+    case 0x2501:  // ━
+    case 0x2504:  // ┄
+    case 0x2505:  // ┅
+    case 0x2508:  // ┈
+    case 0x2509:  // ┉
+    case 0x254C:  // ╌
+    case 0x254D:  // ╍
+    case 0x2550:  // ═
+    case 0x2580:  // ▀
+    case 0x2584:  // ▄
+    case 0x2588:  // █
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr bool IsFrameCharacter(char32_t c) {
+  return IsBlank(c) || (c >= 0x2500 && c <= 0x25FF);
+}
+
+constexpr bool IsLetterOrDigit(char32_t c) {
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;   // Latin, but × and ÷
+  if (c >= 0x386 && c <= 0x3FF) return c != 0x387;              // Greek
+  if (c >= 0x400 && c <= 0x52F) return c < 0x482 || c > 0x489;  // Cyrillic, but its signs
+  if (c >= 0x5D0 && c <= 0x5EA) return true;                    // Hebrew
+  if ((c >= 0x620 && c <= 0x64A) || (c >= 0x660 && c <= 0x669)) return true;  // Arabic
+  if (c >= 0x1E00 && c <= 0x1EFF) return true;  // Latin extended additional (Vietnamese)
+  return false;
+}
+
 // A line as the analysis sees it: its bytes, and the characters of its text pieces (markers
 // and code are no characters), each with the byte it came from.
 struct Row {
@@ -93,9 +134,10 @@ class Analysis {
   };
   static const BodyRule BodyRules[];
 
-  // Reading the rows (structure_rows.cpp).
+  // Reading the rows (structure_rows.cpp). A line's reading is the analysis's hottest loop:
+  // inline, so that it stays one with the walk over the rows (it is defined and used there alone).
   void ReadRows(std::size_t letterRows);
-  Row ReadLine(RowCursor& cursor, std::uint32_t stop);
+  inline Row ReadLine(RowCursor& cursor, std::uint32_t stop);
   Shape ShapeOf(const Row& row) const;
   bool Declares(std::size_t first, std::size_t last) const;
   void Pieces();
@@ -117,6 +159,10 @@ class Analysis {
   // The body (structure_rules.cpp): the walk, the rules of `BodyRules`, and the line breaks
   // of its paragraphs.
   void Body(std::size_t at);
+  template <std::size_t... Rule>
+  std::size_t Step(std::size_t at, BlockKind& last, std::index_sequence<Rule...> rules);
+  template <std::size_t Rule>
+  std::size_t Try(std::size_t at, BlockKind& last);
   std::size_t CodeRows(std::size_t at, BlockKind last) const;
   std::size_t RuledSectionRows(std::size_t at, BlockKind last) const;
   std::size_t UnderlinedSectionRows(std::size_t at, BlockKind last) const;

@@ -1,13 +1,16 @@
 // The body of a topic's analysis: the rows after the title made into blocks by an ordered table
 // of rules, one for each shape of block, and the line breaks of its paragraphs.
+#include <iterator>
+#include <utility>
+
 #include "document/structure_analysis.h"
 
 namespace helpforge::document::analysis {
 
-// The body's rules, in the order they are tried at each row: the first that starts a block
-// there makes it. Where two readings compete the earlier row wins, so code, a heading between
-// or over rules, blank lines and layout come before the shapes of text, and running text takes
-// whatever no other rule does. A new shape of block is a new row.
+// The body's rules, in the order they are tried at each row of the text: the first that starts
+// a block there makes it. Where two readings compete the earlier rule wins, so code, a heading
+// between or over rules, blank lines and layout come before the shapes of text, and running
+// text takes whatever no other rule does. A new shape of block is a new entry here.
 constexpr Analysis::BodyRule Analysis::BodyRules[] = {
     {BlockKind::Code, &Analysis::CodeRows, &Analysis::MakeCode},
     {BlockKind::Section, &Analysis::RuledSectionRows, &Analysis::MakeRuledSection},
@@ -20,20 +23,34 @@ constexpr Analysis::BodyRule Analysis::BodyRules[] = {
     {BlockKind::List, &Analysis::LinkRows, &Analysis::MakeLinkList},
     {BlockKind::Paragraph, &Analysis::ParagraphRows, &Analysis::MakeParagraph},
 };
+
 void Analysis::Body(std::size_t at) {
   // Running text starts at any row, so that every row is in a block.
   static_assert(std::end(BodyRules)[-1].kind == BlockKind::Paragraph);
   BlockKind last = BlockKind::Title;
-  while (at < rows_.size()) {
-    for (const BodyRule& rule : BodyRules) {
-      const std::size_t to = (this->*rule.starts)(at, last);
-      if (to == at) continue;
-      (this->*rule.makes)(rule.kind, at, to);
-      if (rule.kind != BlockKind::Blank) last = rule.kind;
-      at = to;
-      break;
-    }
-  }
+  while (at < rows_.size())
+    at = Step(at, last, std::make_index_sequence<std::size(BodyRules)>());
+}
+
+// The block at row `at`, by the first rule that starts one there; where it ends. The rules are
+// tried by a fold over the table rather than a loop, so that each call is a direct one the
+// compiler sees through: the walk is as quick as a chain of `if`s.
+template <std::size_t... Rule>
+std::size_t Analysis::Step(std::size_t at, BlockKind& last,
+                           std::index_sequence<Rule...> /*rules*/) {
+  std::size_t to = at;
+  (void)(((to = Try<Rule>(at, last)) != at) || ...);
+  return to;
+}
+
+template <std::size_t Rule>
+std::size_t Analysis::Try(std::size_t at, BlockKind& last) {
+  constexpr BodyRule rule = BodyRules[Rule];
+  const std::size_t to = (this->*rule.starts)(at, last);
+  if (to == at) return at;
+  (this->*rule.makes)(rule.kind, at, to);
+  if (rule.kind != BlockKind::Blank) last = rule.kind;
+  return to;
 }
 
 std::size_t Analysis::CodeRows(std::size_t at, BlockKind /*last*/) const {
