@@ -1,0 +1,286 @@
+// What the phases of a topic's analysis share: the rows a text is read into, their shapes and
+// the one working room they are kept in. The rows are read in structure_rows.cpp, the title
+// block made in structure_title.cpp and the body's blocks in structure_rules.cpp, by an ordered
+// table of rules. Only those files and structure.cpp include it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "document/help_text.h"
+#include "document/structure.h"
+
+namespace helpforge::document::analysis {
+
+// Box drawing and block elements, the signs that draw frames and rules.
+constexpr bool IsDrawing(char32_t c) {
+  return c >= 0x2500 && c <= 0x259F;
+}
+
+// The characters an underline is drawn with: ASCII, the box-drawing horizontals and the half
+// and full blocks.
+constexpr bool IsHorizontalLine(char32_t c) {
+  switch (c) {
+    case '-':
+    case '=':
+    case '_':
+    case 0x2500:  // ─
+    case 0x2501:  // ━
+    case 0x2504:  // ┄
+    case 0x2505:  // ┅
+    case 0x2508:  // ┈
+    case 0x2509:  // ┉
+    case 0x254C:  // ╌
+    case 0x254D:  // ╍
+    case 0x2550:  // ═
+    case 0x2580:  // ▀
+    case 0x2584:  // ▄
+    case 0x2588:  // █
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr bool IsFrameCharacter(char32_t c) {
+  return IsBlank(c) || (c >= 0x2500 && c <= 0x25FF);
+}
+
+constexpr bool IsLetterOrDigit(char32_t c) {
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;   // Latin, but × and ÷
+  if (c >= 0x386 && c <= 0x3FF) return c != 0x387;              // Greek
+  if (c >= 0x400 && c <= 0x52F) return c < 0x482 || c > 0x489;  // Cyrillic, but its signs
+  if (c >= 0x5D0 && c <= 0x5EA) return true;                    // Hebrew
+  if ((c >= 0x620 && c <= 0x64A) || (c >= 0x660 && c <= 0x669)) return true;  // Arabic
+  if (c >= 0x1E00 && c <= 0x1EFF) return true;  // Latin extended additional (Vietnamese)
+  return false;
+}
+
+// A line as the analysis sees it: its bytes, and the characters of its text pieces (markers
+// and code are no characters), each with the byte it came from.
+struct Row {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  std::uint32_t next = 0;
+  std::size_t first = 0;  // into the characters
+  std::size_t last = 0;
+  std::size_t lead = 0;  // its characters without the blanks around them, asked for often
+  std::size_t tail = 0;
+  std::size_t links = 0;
+  bool code = false;  // a code example, not a line
+  std::uint32_t example = 0;
+};
+
+enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
+
+// The analysis's working room, kept from one topic to the next on each thread: every page is
+// analysed, and taking the room anew each time cost more than the analysis of a short topic.
+struct Room {
+  std::vector<Row> rows;
+  std::unique_ptr<char32_t[]> chars;
+  std::unique_ptr<std::uint32_t[]> byteOf;
+  std::size_t capacity = 0;  // of `chars` and `byteOf`
+  std::vector<Shape> shapes;
+  std::vector<std::size_t> lineRows;
+  std::vector<std::size_t> paragraphs;
+
+  // The room for a text of `size` bytes, emptied; it grows to the longest text seen (a topic's
+  // text is bounded) and stays.
+  static Room& For(std::size_t size);
+};
+
+struct RowCursor;
+
+class Analysis {
+ public:
+  Analysis(const Topic& topic, const CodePage& codePage)
+      : topic_(topic),
+        codePage_(codePage),
+        room_(Room::For(topic.text.size())),
+        rows_(room_.rows),
+        chars_(room_.chars),
+        byteOf_(room_.byteOf),
+        shapes_(room_.shapes),
+        lineRows_(room_.lineRows),
+        paragraphs_(room_.paragraphs) {}
+  Analysis(const Analysis&) = delete;
+  Analysis& operator=(const Analysis&) = delete;
+
+  // The heading alone: the rows are read only as far as the first line after the title's,
+  // which is all it depends on.
+  Heading ReadHeading();
+  Structure Run();
+
+ private:
+  // A rule of the body: where the rows of its block end when one starts at row `at` after a
+  // block of kind `last` (blank lines are none: a label or a blank line stays what the next
+  // block follows), or `at` where none starts there.
+  using Starts = std::size_t (Analysis::*)(std::size_t at, BlockKind last) const;
+  // Makes the rule's block of kind `kind` from rows [at, to).
+  using Makes = void (Analysis::*)(BlockKind kind, std::size_t at, std::size_t to);
+  struct BodyRule {
+    BlockKind kind;
+    Starts starts;
+    Makes makes;
+  };
+  static const BodyRule BodyRules[];
+
+  // Reading the rows (structure_rows.cpp). A line's reading is the analysis's hottest loop:
+  // inline, so that it stays one with the walk over the rows (it is defined and used there alone).
+  void ReadRows(std::size_t letterRows);
+  inline Row ReadLine(RowCursor& cursor, std::uint32_t stop);
+  Shape ShapeOf(const Row& row) const;
+  bool Declares(std::size_t first, std::size_t last) const;
+  void Pieces();
+
+  // The title block (structure_title.cpp).
+  std::size_t TitleRow() const;
+  Heading HeadingAt(std::size_t t) const;
+  std::string FirstLine(const Row& row) const;
+  bool MenuPath(std::size_t first, std::size_t last) const;
+  std::size_t Title();
+  std::size_t UnframedTitle(Block& block, std::size_t t, std::size_t end, std::size_t to);
+  std::size_t FramedTitle(Block& block, std::size_t t, std::size_t end, std::size_t from,
+                          std::size_t to);
+  void Before(std::size_t from, std::size_t to);
+  std::size_t Name(Block& block, std::size_t first, std::size_t last, bool cells);
+  bool IsMarker(std::uint32_t at) const;
+  std::string Slug(const std::string& name);
+
+  // The body (structure_rules.cpp): the walk, the rules of `BodyRules`, and the line breaks
+  // of its paragraphs.
+  void Body(std::size_t at);
+  template <std::size_t... Rule>
+  std::size_t Step(std::size_t at, BlockKind& last, std::index_sequence<Rule...> rules);
+  template <std::size_t Rule>
+  std::size_t Try(std::size_t at, BlockKind& last);
+  std::size_t CodeRows(std::size_t at, BlockKind last) const;
+  std::size_t RuledSectionRows(std::size_t at, BlockKind last) const;
+  std::size_t UnderlinedSectionRows(std::size_t at, BlockKind last) const;
+  std::size_t BlankRows(std::size_t at, BlockKind last) const;
+  std::size_t LayoutRows(std::size_t at, BlockKind last) const;
+  std::size_t LabelRows(std::size_t at, BlockKind last) const;
+  std::size_t DeclarationRows(std::size_t at, BlockKind last) const;
+  std::size_t BulletRows(std::size_t at, BlockKind last) const;
+  std::size_t LinkRows(std::size_t at, BlockKind last) const;
+  std::size_t ParagraphRows(std::size_t at, BlockKind last) const;
+  std::size_t ItemEnd(std::size_t at) const;
+  void MakePlain(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeCode(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeRuledSection(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeUnderlinedSection(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeSubsection(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeBulletList(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeLinkList(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeParagraph(BlockKind kind, std::size_t at, std::size_t to);
+  void Section(std::size_t from, std::size_t to, std::size_t heading);
+  void Breaks();
+  void Break(TextLine& line, const Row& row, const Row& next) const;
+
+  void AddLine(std::size_t row) {
+    out_.lines.push_back(
+        {{rows_[row].begin, rows_[row].end}, rows_[row].next, false, LineBreak::Stays});
+    lineRows_.push_back(row);
+  }
+  Block& Open(BlockKind kind, std::size_t from, std::size_t to) {
+    Block& block = out_.blocks.emplace_back();
+    block.kind = kind;
+    block.bytes = {rows_[from].begin, rows_[to - 1].next};
+    block.firstLine = out_.lines.size();
+    for (std::size_t i = from; i < to; ++i) {
+      if (!rows_[i].code) AddLine(i);
+    }
+    block.lineCount = out_.lines.size() - block.firstLine;
+    return block;
+  }
+
+  // Characters of a row without the blanks around them.
+  void Trim(Row& row) const {
+    row.lead = row.first;
+    row.tail = row.last;
+    while (row.lead < row.tail && IsBlank(chars_[row.lead]))
+      ++row.lead;
+    while (row.tail > row.lead && IsBlank(chars_[row.tail - 1]))
+      --row.tail;
+  }
+  static std::pair<std::size_t, std::size_t> Trimmed(const Row& row) {
+    return {row.lead, row.tail};
+  }
+  std::size_t Length(const Row& row) const {
+    const auto [first, last] = Trimmed(row);
+    return first == last ? 0 : last - row.first;
+  }
+  std::size_t Indent(const Row& row) const {
+    std::size_t column = 0;
+    for (std::size_t i = row.first; i < row.last && IsBlank(chars_[i]); ++i)
+      column = chars_[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    return column;
+  }
+  bool HasLetter(std::size_t first, std::size_t last) const {
+    return std::any_of(chars_.get() + first, chars_.get() + last, IsLetterOrDigit);
+  }
+  // A rule: blanks and one drawing sign, repeated.
+  bool RuleOf(const Row& row, char32_t sign) const {
+    if (row.code) return false;
+    bool drawn = false;
+    for (std::size_t i = row.first; i < row.last; ++i) {
+      if (IsBlank(chars_[i])) continue;
+      if (chars_[i] != sign) return false;
+      drawn = true;
+    }
+    return drawn;
+  }
+  bool Framed(const Row& row) const {
+    const auto [first, last] = Trimmed(row);
+    return !row.code && first < last && IsDrawing(chars_[first]) && IsDrawing(chars_[last - 1]);
+  }
+  // The underline of a title: blanks and horizontal lines only.
+  bool Underline(const Row& row) const {
+    if (row.code) return false;
+    bool drawn = false;
+    for (std::size_t i = row.first; i < row.last; ++i) {
+      if (IsBlank(chars_[i])) continue;
+      if (!IsHorizontalLine(chars_[i])) return false;
+      drawn = true;
+    }
+    return drawn;
+  }
+  bool SectionRule(const Row& row) const {
+    return RuleOf(row, 0x2580) || RuleOf(row, 0x2500) || RuleOf(row, 0x2550);
+  }
+  bool CanHead(std::size_t i) const {
+    const Shape shape = shapes_[i];
+    return !rows_[i].code &&
+           (shape == Shape::Prose || shape == Shape::Label || shape == Shape::Declaration) &&
+           Length(rows_[i]) <= HeadingLength;
+  }
+  bool LinkLine(std::size_t i) const {
+    return i < rows_.size() && !rows_[i].code && rows_[i].links == 1 && shapes_[i] == Shape::Prose;
+  }
+
+  const Topic& topic_;
+  const CodePage& codePage_;
+  Room& room_;
+  std::vector<Row>& rows_;
+  const std::unique_ptr<char32_t[]>& chars_;  // the characters of every row, in text order
+  const std::unique_ptr<std::uint32_t[]>& byteOf_;
+  std::vector<Shape>& shapes_;          // by row
+  std::vector<std::size_t>& lineRows_;  // by line of the output: its row
+  std::vector<std::size_t>& paragraphs_;
+  std::unordered_set<std::string> ids_;
+  std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
+  std::size_t width_ = 0;
+  bool titleOnly_ = false;  // no ids: none but the title's text is wanted
+  Structure out_;
+};
+
+}  // namespace helpforge::document::analysis

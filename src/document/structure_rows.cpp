@@ -1,0 +1,257 @@
+// The first phase of a topic's analysis: its text read into rows (a line, or a code example)
+// with their characters, and each row's shape; then the whole run of the phases.
+#include <cstring>
+#include <string_view>
+
+#include "codepage/codepage.h"
+#include "document/structure_analysis.h"
+
+namespace helpforge::document::analysis {
+namespace {
+
+constexpr bool IsBullet(char32_t c) {
+  return c == 0x25A0 || c == 0x2022 || c == 0x2219 || c == '-' || c == '*';
+}
+constexpr bool IsWordStart(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+constexpr bool IsWordPart(char32_t c) {
+  return IsWordStart(c) || (c >= '0' && c <= '9');
+}
+constexpr char32_t Lower(char32_t c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// Where a byte next stands in a text, found by memchr and kept until passed: lines are found
+// by their ends, and a text with no such byte at all is still searched once, not once a line.
+class NextByte {
+ public:
+  explicit NextByte(char byte) : byte_(byte) {}
+
+  std::uint32_t From(std::string_view text, std::uint32_t at) {
+    if (found_ < at || !searched_) {
+      const void* hit = std::memchr(text.data() + at, byte_, text.size() - at);
+      found_ = hit == nullptr
+                   ? static_cast<std::uint32_t>(text.size())
+                   : static_cast<std::uint32_t>(static_cast<const char*>(hit) - text.data());
+      searched_ = true;
+    }
+    return found_;
+  }
+
+ private:
+  char byte_;
+  bool searched_ = false;
+  std::uint32_t found_ = 0;
+};
+
+// A code example, by where its opening marker stands, with where it ends.
+struct Span {
+  std::uint32_t begin, end, example;
+};
+
+std::vector<Span> CodeSpans(const Topic& topic) {
+  const auto size = static_cast<std::uint32_t>(topic.text.size());
+  std::vector<Span> code;
+  for (const Piece& piece : topic.pieces) {
+    if (piece.kind != PieceKind::CodeStart) continue;
+    const CodeExample& example = topic.code[piece.value];
+    const std::uint32_t end =
+        std::min<std::uint32_t>(size, example.begin + example.length + (example.closed ? 1 : 0));
+    code.push_back({piece.begin, std::max(end, piece.begin + 1), piece.value});
+  }
+  return code;
+}
+
+}  // namespace
+
+// Where the reading of rows stands.
+struct RowCursor {
+  NextByte nextLf{'\n'};
+  NextByte nextCr{'\r'};
+  std::size_t piece = 0;      // the next piece whose links are not yet counted
+  std::size_t textPiece = 0;  // the first text piece that may reach the current line
+  std::size_t count = 0;      // characters read
+  std::uint32_t at = 0;
+};
+
+Room& Room::For(std::size_t size) {
+  thread_local Room room;
+  if (size > room.capacity) {
+    room.chars = std::make_unique_for_overwrite<char32_t[]>(size);
+    room.byteOf = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    room.capacity = size;
+  }
+  room.rows.clear();
+  room.shapes.clear();
+  room.lineRows.clear();
+  room.paragraphs.clear();
+  return room;
+}
+
+Heading Analysis::ReadHeading() {
+  titleOnly_ = true;
+  ReadRows(2);
+  const std::size_t t = TitleRow();
+  Heading heading = HeadingAt(t);
+  if (t == rows_.size()) return heading;
+  Block block;
+  const auto [first, last] = Trimmed(rows_[t]);
+  Name(block, rows_[t].first, rows_[t].last, !MenuPath(first, last));
+  heading.text = std::move(block.text);
+  return heading;
+}
+
+Structure Analysis::Run() {
+  ReadRows(0);
+  // Each row is a line at most once, and starts a block at most once (one more where the
+  // title's row is cut in two).
+  out_.lines.reserve(rows_.size());
+  lineRows_.reserve(rows_.size());
+  out_.blocks.reserve(rows_.size() + 1);
+  shapes_.reserve(rows_.size());
+  for (const Row& row : rows_)
+    shapes_.push_back(row.code ? Shape::Blank : ShapeOf(row));
+  // Before the title's row is cut, where its line runs on past the title.
+  out_.heading = HeadingAt(TitleRow());
+  Body(Title());
+  Breaks();
+  Pieces();
+  return std::move(out_);
+}
+
+// All rows, or those up to the `letterRows`-th that has a letter.
+void Analysis::ReadRows(std::size_t letterRows) {
+  const auto size = static_cast<std::uint32_t>(topic_.text.size());
+  const std::vector<Span> code = CodeSpans(topic_);
+  RowCursor cursor;
+  std::size_t nextCode = 0;
+  while (cursor.at < size) {
+    if (nextCode < code.size() && code[nextCode].begin == cursor.at) {
+      Row row;
+      row.begin = cursor.at;
+      row.end = row.next = code[nextCode].end;
+      row.code = true;
+      row.example = code[nextCode].example;
+      rows_.push_back(row);
+      cursor.at = row.end;
+      ++nextCode;
+      continue;
+    }
+    const Row row = ReadLine(cursor, nextCode < code.size() ? code[nextCode].begin : size);
+    if (row.next > row.begin) rows_.push_back(row);
+    if (letterRows != 0 && HasLetter(row.first, row.last) && --letterRows == 0) break;
+  }
+}
+
+// The line at the cursor, which ends at a line end or at `stop`, where a code example starts.
+Row Analysis::ReadLine(RowCursor& cursor, std::uint32_t stop) {
+  const std::string_view text = topic_.text;
+  const std::vector<Piece>& pieces = topic_.pieces;
+  std::uint32_t at = cursor.at;
+  // Room for every byte, left unset: the loop that reads the characters is the analysis's
+  // hottest, and writes each without a capacity check or a clearing pass before it.
+  std::size_t count = cursor.count;
+  std::size_t textPiece = cursor.textPiece;
+  Row row;
+  row.begin = at;
+  row.first = count;
+  at = std::min({cursor.nextLf.From(text, at), cursor.nextCr.From(text, at), stop});
+  row.end = at;
+  // The line's characters are the bytes of the text pieces within it; pieces come in text
+  // order and do not overlap, so one that ends before the line is done with.
+  while (textPiece < pieces.size() &&
+         (pieces[textPiece].kind != PieceKind::Text ||
+          pieces[textPiece].begin + pieces[textPiece].length <= row.begin))
+    ++textPiece;
+  for (std::size_t p = textPiece; p < pieces.size() && pieces[p].begin < row.end; ++p) {
+    if (pieces[p].kind != PieceKind::Text) continue;
+    const std::uint32_t from = std::max(pieces[p].begin, row.begin);
+    const std::uint32_t to = std::min(pieces[p].begin + pieces[p].length, row.end);
+    for (std::uint32_t b = from; b < to; ++b, ++count) {
+      chars_[count] = codePage_.CodePoint(static_cast<std::uint8_t>(text[b]));
+      byteOf_[count] = b;
+    }
+  }
+  row.last = count;
+  Trim(row);
+  if (at < stop && text[at] == '\r') ++at;
+  if (at < stop && text[at] == '\n' && (at == row.end || text[at - 1] == '\r')) ++at;
+  row.next = at;
+  std::size_t piece = cursor.piece;
+  for (; piece < pieces.size() && pieces[piece].begin < row.end; ++piece) {
+    if (pieces[piece].begin >= row.begin && pieces[piece].kind == PieceKind::LinkStart) ++row.links;
+  }
+  cursor.piece = piece;
+  cursor.textPiece = textPiece;
+  cursor.count = count;
+  cursor.at = at;
+  return row;
+}
+
+Shape Analysis::ShapeOf(const Row& row) const {
+  const auto [first, last] = Trimmed(row);
+  if (first == last) return Shape::Blank;
+  if (!HasLetter(first, last)) {
+    if (std::all_of(chars_.get() + first, chars_.get() + last,
+                    [](char32_t c) { return IsFrameCharacter(c); }))
+      return Shape::Drawn;
+  }
+  const bool bullet = IsBullet(chars_[first]) && first + 1 < last && IsBlank(chars_[first + 1]);
+  for (std::size_t i = bullet ? first + 1 : first; i < last; ++i) {
+    // Most characters are printable ASCII, which neither draws nor lines up columns.
+    if (chars_[i] > ' ' && chars_[i] < 0x80) continue;
+    if (IsDrawing(chars_[i]) || chars_[i] == 0x25A0 || chars_[i] == '\t') return Shape::Layout;
+    // Two blanks after a sentence are a typist's habit; anywhere else they line up columns.
+    if (IsBlank(chars_[i]) && IsBlank(chars_[i + 1]) && i > first) {
+      const char32_t before = chars_[i - 1];
+      const bool sentence = before == '.' || before == ':' || before == '!' || before == '?';
+      if (!sentence || (i + 2 < last && IsBlank(chars_[i + 2]))) return Shape::Layout;
+    }
+  }
+  if (bullet) return Shape::Bullet;
+  if (chars_[last - 1] == ':' && last - first <= 40 && HasLetter(first, last)) return Shape::Label;
+  if (Declares(first, last)) return Shape::Declaration;
+  return Shape::Prose;
+}
+
+bool Analysis::Declares(std::size_t first, std::size_t last) const {
+  static constexpr std::u32string_view Words[] = {
+      U"procedure", U"function", U"constructor", U"destructor", U"type", U"var", U"const", U"uses"};
+  std::size_t i = first;
+  while (i < last && IsWordPart(chars_[i]))
+    ++i;
+  const std::size_t length = i - first;
+  const bool keyword = std::any_of(std::begin(Words), std::end(Words), [&](std::u32string_view w) {
+    if (w.size() != length) return false;
+    for (std::size_t k = 0; k < length; ++k) {
+      if (Lower(chars_[first + k]) != w[k]) return false;
+    }
+    return true;
+  });
+  if (!keyword || i == last || !IsBlank(chars_[i])) return false;
+  while (i < last && IsBlank(chars_[i]))
+    ++i;
+  if (i == last || !IsWordStart(chars_[i])) return false;
+  while (i < last && IsWordPart(chars_[i]))
+    ++i;
+  while (i < last && IsBlank(chars_[i]))
+    ++i;
+  // Prose that starts with "Type the ..." is no declaration: Pascal goes on with a sign.
+  return i == last || std::u32string_view(U"(;:=.,").find(chars_[i]) != std::u32string_view::npos;
+}
+
+// Each block's pieces: those that begin inside its bytes.
+void Analysis::Pieces() {
+  std::size_t piece = 0;
+  for (Block& block : out_.blocks) {
+    while (piece < topic_.pieces.size() && topic_.pieces[piece].begin < block.bytes.begin)
+      ++piece;
+    block.firstPiece = piece;
+    while (piece < topic_.pieces.size() && topic_.pieces[piece].begin < block.bytes.end)
+      ++piece;
+    block.pieceCount = piece - block.firstPiece;
+  }
+}
+
+}  // namespace helpforge::document::analysis

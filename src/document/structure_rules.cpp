@@ -1,0 +1,290 @@
+// The body of a topic's analysis: the rows after the title made into blocks by an ordered table
+// of rules, one for each shape of block, and the line breaks of its paragraphs.
+#include <iterator>
+#include <utility>
+
+#include "document/structure_analysis.h"
+
+namespace helpforge::document::analysis {
+
+// The body's rules, in the order they are tried at each row of the text: the first that starts
+// a block there makes it. Where two readings compete the earlier rule wins, so code, a heading
+// between or over rules, blank lines and layout come before the shapes of text, and running
+// text takes whatever no other rule does. A new shape of block is a new entry here.
+constexpr Analysis::BodyRule Analysis::BodyRules[] = {
+    {BlockKind::Code, &Analysis::CodeRows, &Analysis::MakeCode},
+    {BlockKind::Section, &Analysis::RuledSectionRows, &Analysis::MakeRuledSection},
+    {BlockKind::Section, &Analysis::UnderlinedSectionRows, &Analysis::MakeUnderlinedSection},
+    {BlockKind::Blank, &Analysis::BlankRows, &Analysis::MakePlain},
+    {BlockKind::Layout, &Analysis::LayoutRows, &Analysis::MakePlain},
+    {BlockKind::Subsection, &Analysis::LabelRows, &Analysis::MakeSubsection},
+    {BlockKind::Declaration, &Analysis::DeclarationRows, &Analysis::MakePlain},
+    {BlockKind::List, &Analysis::BulletRows, &Analysis::MakeBulletList},
+    {BlockKind::List, &Analysis::LinkRows, &Analysis::MakeLinkList},
+    {BlockKind::Paragraph, &Analysis::ParagraphRows, &Analysis::MakeParagraph},
+};
+
+void Analysis::Body(std::size_t at) {
+  // Running text starts at any row, so that every row is in a block.
+  static_assert(std::end(BodyRules)[-1].kind == BlockKind::Paragraph);
+  BlockKind last = BlockKind::Title;
+  while (at < rows_.size())
+    at = Step(at, last, std::make_index_sequence<std::size(BodyRules)>());
+}
+
+// The block at row `at`, by the first rule that starts one there; where it ends. The rules are
+// tried by a fold over the table rather than a loop, so that each call is a direct one the
+// compiler sees through: the walk is as quick as a chain of `if`s.
+template <std::size_t... Rule>
+std::size_t Analysis::Step(std::size_t at, BlockKind& last,
+                           std::index_sequence<Rule...> /*rules*/) {
+  std::size_t to = at;
+  (void)(((to = Try<Rule>(at, last)) != at) || ...);
+  return to;
+}
+
+template <std::size_t Rule>
+std::size_t Analysis::Try(std::size_t at, BlockKind& last) {
+  constexpr BodyRule rule = BodyRules[Rule];
+  const std::size_t to = (this->*rule.starts)(at, last);
+  if (to == at) return at;
+  (this->*rule.makes)(rule.kind, at, to);
+  if (rule.kind != BlockKind::Blank) last = rule.kind;
+  return to;
+}
+
+std::size_t Analysis::CodeRows(std::size_t at, BlockKind /*last*/) const {
+  return rows_[at].code ? at + 1 : at;
+}
+
+// A heading between a rule of `▄` above and one of `▀` below.
+std::size_t Analysis::RuledSectionRows(std::size_t at, BlockKind /*last*/) const {
+  const bool ruled = at + 2 < rows_.size() && RuleOf(rows_[at], 0x2584) && CanHead(at + 1) &&
+                     RuleOf(rows_[at + 2], 0x2580);
+  return ruled ? at + 3 : at;
+}
+
+// A heading over a rule of `▀`, `─` or `═`; a bullet over one is a list's.
+std::size_t Analysis::UnderlinedSectionRows(std::size_t at, BlockKind /*last*/) const {
+  const bool underlined = at + 1 < rows_.size() && shapes_[at] != Shape::Bullet && CanHead(at) &&
+                          SectionRule(rows_[at + 1]);
+  return underlined ? at + 2 : at;
+}
+
+std::size_t Analysis::BlankRows(std::size_t at, BlockKind /*last*/) const {
+  if (shapes_[at] != Shape::Blank) return at;
+  std::size_t to = at + 1;
+  while (to < rows_.size() && !rows_[to].code && shapes_[to] == Shape::Blank)
+    ++to;
+  return to;
+}
+
+std::size_t Analysis::LayoutRows(std::size_t at, BlockKind /*last*/) const {
+  const Shape shape = shapes_[at];
+  // Running text set in by three columns or more after a blank line is a command or an
+  // example shown as it stands, not a paragraph.
+  const bool setIn = shape == Shape::Prose && Indent(rows_[at]) >= 3 &&
+                     (at == 0 || rows_[at - 1].code || shapes_[at - 1] == Shape::Blank);
+  if (shape != Shape::Layout && shape != Shape::Drawn && !setIn) return at;
+  std::size_t to = at + 1;
+  // A line set in after a table goes on its last column.
+  while (to < rows_.size() && !rows_[to].code &&
+         (shapes_[to] == Shape::Layout || shapes_[to] == Shape::Drawn ||
+          ((shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration) &&
+           Indent(rows_[to]) >= 3)))
+    ++to;
+  return to;
+}
+
+std::size_t Analysis::LabelRows(std::size_t at, BlockKind /*last*/) const {
+  return shapes_[at] == Shape::Label ? at + 1 : at;
+}
+
+// A declaration after a label, the title or a blank line, with its continuation lines: the
+// more indented ones, and all up to the `;` that ends it.
+std::size_t Analysis::DeclarationRows(std::size_t at, BlockKind last) const {
+  if (shapes_[at] != Shape::Declaration ||
+      !(last == BlockKind::Subsection || last == BlockKind::Title || at == 0 ||
+        shapes_[at - 1] == Shape::Blank))
+    return at;
+  const Row& row = rows_[at];
+  const std::size_t indent = Indent(row);
+  bool open = Trimmed(row).second == row.first || chars_[Trimmed(row).second - 1] != ';';
+  std::size_t to = at + 1;
+  while (to < rows_.size() && !rows_[to].code) {
+    const Shape next = shapes_[to];
+    if (next == Shape::Blank || next == Shape::Label) break;
+    if (!open && Indent(rows_[to]) <= indent) break;
+    const std::size_t end = Trimmed(rows_[to]).second;
+    open = chars_[end - 1] != ';';
+    ++to;
+  }
+  return to;
+}
+
+std::size_t Analysis::BulletRows(std::size_t at, BlockKind /*last*/) const {
+  std::size_t to = at;
+  while (to < rows_.size() && !rows_[to].code && shapes_[to] == Shape::Bullet)
+    to = ItemEnd(to);
+  return to;
+}
+
+// Where the item of the bullet row `at` ends: after the running text indented deeper.
+std::size_t Analysis::ItemEnd(std::size_t at) const {
+  const std::size_t indent = Indent(rows_[at]);
+  std::size_t end = at + 1;
+  while (end < rows_.size() && !rows_[end].code && shapes_[end] == Shape::Prose &&
+         Indent(rows_[end]) > indent)
+    ++end;
+  return end;
+}
+
+// Two or more lines that each hold one link, or one such line after a label.
+std::size_t Analysis::LinkRows(std::size_t at, BlockKind last) const {
+  if (!LinkLine(at) || !(LinkLine(at + 1) || last == BlockKind::Subsection)) return at;
+  std::size_t to = at + 1;
+  while (LinkLine(to))
+    ++to;
+  return to;
+}
+
+std::size_t Analysis::ParagraphRows(std::size_t at, BlockKind /*last*/) const {
+  // A declaration stands after a blank line or a label, and a label stands alone: inside
+  // running text both run on.
+  std::size_t to = at + 1;
+  const std::size_t n = rows_.size();
+  while (to < n && !rows_[to].code &&
+         (shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration ||
+          shapes_[to] == Shape::Label) &&
+         !(LinkLine(to) && LinkLine(to + 1)) &&
+         !(to + 1 < n && CanHead(to) && SectionRule(rows_[to + 1])))
+    ++to;
+  return to;
+}
+
+void Analysis::MakePlain(BlockKind kind, std::size_t at, std::size_t to) {
+  Open(kind, at, to);
+}
+
+void Analysis::MakeCode(BlockKind kind, std::size_t at, std::size_t to) {
+  Open(kind, at, to).code = rows_[at].example;
+}
+
+void Analysis::MakeRuledSection(BlockKind /*kind*/, std::size_t at, std::size_t to) {
+  Section(at, to, at + 1);
+}
+
+void Analysis::MakeUnderlinedSection(BlockKind /*kind*/, std::size_t at, std::size_t to) {
+  Section(at, to, at);
+}
+
+void Analysis::Section(std::size_t from, std::size_t to, std::size_t heading) {
+  Block& block = Open(BlockKind::Section, from, to);
+  Name(block, rows_[heading].first, rows_[heading].last, false);
+  for (std::size_t i = from; i < to; ++i)
+    out_.lines[block.firstLine + (i - from)].drawn = i != heading;
+}
+
+void Analysis::MakeSubsection(BlockKind kind, std::size_t at, std::size_t to) {
+  Block& block = Open(kind, at, to);
+  Name(block, rows_[at].first, rows_[at].last, false);
+}
+
+// Bulleted items, a deeper bullet one level in.
+void Analysis::MakeBulletList(BlockKind kind, std::size_t at, std::size_t to) {
+  const std::size_t items = out_.items.size();
+  std::vector<std::size_t> indents;  // of the open levels' bullets
+  Open(kind, at, at + 1);
+  out_.lines.pop_back();
+  lineRows_.pop_back();
+  for (std::size_t row = at; row < to;) {
+    const std::size_t indent = Indent(rows_[row]);
+    while (!indents.empty() && indents.back() > indent)
+      indents.pop_back();
+    if (indents.empty() || indents.back() < indent) indents.push_back(indent);
+    const std::size_t sign = Trimmed(rows_[row]).first;
+    ListItem item;
+    item.depth = indents.size() - 1;
+    item.bullet = {byteOf_[sign], byteOf_[sign] + 1};
+    item.firstLine = out_.lines.size();
+    const std::size_t end = ItemEnd(row);
+    const std::size_t depth = item.depth;
+    for (std::size_t i = row; i < end; ++i) {
+      // Two lines of an item that each hold one link stay apart, as such lines do anywhere:
+      // each is an item of its own, one level in, which the lines after it go on.
+      if (i > row && rows_[i].links == 1 &&
+          (rows_[i - 1].links == 1 || (i + 1 < end && rows_[i + 1].links == 1))) {
+        item.lineCount = out_.lines.size() - item.firstLine;
+        out_.items.push_back(item);
+        item.depth = depth + 1;
+        item.bullet = {rows_[i].begin, rows_[i].begin};
+        item.firstLine = out_.lines.size();
+      }
+      AddLine(i);
+    }
+    item.lineCount = out_.lines.size() - item.firstLine;
+    out_.items.push_back(item);
+    row = end;
+  }
+  Block& list = out_.blocks.back();
+  list.bytes.end = rows_[to - 1].next;
+  list.lineCount = out_.lines.size() - list.firstLine;
+  list.firstItem = items;
+  list.itemCount = out_.items.size() - items;
+}
+
+// A list of links: each line one item.
+void Analysis::MakeLinkList(BlockKind kind, std::size_t at, std::size_t to) {
+  Block& block = Open(kind, at, to);
+  block.links = true;
+  block.firstItem = out_.items.size();
+  for (std::size_t i = 0; i < block.lineCount; ++i)
+    out_.items.push_back({0, {rows_[at + i].begin, rows_[at + i].begin}, block.firstLine + i, 1});
+  block.itemCount = block.lineCount;
+}
+
+// Running text, whose line breaks are worked out once the widest running line is known.
+void Analysis::MakeParagraph(BlockKind kind, std::size_t at, std::size_t to) {
+  Open(kind, at, to);
+  paragraphs_.push_back(out_.blocks.size() - 1);
+  for (std::size_t i = at; i < to; ++i)
+    width_ = std::max(width_, Length(rows_[i]));
+}
+
+// Where a paragraph's line breaks may go: a line the next one's first word would still have
+// fitted on was broken by its author.
+void Analysis::Breaks() {
+  for (const std::size_t b : paragraphs_) {
+    const Block& block = out_.blocks[b];
+    for (std::size_t l = block.firstLine; l + 1 < block.firstLine + block.lineCount; ++l)
+      Break(out_.lines[l], rows_[lineRows_[l]], rows_[lineRows_[l + 1]]);
+  }
+}
+
+void Analysis::Break(TextLine& line, const Row& row, const Row& next) const {
+  // Two lines that each hold one link stay apart, as a list of links does, where one of
+  // them runs on as a label or a declaration would.
+  if (row.links == 1 && next.links == 1) return;
+  const std::size_t first = row.first;
+  const std::size_t last = row.last;
+  const std::size_t nextFirst = next.first;
+  const std::size_t nextLast = next.last;
+  std::size_t word = nextFirst;
+  while (word < nextLast && IsBlank(chars_[word]))
+    ++word;
+  std::size_t wordEnd = word;
+  while (wordEnd < nextLast && !IsBlank(chars_[wordEnd]))
+    ++wordEnd;
+  std::size_t end = last;
+  while (end > first && IsBlank(chars_[end - 1]))
+    --end;
+  const bool letter = end - first >= 2 && IsLetterOrDigit(chars_[end - 2]) &&
+                      !(chars_[end - 2] >= '0' && chars_[end - 2] <= '9');
+  if (letter && chars_[end - 1] == '-' && word < nextLast) {
+    line.after = LineBreak::JoinsDirectly;
+  } else if ((end - first) + 1 + (wordEnd - word) > width_) {
+    line.after = LineBreak::Joins;
+  }
+}
+
+}  // namespace helpforge::document::analysis
