@@ -160,9 +160,34 @@ bool IsOptionMode(std::span<const std::string> arguments) {
 
 namespace {
 
+// A lookup's option into `lookup`, which keeps it as written until every option is read;
+// false where `value` is none of them.
+bool TakeLookupOption(int value, LookupArguments& lookup) {
+  switch (value) {
+    case ShowOption:
+      lookup.show = optarg;
+      return true;
+    case SearchOption:
+      lookup.search = optarg;
+      return true;
+    case PickOption:
+      lookup.pick = optarg;
+      return true;
+    case TopicOption:
+      lookup.topic = optarg;
+      return true;
+    case ListOption:
+      lookup.list = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What one option says, into `options`, `files` or `lookup`; what is wrong with it, or nothing.
 std::string TakeOption(int value, std::string_view written, Options& options,
                        std::vector<std::string>& files, LookupArguments& lookup) {
+  if (TakeLookupOption(value, lookup)) return "";
   switch (value) {
     case 'f':
       lookup.writes = true;
@@ -207,21 +232,6 @@ std::string TakeOption(int value, std::string_view written, Options& options,
       break;
     case 'V':
       options.version = true;
-      break;
-    case ShowOption:
-      lookup.show = optarg;
-      break;
-    case SearchOption:
-      lookup.search = optarg;
-      break;
-    case PickOption:
-      lookup.pick = optarg;
-      break;
-    case TopicOption:
-      lookup.topic = optarg;
-      break;
-    case ListOption:
-      lookup.list = true;
       break;
     case ':':
       return "option " + text::Quoted(OptionName(optopt, written)) + " is missing an argument";

@@ -36,6 +36,24 @@ std::string TopicNumberName(std::uint16_t topic) {
   return "topic 0x" + HexWord(topic);
 }
 
+// By value, whether it tells its topic apart: no other topic in question has it, and it is not
+// empty. Sorted, such a value stands alone between its neighbours. (Sorting the few values of
+// one name costs less than hashing them, and a page's lists are short.)
+std::vector<char> Alone(const std::vector<std::string>& values) {
+  std::vector<std::uint32_t> byValue(values.size());
+  std::iota(byValue.begin(), byValue.end(), 0U);
+  std::sort(byValue.begin(), byValue.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
+  std::vector<char> alone(values.size(), 0);
+  for (std::size_t k = 0; k < byValue.size(); ++k) {
+    const std::string& value = values[byValue[k]];
+    const bool sameBefore = k > 0 && values[byValue[k - 1]] == value;
+    const bool sameAfter = k + 1 < byValue.size() && values[byValue[k + 1]] == value;
+    alone[byValue[k]] = static_cast<char>(!value.empty() && !sameBefore && !sameAfter);
+  }
+  return alone;
+}
+
 }  // namespace
 
 std::string_view GroupKey(std::string_view heading) {
@@ -154,20 +172,7 @@ std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
         values.push_back(Way(way, place.topic));
         if (values.back() == name) values.back().clear();
       }
-      // A value tells its topic apart where no other topic in question has it: sorted, such a
-      // value stands alone between its neighbours. (Sorting the few values of one name costs
-      // less than hashing them, and a page's lists are short.)
-      std::vector<std::uint32_t> byValue(values.size());
-      std::iota(byValue.begin(), byValue.end(), 0U);
-      std::sort(byValue.begin(), byValue.end(),
-                [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
-      std::vector<char> alone(values.size(), 0);
-      for (std::size_t k = 0; k < byValue.size(); ++k) {
-        const std::string& value = values[byValue[k]];
-        const bool sameBefore = k > 0 && values[byValue[k - 1]] == value;
-        const bool sameAfter = k + 1 < byValue.size() && values[byValue[k + 1]] == value;
-        alone[byValue[k]] = static_cast<char>(!value.empty() && !sameBefore && !sameAfter);
-      }
+      const std::vector<char> alone = Alone(values);
       std::vector<Place> still;
       for (std::size_t k = 0; k < open.size(); ++k) {
         if (alone[k] == 0) {

@@ -1,0 +1,24 @@
+// The JSON export's tables beside the texts: the header before them, the index and the topics
+// after them.
+#pragma once
+
+#include <vector>
+
+#include "document/document.h"
+#include "document/facts.h"
+#include "json/stream.h"
+
+namespace helpforge::json {
+
+// The document's opening: its version, the help file's title, source and code page, its tags.
+void WriteHeader(Stream& out, const document::HelpFile& file);
+
+// The index: its sections, entries and groups, each group with the names of its targets.
+void WriteIndex(Stream& out, const document::HelpFile& file, const document::Facts& facts);
+
+// Each topic with its keywords, heading, tag name, text and the texts that link to it; `cut`
+// by text, whether its topic was cut short.
+void WriteTopics(Stream& out, const document::HelpFile& file, const document::Facts& facts,
+                 const std::vector<bool>& cut);
+
+}  // namespace helpforge::json

@@ -1,0 +1,300 @@
+// The lookup's page of a topic: the topic as the site shows it, for a terminal or a pipe, with
+// the list of its links.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "codepage/codepage.h"
+#include "document/facts.h"
+#include "document/help_text.h"
+#include "document/structure.h"
+#include "lookup/answers.h"
+#include "writing/names.h"
+#include "writing/shared.h"
+
+namespace helpforge::lookup {
+namespace {
+
+// the marks of its links and, on request, its styles; a range at a time, each taken out whole.
+class TerminalPage final : public writing::TopicVisitor {
+ public:
+  TerminalPage(const document::Topic& topic, const CodePage& codePage, bool colour)
+      : topic_(topic), codePage_(codePage), colour_(colour) {}
+
+  void Text(std::string_view bytes) override { AppendText(bytes); }
+  void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {
+    // Only a topic with text can be shown next; any other link is plain text here.
+    if (kind != writing::LinkKind::Page) return;
+    auto known = std::find(links_.begin(), links_.end(), target);
+    if (known == links_.end()) known = links_.insert(links_.end(), target);
+    mark_ = static_cast<std::size_t>(known - links_.begin()) + 1;
+    Style(LinkStyle.on);
+  }
+  void LinkClose() override {
+    if (mark_ == 0) return;
+    Style(LinkStyle.off);
+    text_ += "[" + std::to_string(mark_) + "]";
+    mark_ = 0;
+  }
+  void ItalicOpen() override { Style(ItalicStyle.on); }
+  void ItalicClose() override { Style(ItalicStyle.off); }
+  void Code(const document::CodeExample& example) override {
+    Style(CodeStyle.on);
+    AppendText(topic_.ExactText(example));
+    // Closed before the line ends it takes in, so that no line after it is coloured.
+    std::size_t end = text_.size();
+    while (end > 0 && text_[end - 1] == '\n')
+      --end;
+    if (colour_) text_.insert(end, CodeStyle.off);
+  }
+
+  std::string Take() { return std::exchange(text_, std::string()); }
+  const std::vector<std::uint16_t>& Links() const { return links_; }
+
+ private:
+  void Style(std::string_view sequence) {
+    if (colour_) text_ += sequence;
+  }
+
+  void AppendText(std::string_view bytes) { document::AppendPlainText(text_, codePage_, bytes); }
+
+  const document::Topic& topic_;
+  const CodePage& codePage_;
+  bool colour_;
+  std::string text_;
+  std::vector<std::uint16_t> links_;
+  std::size_t mark_ = 0;
+};
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+// `text` as lines of at most `width` columns, broken at its blanks; a word longer than the
+// line stands alone. The first line starts with `first`, the others with `rest`.
+std::string Wrapped(std::string_view text, std::size_t width, const std::string& first,
+                    const std::string& rest) {
+  std::string out = first;
+  std::size_t column = Columns(first);
+  bool empty = true;  // no word on the line yet
+  while (true) {
+    while (!text.empty() && IsBlank(text.front()))
+      text.remove_prefix(1);
+    if (text.empty()) break;
+    std::size_t end = 0;
+    while (end < text.size() && !IsBlank(text[end]))
+      ++end;
+    const std::string_view word = text.substr(0, end);
+    const std::size_t columns = Columns(word);
+    if (!empty && column + 1 + columns > width) {
+      out += "\n" + rest;
+      column = Columns(rest);
+      empty = true;
+    }
+    if (!empty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += columns;
+    empty = false;
+    text.remove_prefix(end);
+  }
+  return out + "\n";
+}
+
+// Every line of `text` with its own styles: those open at a line end are closed there and
+// opened again on the next line, as a pager that resets them at each line end needs.
+std::string StyledLineByLine(std::string_view text) {
+  constexpr Sgr Styles[] = {HeadingStyle, LinkStyle, ItalicStyle, CodeStyle};
+  std::vector<Sgr> open;
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      for (std::size_t k = open.size(); k-- > 0;)
+        out += open[k].off;
+      out += '\n';
+      for (const Sgr& style : open)
+        out += style.on;
+      continue;
+    }
+    for (const Sgr& style : Styles) {
+      if (text.substr(at).starts_with(style.on)) {
+        open.push_back(style);
+      } else if (text.substr(at).starts_with(style.off)) {
+        const auto last = std::find_if(open.rbegin(), open.rend(),
+                                       [&](const Sgr& o) { return o.on == style.on; });
+        if (last != open.rend()) open.erase(std::next(last).base());
+      }
+    }
+    out += text[at];
+  }
+  return out;
+}
+
+// A topic's blocks as terminal lines: headings on lines of their own, paragraphs and lists
+// reflowed to the screen's width, layout, declarations and code as the author set them.
+class BlockPage {
+ public:
+  BlockPage(const document::HelpFile& file, const document::Topic& topic, const CodePage& codePage,
+            const Screen& screen)
+      : screen_(screen),
+        structure_(document::AnalyseTopic(topic, codePage)),
+        page_(topic, codePage, screen.colour),
+        walker_(file, topic, page_) {}
+
+  // The text without the blank lines around it, each line with its own styles.
+  std::string Body() {
+    std::string body;
+    for (const document::Block& block : structure_.blocks)
+      Render(block, body);
+    std::size_t start = 0;
+    while (start < body.size() && body[start] == '\n')
+      ++start;
+    std::size_t end = body.size();
+    while (end > start && (IsBlank(body[end - 1]) || body[end - 1] == '\n'))
+      --end;
+    return StyledLineByLine(std::string_view(body).substr(start, end - start));
+  }
+  const std::vector<std::uint16_t>& Links() const { return page_.Links(); }
+  const document::Heading& Heading() const { return structure_.heading; }
+
+ private:
+  void Render(const document::Block& block, std::string& body) {
+    using document::BlockKind;
+    switch (block.kind) {
+      case BlockKind::Title:
+        // The title heads the page already; a frame that holds more is kept whole.
+        if (block.frame == document::FrameUse::Kept) Lines(block, body);
+        return;
+      case BlockKind::Section:
+      case BlockKind::Subsection:
+        walker_.Walk(block.heading);
+        body += Bold(Collapsed(page_.Take())) + "\n";
+        return;
+      case BlockKind::Paragraph:
+        Paragraph(block, body);
+        return;
+      case BlockKind::List:
+        List(block, body);
+        return;
+      case BlockKind::Code:
+        walker_.Walk(block.bytes);
+        body += page_.Take();
+        if (!body.empty() && body.back() != '\n') body += '\n';
+        return;
+      case BlockKind::Blank:
+        if (!body.ends_with("\n\n")) body += '\n';
+        return;
+      case BlockKind::Declaration:
+      case BlockKind::Layout:
+        break;
+    }
+    Lines(block, body);
+  }
+
+  std::string Line(document::ByteRange range) {
+    walker_.Walk(range);
+    return page_.Take();
+  }
+
+  void Lines(const document::Block& block, std::string& body) {
+    for (std::size_t i = block.firstLine; i < block.firstLine + block.lineCount; ++i)
+      body += Line(structure_.lines[i].bytes) + "\n";
+  }
+
+  // Its lines joined where the screen broke them, each of the author's lines wrapped, set in
+  // as far as its first line.
+  void Paragraph(const document::Block& block, std::string& body) {
+    std::string joined;
+    std::string indent;
+    for (std::size_t i = block.firstLine; i < block.firstLine + block.lineCount; ++i) {
+      const document::TextLine& line = structure_.lines[i];
+      const std::string text = Line(line.bytes);
+      if (i == block.firstLine) indent = text.substr(0, text.find_first_not_of(" \t"));
+      joined += Trimmed(text);
+      if (line.after == document::LineBreak::Joins) {
+        joined += ' ';
+      } else if (line.after == document::LineBreak::Stays) {
+        body += Wrapped(joined, screen_.width, indent, indent);
+        joined.clear();
+      }
+    }
+    if (!joined.empty()) body += Wrapped(joined, screen_.width, indent, indent);
+  }
+
+  // Each item on lines of its own after its bullet, nested items set in further.
+  void List(const document::Block& block, std::string& body) {
+    for (std::size_t k = block.firstItem; k < block.firstItem + block.itemCount; ++k) {
+      const document::ListItem& item = structure_.items[k];
+      std::string text;
+      for (std::size_t i = item.firstLine; i < item.firstLine + item.lineCount; ++i) {
+        document::ByteRange range = structure_.lines[i].bytes;
+        if (i == item.firstLine && !item.bullet.Empty()) range.begin = item.bullet.end;
+        if (!text.empty()) text += ' ';
+        text += Trimmed(Line(range));
+      }
+      const std::string indent(2 * item.depth, ' ');
+      body += Wrapped(text, screen_.width, indent + (screen_.terminal ? "\u2022 " : "- "),
+                      indent + "  ");
+    }
+  }
+
+  std::string Bold(const std::string& text) const {
+    if (!screen_.colour) return text;
+    return std::string(HeadingStyle.on) + text + std::string(HeadingStyle.off);
+  }
+
+  static std::string Collapsed(std::string_view text) {
+    std::string out;
+    for (const char c : Trimmed(text)) {
+      if (IsBlank(c) || c == '\n') {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  const Screen& screen_;
+  document::Structure structure_;
+  TerminalPage page_;
+  writing::RangeWalker walker_;
+};
+
+}  // namespace
+
+Answer Lookup::Page(std::uint16_t number) const {
+  // The topic is read as an outline (code is shown as its exact text) and analysed once: its
+  // heading is the analysis's. It is still the source's when it is walked.
+  BlockPage page(file, topics.ReadTopicOutline(number), codePage, screen);
+  const std::string body = page.Body();
+  const std::string title = NameOf(page.Heading(), number);
+  // The topic is gone from here on: the headings of the links read their own topics.
+  const document::Facts linked = document::Facts::ComputeFor(file, topics, page.Links());
+  Answer answer;
+  if (screen.colour) answer.text += HeadingStyle.on;
+  answer.text += title;
+  if (screen.colour) answer.text += HeadingStyle.off;
+  answer.text += "\n";
+  if (!body.empty()) answer.text += "\n" + body + "\n";
+  if (!page.Links().empty()) {
+    answer.text += "\nLinks:\n";
+    const std::vector<std::string> names = writing::TopicNames(file, linked).Names(page.Links());
+    for (std::size_t k = 0; k < page.Links().size(); ++k) {
+      answer.text += "  [" + std::to_string(k + 1) + "] " + TopicNumber(page.Links()[k]) + "  " +
+                     OneLine(names[k]) + "\n";
+    }
+  }
+  return answer;
+}
+
+}  // namespace helpforge::lookup
