@@ -81,6 +81,64 @@ void ReadTokens(const std::uint8_t* code, CodeExample& example) {
   }
 }
 
+constexpr std::uint32_t At(std::size_t position) {
+  return static_cast<std::uint32_t>(position);
+}
+
+// One walk over a topic's text. Markers are not paired in advance: each flips its own state, as
+// the classic walk has it, and one still open at the end stays open.
+struct MarkerWalk {
+  const std::uint8_t* text;
+  std::span<const std::uint16_t> targets;
+  document::Topic& topic;
+  bool tokens;
+  bool linkOpen = false;
+  bool codeOpen = false;
+  std::size_t tokensEnd = 0;  // where the token runs read so far end
+  std::size_t linkIndex = 0;
+
+  void Link(std::size_t position) {
+    linkOpen = !linkOpen;
+    if (!linkOpen) {
+      topic.pieces.push_back({PieceKind::LinkEnd, At(position), 0, 0});
+      return;
+    }
+    const std::uint32_t target =
+        linkIndex < targets.size() ? targets[linkIndex] : document::BeyondTargets;
+    ++linkIndex;
+    topic.pieces.push_back({PieceKind::LinkStart, At(position), 0, target});
+  }
+
+  // The bytes after the marker that the walk passes over: the example's text, where it opens.
+  std::size_t Code(std::size_t position) {
+    codeOpen = !codeOpen;
+    if (!codeOpen) {
+      topic.pieces.push_back({PieceKind::CodeEnd, At(position), 0, 0});
+      return 0;
+    }
+    const std::uint8_t* code = text + position + 1;
+    CodeExample& example = topic.code.emplace_back();
+    example.begin = At(position + 1);
+    example.length = At(CoveredLength(code));
+    example.closed = code[example.length] == CodeMarker;
+    // An example that starts inside an earlier one's token run (its marker stood in a string
+    // or comment there) has its tokens end at its own closing marker. Otherwise each such
+    // marker would show the rest of that run once more, and a topic of nested comments would
+    // grow its page with the square of its length.
+    if (tokens && example.begin < tokensEnd) {
+      const std::string exact(reinterpret_cast<const char*>(code), example.length);
+      ReadTokens(reinterpret_cast<const std::uint8_t*>(exact.c_str()), example);
+    } else if (tokens) {
+      ReadTokens(code, example);
+    }
+    tokensEnd = std::max(tokensEnd, example.begin + example.tokenText.size());
+    topic.pieces.push_back({PieceKind::CodeStart, At(position), 0, At(topic.code.size() - 1)});
+    // On to the byte before the closing marker, or the last byte: the text's NUL comes first
+    // at the latest.
+    return example.length;
+  }
+};
+
 }  // namespace
 
 void ParseTopicText(const std::uint8_t* text, std::size_t length,
@@ -89,68 +147,29 @@ void ParseTopicText(const std::uint8_t* text, std::size_t length,
   topic.pieces.clear();
   topic.code.clear();
   if (length == 0) return;
-  const auto at = [](std::size_t position) { return static_cast<std::uint32_t>(position); };
-  // Markers are not paired in advance: each flips its own state, as the classic walk has it, and
-  // one still open at the end stays open.
-  bool linkOpen = false;
-  bool codeOpen = false;
-  std::size_t tokensEnd = 0;  // where the token runs read so far end
-  std::size_t linkIndex = 0;
+  MarkerWalk walk{text, targets, topic, tokens};
   for (std::size_t position = 0;; ++position) {
     switch (text[position]) {
       case NulByte:
-        topic.pieces.push_back({PieceKind::Nul, at(position), 0, 0});
+        topic.pieces.push_back({PieceKind::Nul, At(position), 0, 0});
         topic.diagnostics.push_back(
-            {document::DiagnosticKind::NulByte, topic.number, at(position)});
+            {document::DiagnosticKind::NulByte, topic.number, At(position)});
         break;
       case EndMarkByte:
-        topic.pieces.push_back({PieceKind::EndMark, at(position), 1, 0});
+        topic.pieces.push_back({PieceKind::EndMark, At(position), 1, 0});
         break;
       case LinkMarker:
-        linkOpen = !linkOpen;
-        if (linkOpen) {
-          const std::uint32_t target =
-              linkIndex < targets.size() ? targets[linkIndex] : document::BeyondTargets;
-          ++linkIndex;
-          topic.pieces.push_back({PieceKind::LinkStart, at(position), 0, target});
-        } else {
-          topic.pieces.push_back({PieceKind::LinkEnd, at(position), 0, 0});
-        }
+        walk.Link(position);
         break;
       case ItalicMarker:
-        topic.pieces.push_back({PieceKind::Italic, at(position), 0, 0});
+        topic.pieces.push_back({PieceKind::Italic, At(position), 0, 0});
         break;
-      case CodeMarker: {
-        codeOpen = !codeOpen;
-        if (!codeOpen) {
-          topic.pieces.push_back({PieceKind::CodeEnd, at(position), 0, 0});
-          break;
-        }
-        const std::uint8_t* code = text + position + 1;
-        CodeExample& example = topic.code.emplace_back();
-        example.begin = at(position + 1);
-        example.length = at(CoveredLength(code));
-        example.closed = code[example.length] == CodeMarker;
-        // An example that starts inside an earlier one's token run (its marker stood in a
-        // string or comment there) has its tokens end at its own closing marker. Otherwise each
-        // such marker would show the rest of that run once more, and a topic of nested
-        // comments would grow its page with the square of its length.
-        if (tokens && example.begin < tokensEnd) {
-          const std::string exact(reinterpret_cast<const char*>(code), example.length);
-          ReadTokens(reinterpret_cast<const std::uint8_t*>(exact.c_str()), example);
-        } else if (tokens) {
-          ReadTokens(code, example);
-        }
-        tokensEnd = std::max(tokensEnd, example.begin + example.tokenText.size());
-        topic.pieces.push_back({PieceKind::CodeStart, at(position), 0, at(topic.code.size() - 1)});
-        // On to the byte before the closing marker, or the last byte: the text's NUL comes
-        // first at the latest.
-        position += example.length;
+      case CodeMarker:
+        position += walk.Code(position);
         break;
-      }
       default: {
         const std::size_t end = TextRunEnd(text, position + 1, length);
-        topic.pieces.push_back({PieceKind::Text, at(position), at(end - position), 0});
+        topic.pieces.push_back({PieceKind::Text, At(position), At(end - position), 0});
         position = end - 1;
         break;
       }
