@@ -14,7 +14,7 @@ const Structure& StructureCache::Of(const Topic& topic, const CodePage& codePage
   for (const Block& block : structure.blocks)
     bytes += block.text.capacity() + block.id.capacity();
   if (kept_.Takes(topic.textNumber, bytes))
-    return kept_.Keep(topic.textNumber, bytes, std::move(structure));
+    return kept_.Keep(topic.textNumber, bytes) = std::move(structure);
   single_ = std::move(structure);
   return single_;
 }

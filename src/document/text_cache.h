@@ -39,8 +39,9 @@ class TextCache {
   bool Takes(std::uint32_t text, std::size_t bytes) const {
     return text != NoText && bytes <= mostEach_;
   }
-  // Keeps `value`, of `bytes`, for `text`; only where `Takes` says so.
-  Value& Keep(std::uint32_t text, std::size_t bytes, Value&& value) {
+  // The place where a value of `bytes` for `text` is kept, only where `Takes` says so: the
+  // oldest's, its old value left to be assigned over (so that its buffers serve again).
+  Value& Keep(std::uint32_t text, std::size_t bytes) {
     Entry& slot = entries_[next_];
     for (std::size_t k = next_; bytes_ - slot.bytes + bytes > MostBytes; k = (k + 1) % Most) {
       Entry& older = entries_[(k + 1) % Most];
@@ -48,7 +49,8 @@ class TextCache {
       older = Entry{};
     }
     bytes_ = bytes_ - slot.bytes + bytes;
-    slot = Entry{text, bytes, std::move(value)};
+    slot.text = text;
+    slot.bytes = bytes;
     next_ = (next_ + 1) % Most;
     return slot.value;
   }

@@ -223,8 +223,10 @@ void HelpFileReader::Keep(bool tokens) {
   // Only what was read without a failure: a failed read is told at the topic it happened in.
   if (files_.ReadFailure() != 0) return;
   const std::size_t bytes = TopicBytes(topic_);
-  if (cache_.Takes(topic_.textNumber, bytes))
-    cache_.Keep(topic_.textNumber, bytes, Cached{tokens, topic_});
+  if (!cache_.Takes(topic_.textNumber, bytes)) return;
+  Cached& slot = cache_.Keep(topic_.textNumber, bytes);
+  slot.tokens = tokens;
+  slot.topic = topic_;
 }
 
 const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {

@@ -77,15 +77,15 @@ TEST(TextCache, KeepsWithinItsBytes) {
   EXPECT_FALSE(cache.Takes(NoText, 1));
   const auto any = [](int) { return true; };
   for (std::uint32_t text = 0; text < 4; ++text)
-    cache.Keep(text, Quarter, static_cast<int>(text));
+    cache.Keep(text, Quarter) = static_cast<int>(text);
   for (std::uint32_t text = 0; text < 4; ++text)
     EXPECT_NE(cache.Find(text, any), nullptr) << text;
-  cache.Keep(4, 2, 4);
+  cache.Keep(4, 2) = 4;
   EXPECT_EQ(cache.Find(0, any), nullptr);  // the oldest alone makes the room
   for (std::uint32_t text = 1; text < 5; ++text)
     EXPECT_EQ(*cache.Find(text, any), static_cast<int>(text)) << text;
   // A text may be kept in more than one form: the one asked for is found.
-  cache.Keep(3, 1, 30);
+  cache.Keep(3, 1) = 30;
   EXPECT_EQ(*cache.Find(3, [](int value) { return value > 10; }), 30);
   cache.Clear();
   EXPECT_EQ(cache.Find(4, any), nullptr);
