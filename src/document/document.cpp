@@ -1,5 +1,7 @@
 #include "document/document.h"
 
+#include <unordered_map>
+
 #include "support/memory.h"
 
 namespace helpforge::document {
@@ -33,6 +35,19 @@ void BuildIndex(Index& index) {
     ++index.sections.back().groupCount;
     i = end;
   }
+}
+
+void HelpFile::NumberTexts() {
+  topics.clear();
+  texts.assign(offsets.size(), NoText);
+  std::unordered_map<std::int32_t, std::uint32_t> textAt;
+  for (std::size_t topic = 0; topic < offsets.size(); ++topic) {
+    if (offsets[topic] <= 0) continue;
+    topics.push_back(static_cast<std::uint16_t>(topic));
+    const auto next = static_cast<std::uint32_t>(textAt.size());
+    texts[topic] = textAt.try_emplace(offsets[topic], next).first->second;
+  }
+  textCount = static_cast<std::uint32_t>(textAt.size());
 }
 
 void HelpFile::BuildTagNames() {

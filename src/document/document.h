@@ -74,6 +74,9 @@ enum class TitleSource : std::uint8_t {
   FileName,  // the input's base name without its last extension, UTF-8 from the command line
 };
 
+// The number of no text: a topic without one, or a text nothing numbered.
+inline constexpr std::uint32_t NoText = 0xFFFFFFFF;
+
 // The help file as a whole, known once its tables are read.
 struct HelpFile {
   std::string inputName;  // as given on the command line
@@ -83,6 +86,12 @@ struct HelpFile {
   // The TextBlock offset of every topic by number; one that is not positive has no text.
   std::vector<std::int32_t> offsets;
   std::vector<std::uint16_t> topics;  // the numbers of the topics with text, ascending
+  // The identity of each topic's text, by topic number: topics whose offsets name one TextBlock
+  // share one text, numbered from 0 in the order of their first topic; `NoText` for a topic
+  // without text. Given once with the document, it is the one key of everything worked out
+  // from a text and kept (the reader's topics, the structures, the facts).
+  std::vector<std::uint32_t> texts;
+  std::uint32_t textCount = 0;
   Index index;
   std::vector<TagEntry> tags;  // in file order
   std::vector<Diagnostic> diagnostics;
@@ -91,6 +100,11 @@ struct HelpFile {
   std::uint16_t IndexCount() const { return static_cast<std::uint16_t>(index.entries.size()); }
   std::uint16_t TagCount() const { return static_cast<std::uint16_t>(tags.size()); }
   bool HasText(std::uint32_t topic) const { return topic < offsets.size() && offsets[topic] > 0; }
+  std::uint32_t TextOf(std::uint32_t topic) const {
+    return topic < texts.size() ? texts[topic] : NoText;
+  }
+  // `topics` and `texts` from `offsets`.
+  void NumberTexts();
 
   // The name of a topic: the first tag from entry 1 on that carries its number (entry 0 gave
   // the title already), else the title. Constant time: `BuildTagNames` makes the lookup once.
@@ -149,8 +163,9 @@ struct CodeExample {
 struct Topic {
   std::uint16_t number = 0;
   std::int32_t offset = 0;  // of its TextBlock; topics that share a block share everything
-  bool cut = false;         // its decoded text was longer than the reader keeps
-  std::string text;         // the decoded bytes, markers in place
+  std::uint32_t textNumber = NoText;   // `HelpFile::TextOf` its number
+  bool cut = false;                    // its decoded text was longer than the reader keeps
+  std::string text;                    // the decoded bytes, markers in place
   std::vector<std::uint16_t> targets;  // its cross references, in link order
   std::vector<Piece> pieces;
   std::vector<CodeExample> code;

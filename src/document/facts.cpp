@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <queue>
-#include <unordered_map>
 #include <utility>
 
 namespace helpforge::document {
@@ -34,15 +33,19 @@ Facts Facts::ComputeFor(const HelpFile& file, TopicSource& topics,
 std::vector<std::uint16_t> Facts::Number(const HelpFile& file,
                                          std::span<const std::uint16_t> chosen) {
   blockOf_.assign(file.offsets.size(), NoBlock);
-  std::unordered_map<std::int32_t, std::uint32_t> blockAt;
+  blockOfText_.assign(file.textCount, NoBlock);
   std::vector<std::uint16_t> firstOf;
   for (const std::uint16_t number : chosen) {
-    const auto [found, isNew] =
-        blockAt.try_emplace(file.offsets[number], static_cast<std::uint32_t>(firstOf.size()));
-    blockOf_[number] = found->second;
-    if (isNew) firstOf.push_back(number);
+    std::uint32_t& block = blockOfText_[file.TextOf(number)];
+    if (block == NoBlock) {
+      block = static_cast<std::uint32_t>(firstOf.size());
+      firstOf.push_back(number);
+    }
+    blockOf_[number] = block;
   }
   blocks_.resize(firstOf.size());
+  for (std::uint32_t b = 0; b < firstOf.size(); ++b)
+    blocks_[b].text = file.TextOf(firstOf[b]);
   for (const std::uint16_t number : chosen)
     ++blocks_[blockOf_[number]].topicCount;
   std::size_t start = 0;
@@ -100,12 +103,11 @@ void Facts::LinkBack(std::size_t topics) {
     ++backStart_[target + 1];
   for (std::size_t t = 1; t < backStart_.size(); ++t)
     backStart_[t] += backStart_[t - 1];
-  backBlocks_.resize(links_.size());
+  backTexts_.resize(links_.size());
   std::vector<std::size_t> fill(backStart_.begin(), backStart_.end() - 1);
-  for (std::uint32_t b = 0; b < blocks_.size(); ++b) {
-    const Block& block = blocks_[b];
+  for (const Block& block : blocks_) {
     for (std::size_t i = block.firstLink; i < block.firstLink + block.linkCount; ++i)
-      backBlocks_[fill[links_[i]]++] = b;
+      backTexts_[fill[links_[i]]++] = block.text;
   }
 }
 
@@ -134,7 +136,7 @@ std::vector<std::uint16_t> Facts::LinkedFrom(std::uint16_t topic, std::size_t mo
   const auto later = [](const Cursor& a, const Cursor& b) { return *a.first > *b.first; };
   std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later);
   for (std::size_t i = backStart_[topic]; i < backStart_[topic + 1]; ++i) {
-    const Block& block = blocks_[backBlocks_[i]];
+    const Block& block = blocks_[blockOfText_[backTexts_[i]]];
     const std::uint16_t* first = blockTopics_.data() + block.firstTopic;
     heap.emplace(first, first + block.topicCount);
   }
@@ -149,7 +151,7 @@ std::vector<std::uint16_t> Facts::LinkedFrom(std::uint16_t topic, std::size_t mo
 
 std::span<const std::uint32_t> Facts::TextsLinkingTo(std::uint16_t topic) const {
   if (topic + std::size_t{1} >= backStart_.size()) return {};
-  return std::span<const std::uint32_t>(backBlocks_)
+  return std::span<const std::uint32_t>(backTexts_)
       .subspan(backStart_[topic], backStart_[topic + 1] - backStart_[topic]);
 }
 
@@ -157,7 +159,7 @@ std::size_t Facts::LinkedFromCount(std::uint16_t topic) const {
   if (topic + std::size_t{1} >= backStart_.size()) return 0;
   std::size_t count = 0;
   for (std::size_t i = backStart_[topic]; i < backStart_[topic + 1]; ++i) {
-    const std::uint32_t block = backBlocks_[i];
+    const std::uint32_t block = blockOfText_[backTexts_[i]];
     count += blocks_[block].topicCount;
     if (Known(topic) && blockOf_[topic] == block) --count;
   }

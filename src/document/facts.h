@@ -64,10 +64,10 @@ class Facts {
   std::size_t LinkedFromCount(std::uint16_t topic) const;
   // Every topic that shares the topic's TextBlock, itself included, ascending.
   std::span<const std::uint16_t> SameBlock(std::uint16_t topic) const;
-  // The texts by number, in the order the pass read them (topic order of their first topic):
-  // the text of a topic with text, and the texts whose links lead to `topic`, ascending.
+  // The texts by the document's numbers (`HelpFile::TextOf`): the text of a topic known here,
+  // and the texts known here whose links lead to `topic`, in the order the pass read them.
   std::uint32_t TextOf(std::uint16_t topic) const {
-    return Known(topic) ? blockOf_[topic] : NoBlock;
+    return Known(topic) ? blocks_[blockOf_[topic]].text : NoText;
   }
   std::span<const std::uint32_t> TextsLinkingTo(std::uint16_t topic) const;
   // The language of the texts read, as `LanguageGuess` tells it ("en" when unsure).
@@ -76,6 +76,7 @@ class Facts {
  private:
   static constexpr std::uint32_t NoBlock = 0xFFFFFFFF;
   struct Block {
+    std::uint32_t text = NoText;  // its number in the document
     Heading heading;
     std::size_t firstLink = 0;  // into links_
     std::size_t linkCount = 0;
@@ -93,13 +94,14 @@ class Facts {
             const Pass& pass);
   void LinkBack(std::size_t topics);
 
-  std::vector<std::uint32_t> blockOf_;  // by topic number
+  std::vector<std::uint32_t> blockOf_;      // by topic number
+  std::vector<std::uint32_t> blockOfText_;  // by the document's text number
   std::vector<Block> blocks_;
   std::vector<std::uint16_t> links_;
   std::vector<std::uint16_t> blockTopics_;
-  // By target topic: the blocks whose links lead there (`backStart_` has one entry more).
+  // By target topic: the texts whose links lead there (`backStart_` has one entry more).
   std::vector<std::size_t> backStart_;
-  std::vector<std::uint32_t> backBlocks_;
+  std::vector<std::uint32_t> backTexts_;
   std::string_view language_ = UnsureLanguage;
   Heading none_;
 };

@@ -104,9 +104,8 @@ document::HelpFile HelpFileReader::MakeDocument(const CodePage& codePage) {
   file.codePage = &codePage;
   // The reader keeps its own offsets for seeking; at four bytes a topic the copy is small.
   file.offsets = tables_.ContextTable;
-  for (std::size_t topic = 0; topic < file.offsets.size(); ++topic) {
-    if (file.offsets[topic] > 0) file.topics.push_back(static_cast<std::uint16_t>(topic));
-  }
+  file.NumberTexts();
+  texts_ = file.texts;
   file.index.entries = std::move(tables_.IndexEntries);
   file.tags = std::move(tables_.TagEntries);
   file.diagnostics = std::move(tableDiagnostics_);
@@ -181,15 +180,15 @@ const document::Topic& HelpFileReader::ParsedBytewise(std::span<const std::uint1
   return topic_;
 }
 
-bool HelpFileReader::DecodeBytewise(std::int32_t offset, std::uint16_t length) {
+bool HelpFileReader::DecodeBytewise(std::uint32_t textNumber, std::uint16_t length) {
   lastDecoded_ = nullptr;
   bytes_.assign(length, 0);
   files_.ReadBytewise(handle_, bytes_.data(), length);
   // Without its whole buffer the text is what fits of it, and no kept text would fit.
-  const bool keeps = text_.bytes.size() == TextBufferSize;
+  const bool keeps = text_.bytes.size() == TextBufferSize && textNumber != document::NoText;
   if (keeps) {
     for (Decoded& kept : decoded_) {
-      if (kept.offset != offset || kept.bytes != bytes_) continue;
+      if (kept.textNumber != textNumber || kept.bytes != bytes_) continue;
       std::copy(kept.text.begin(), kept.text.end(), text_.bytes.begin());
       text_.TextLength = static_cast<std::uint16_t>(kept.text.size());
       text_.bytes[kept.text.size()] = 0;
@@ -201,7 +200,7 @@ bool HelpFileReader::DecodeBytewise(std::int32_t offset, std::uint16_t length) {
   // A text that took bytes from beyond its block depends on them too: it is not kept.
   if (!keeps || result.pastBlock) return result.cut;
   Decoded& slot = NextSlot(decoded_, decodedNext_, CacheMost);
-  slot.offset = offset;
+  slot.textNumber = textNumber;
   slot.bytes.assign(bytes_.begin(), bytes_.end());
   slot.text.assign(text_.bytes.begin(), text_.bytes.begin() + text_.TextLength);
   slot.cut = result.cut;
@@ -211,22 +210,21 @@ bool HelpFileReader::DecodeBytewise(std::int32_t offset, std::uint16_t length) {
 }
 
 bool HelpFileReader::FromCache(std::uint16_t number, bool tokens) {
-  const std::int32_t offset = tables_.ContextTable[number];
-  for (const Cached& cached : cache_) {
-    if (cached.offset != offset || cached.tokens != tokens) continue;
-    TakeKept(cached.topic, number);
-    if (topic_.cut) observer_.TextCut(number);
-    return true;
-  }
-  return false;
+  const std::uint32_t text = number < texts_.size() ? texts_[number] : document::NoText;
+  const Cached* cached =
+      cache_.Find(text, [tokens](const Cached& kept) { return kept.tokens == tokens; });
+  if (cached == nullptr) return false;
+  TakeKept(cached->topic, number);
+  if (topic_.cut) observer_.TextCut(number);
+  return true;
 }
 
 void HelpFileReader::Keep(bool tokens) {
   // Only what was read without a failure: a failed read is told at the topic it happened in.
   if (files_.ReadFailure() != 0) return;
-  if (TopicBytes(topic_) > CacheBytes / CacheMost) return;
-  Cached& slot = NextSlot(cache_, cacheNext_, CacheMost);
-  slot.offset = topic_.offset;
+  const std::size_t bytes = TopicBytes(topic_);
+  if (!cache_.Takes(topic_.textNumber, bytes)) return;
+  Cached& slot = cache_.Keep(topic_.textNumber, bytes);
   slot.tokens = tokens;
   slot.topic = topic_;
 }
@@ -236,12 +234,14 @@ const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
   const std::int32_t offset = tables_.ContextTable[number];
   topic_.number = number;
   topic_.offset = offset;
+  // Before the document is made no text has a number, and none is kept.
+  topic_.textNumber = number < texts_.size() ? texts_[number] : document::NoText;
   topic_.diagnostics.clear();
   files_.FileSeek(handle_, SeekMethod::FromStart, offset);
   BlockHead head;
   ReadBlockHead(files_, handle_, head);  // the TextBlock's; its type is not examined
   topic_.cut = block_.empty()
-                   ? DecodeBytewise(offset, head.length)
+                   ? DecodeBytewise(topic_.textNumber, head.length)
                    : DecodeTopicBlock(files_, handle_, head.length, tables_, block_, text_);
   if (topic_.cut) {
     topic_.diagnostics.push_back(
@@ -261,8 +261,7 @@ const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
 void HelpFileReader::EndOfTopics() {
   text_ = TextBuffer{};
   block_ = {};
-  cache_ = {};
-  cacheNext_ = 0;
+  cache_.Clear();
   bytes_ = {};
   decoded_ = {};
   decodedNext_ = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "document/text_cache.h"
 #include "fileio/fileops.h"
 #include "helpfile/block_readers.h"
 #include "helpfile/decoder.h"
@@ -73,24 +74,26 @@ class HelpFileReader final : public document::TopicSource {
   CrossRefs refs_;
   document::Topic topic_;
 
-  // The topics last read whole-block, by their block and whether tokens were read: at most
-  // `CacheMost` of them, each of at most `CacheBytes / CacheMost`, taken in turn.
+  // Each topic's text number, as the document gives it: the key of both rings below.
+  std::vector<std::uint32_t> texts_;
+
+  // The topics last read whole-block, by their text and whether tokens were read, each of at
+  // most `CacheBytes / CacheMost`.
   struct Cached {
-    std::int32_t offset = 0;
     bool tokens = false;
     document::Topic topic;
   };
-  static constexpr std::size_t CacheMost = 16;
-  static constexpr std::size_t CacheBytes = std::size_t{4} << 20;
-  std::vector<Cached> cache_;
-  std::size_t cacheNext_ = 0;
+  using TopicCache = document::TextCache<Cached>;
+  static constexpr std::size_t CacheMost = TopicCache::Most;
+  static constexpr std::size_t CacheBytes = TopicCache::MostBytes;
+  TopicCache cache_{CacheBytes / CacheMost};
 
   // The blocks read a byte per request, the last `CacheMost` with the text they decoded to and
   // the topic that text and its cross references parsed to: the classic run reads every topic's
   // block a byte per request, and a block whose bytes come back as they were is neither decoded
   // nor parsed again.
   struct Decoded {
-    std::int32_t offset = 0;
+    std::uint32_t textNumber = document::NoText;
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> text;
     bool cut = false;
@@ -104,7 +107,7 @@ class HelpFileReader final : public document::TopicSource {
   Decoded* lastDecoded_ = nullptr;  // the entry of the block just decoded, if it has one
 
   const document::Topic& Read(std::uint16_t number, bool tokens);
-  bool DecodeBytewise(std::int32_t offset, std::uint16_t length);
+  bool DecodeBytewise(std::uint32_t textNumber, std::uint16_t length);
   void TakeKept(const document::Topic& kept, std::uint16_t number);
   static std::size_t TopicBytes(const document::Topic& topic);
   const document::Topic& ParsedBytewise(std::span<const std::uint16_t> targets, bool tokens);

@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "document/facts.h"
 #include "document/structure.h"
+#include "document/text_cache.h"
 #include "output/sink.h"
 #include "site/site.h"
 #include "site/words.h"

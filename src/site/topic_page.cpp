@@ -449,8 +449,7 @@ std::string WriteTopicPage(output::File& out, const SiteContext& site, const doc
   if (site.layout == Layout::Screen) {
     WriteScreenBody(out, site, topic, searchText, nameHtml);
   } else {
-    FlowBody body(out, site, topic,
-                  structures.Of(topic, site.facts.TextOf(topic.number), site.codePage), searchText);
+    FlowBody body(out, site, topic, structures.Of(topic, site.codePage), searchText);
     body.Write(nameHtml);
   }
   WriteLinkedFrom(out, site, topic.number);

@@ -57,5 +57,17 @@ TEST(DocumentIndex, SectionsAndGroupsInFileOrder) {
   }
 }
 
+// Topics whose offsets name one block share one text, numbered in the order of their first
+// topic; a topic whose offset is not positive has none, nor does a number past the table.
+TEST(DocumentTexts, OneNumberPerBlockInTheOrderOfItsFirstTopic) {
+  HelpFile file;
+  file.offsets = {0, 500, 90, 500, -4, 90, 70};
+  file.NumberTexts();
+  EXPECT_EQ(file.topics, (std::vector<std::uint16_t>{1, 2, 3, 5, 6}));
+  EXPECT_EQ(file.texts, (std::vector<std::uint32_t>{NoText, 0, 1, 0, NoText, 1, 2}));
+  EXPECT_EQ(file.textCount, 3U);
+  EXPECT_EQ(file.TextOf(7), NoText);
+}
+
 }  // namespace
 }  // namespace helpforge::document

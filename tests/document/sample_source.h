@@ -35,14 +35,14 @@ class Source final : public TopicSource {
   }
   void Finish() {
     file.codePage = &CodePage::Cp437();
-    for (std::size_t n = 0; n < file.offsets.size(); ++n)
-      if (file.offsets[n] > 0) file.topics.push_back(static_cast<std::uint16_t>(n));
+    file.NumberTexts();
   }
   const Topic& ReadTopic(std::uint16_t number) override {
     ++reads;
     const auto& [text, targets] = texts.at(file.offsets[number]);
     topic = Parse(text, targets);
     topic.number = number;
+    topic.textNumber = file.TextOf(number);
     return topic;
   }
   void EndOfTopics() override {}
