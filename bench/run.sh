@@ -211,9 +211,13 @@ echo
 echo "== instructions (callgrind)"
 # instructions COMMAND...: the number of instructions the command ran; its standard output
 # goes to stdout.txt in the current directory.
+# A command that fails there stops the bench: its count would be that of a run cut short.
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/cg.log" "$@" \
-    >stdout.txt
+  if ! valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/cg.log" "$@" \
+    >stdout.txt; then
+    echo "failed under callgrind: $*" >&2
+    return 1
+  fi
   awk '/Collected :/ {print $NF}' "$work/cg.log"
 }
 # The generator does not depend on the format: measured once for each kind.
