@@ -28,10 +28,12 @@ SiteText::SiteText(const CodePage& codePage) {
     const bool itself = utf8.size() == 1 && utf8[0] == static_cast<char>(b);
     htmlKind_[b] = !nothing && itself && html_[b].length == 1 ? Kind::Itself : Kind::Other;
     codeKind_[b] = b < codeHtml_.size() ? Kind::Nothing : htmlKind_[b];
-    if (nothing) {
-      searchKind_[b] = Kind::Nothing;
-    } else if (c == ' ' || c == '\t' || c == '\n' || document::IsFrameCharacter(c)) {
+    // Help text's blanks and line ends part words: a lone CR ends a line as an LF does, and
+    // CR LF stays one blank.
+    if (document::IsBlank(c) || c == '\r' || c == '\n' || document::IsFrameCharacter(c)) {
       searchKind_[b] = Kind::Blank;
+    } else if (nothing) {
+      searchKind_[b] = Kind::Nothing;
     } else {
       searchKind_[b] = itself ? Kind::Itself : Kind::Other;
     }

@@ -503,6 +503,24 @@ TEST(SiteSearchData, WordsAreKeptToTheirFirst64CharactersAcrossLinksAndRepeats) 
             std::string(50, 'a') + std::string(14, 'b') + " " + e + " end ");
 }
 
+// Help text's blanks and line ends part the words of the search text, in both layouts: a lone
+// CR as an LF does (CR LF stays one blank), a TAB and a no-break space as a space does.
+TEST(SiteSearchData, EveryBlankAndLineEndOfHelpTextPartsTwoWords) {
+  for (const char* layout : {"flow", "screen"}) {
+    HelpFileBuilder file;
+    file.Compression();
+    file.Context({TopicAt(0)});
+    file.Tags({{0, "Words"}});
+    file.AddTopic(
+        "Words\r\nalpha\rbeta\tgamma\xFF"
+        "delta\r\nepsilon\r\n",
+        {});
+    const Site site(file, {"--layout", layout});
+    ASSERT_EQ(site.code, 0) << layout;
+    EXPECT_EQ(site.SearchData()["docs"][0]["x"], "alpha beta gamma delta epsilon ") << layout;
+  }
+}
+
 // A title from the file's name is UTF-8 from the command line: any character may be in it.
 TEST(SiteSearchData, ATitleFromTheFileNameIsEscapedInTheScriptToo) {
   HelpFileBuilder file;
