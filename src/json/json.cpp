@@ -151,8 +151,9 @@ void WriteRange(Stream& out, writing::RangeWalker& walker, PieceWriter& pieces,
 
 // A list's items: each from after its bullet and the blanks behind it to the end of its last
 // line, so that the bullet and the line ends between items stand in none of them.
-void WriteItems(Stream& out, const document::Topic& topic, const document::Structure& structure,
-                const document::Block& block, writing::RangeWalker& walker, PieceWriter& pieces) {
+void WriteItems(Stream& out, const CodePage& codePage, const document::Topic& topic,
+                const document::Structure& structure, const document::Block& block,
+                writing::RangeWalker& walker, PieceWriter& pieces) {
   out.Raw(",\"items\":");
   out.Open("[");
   for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
@@ -160,7 +161,8 @@ void WriteItems(Stream& out, const document::Topic& topic, const document::Struc
     const document::TextLine& first = structure.lines[item.firstLine];
     const document::TextLine& last = structure.lines[item.firstLine + item.lineCount - 1];
     std::uint32_t begin = item.bullet.Empty() ? first.bytes.begin : item.bullet.end;
-    while (begin < last.bytes.end && (topic.text[begin] == ' ' || topic.text[begin] == '\t'))
+    while (begin < last.bytes.end &&
+           document::IsBlank(codePage.CodePoint(static_cast<std::uint8_t>(topic.text[begin]))))
       ++begin;
     out.Next();
     out.Raw("{\"depth\":");
@@ -197,7 +199,7 @@ void WriteBlocks(Stream& out, const document::HelpFile& file, const document::To
       out.Name(FrameNames[static_cast<std::size_t>(block.frame)]);
     }
     if (block.kind == document::BlockKind::List) {
-      WriteItems(out, topic, structure, block, walker, pieces);
+      WriteItems(out, *file.codePage, topic, structure, block, walker, pieces);
     } else {
       WriteRange(out, walker, pieces, block.bytes);
     }

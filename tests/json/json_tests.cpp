@@ -298,6 +298,8 @@ TEST(JsonExport, BlocksOfAText) {
        "title(T)/none T| ;section(First) First|\u2580\u2580\u2580| ;paragraph x|"},
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n",
        "title(T)/none T| ;list [0\u25A0One item|  goes on] [1\u25A0nested] [0\u25A0Two]"},
+      // A no-break space is a blank of help text, after a bullet too.
+      {"T\r\n\xFE\xFFOne\r\n\xFE\xFFTwo\r\n", "title(T)/none T| ;list [0\u25A0One] [0\u25A0Two]"},
       {a125 + " rest\r\nBody\r\n", "title(" + std::string(120, 'a') + ")/none " +
                                        std::string(120, 'a') + " ;paragraph aaaaa rest|Body|"},
   };
