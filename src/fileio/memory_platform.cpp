@@ -179,17 +179,26 @@ Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
   return Refuse(ENOENT);
 }
 
+// A request on a handle: recorded and shown to the failures where anything watches its kind
+// (`fill` adds what the kind carries), else only counted, its record never made.
+template <class Fill>
+Failure MemoryPlatform::BeginOnHandle(RequestKind kind, Handle handle, Fill&& fill) {
+  if (!Watched(kind)) {
+    Count(kind, 1);
+    return Failure{};
+  }
+  Request request = HandleRequest(kind, handle);
+  fill(request);
+  return Begin(std::move(request));
+}
+
 // A handle used against its access: "access denied" in the program's numbers, given with the
 // system's "bad handle", as the POSIX platform gives it.
 Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
-  if (Watched(RequestKind::Read)) {
-    Request request = HandleRequest(RequestKind::Read, handle);
-    request.count = count;
-    if (const Failure failure = Begin(std::move(request)); failure.error != 0) {
-      return Fail(failure);
-    }
-  } else {
-    Count(RequestKind::Read, 1);
+  if (const Failure failure = BeginOnHandle(RequestKind::Read, handle,
+                                            [count](Request& request) { request.count = count; });
+      failure.error != 0) {
+    return Fail(failure);
   }
   OpenFile* file = Find(handle);
   if (file == nullptr) return Refuse(EBADF);
@@ -224,14 +233,10 @@ Platform::ByteReads MemoryPlatform::ReadBytewise(Handle handle, std::uint8_t* by
 }
 
 Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
-  if (Watched(RequestKind::Write)) {
-    Request request = HandleRequest(RequestKind::Write, handle);
-    request.count = count;
-    if (const Failure failure = Begin(std::move(request)); failure.error != 0) {
-      return Fail(failure);
-    }
-  } else {
-    Count(RequestKind::Write, 1);
+  if (const Failure failure = BeginOnHandle(RequestKind::Write, handle,
+                                            [count](Request& request) { request.count = count; });
+      failure.error != 0) {
+    return Fail(failure);
   }
   OpenFile* file = Find(handle);
   if (file == nullptr) return Refuse(EBADF);
@@ -253,15 +258,13 @@ Outcome MemoryPlatform::Write(Handle handle, const std::uint8_t* buffer, std::ui
 }
 
 Outcome MemoryPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
-  if (Watched(RequestKind::Seek)) {
-    Request request = HandleRequest(RequestKind::Seek, handle);
-    request.method = method;
-    request.offset = offset;
-    if (const Failure failure = Begin(std::move(request)); failure.error != 0) {
-      return Fail(failure);
-    }
-  } else {
-    Count(RequestKind::Seek, 1);
+  if (const Failure failure = BeginOnHandle(RequestKind::Seek, handle,
+                                            [method, offset](Request& request) {
+                                              request.method = method;
+                                              request.offset = offset;
+                                            });
+      failure.error != 0) {
+    return Fail(failure);
   }
   OpenFile* file = Find(handle);
   if (file == nullptr) return Refuse(EBADF);

@@ -229,6 +229,8 @@ class MemoryPlatform final : public Platform {
   // Records the request and asks the lasting failures, then the failure rule; returns the
   // failure it ends with (error 0 to carry it out).
   Failure Begin(Request request);
+  template <class Fill>
+  Failure BeginOnHandle(RequestKind kind, Handle handle, Fill&& fill);
   // Whether anything sees a request of `kind`: the record, the failure rule or a failure set
   // for the kind. One that nothing sees is only counted, which is all `Begin` would do with it:
   // a run of millions of reads and writes (a fuzzer's, a hostile file's) then costs their work.
