@@ -20,8 +20,13 @@ constexpr std::uint8_t LiteralCode = 15;
 DecodeResult Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTables& tables,
                     std::span<const std::uint8_t> block, TextBuffer& text) {
   std::array<std::uint8_t, 14> nibbleTable{};
-  for (std::size_t n = 0; n < nibbleTable.size(); ++n)
+  // The codes that stand for one character and nothing else: neither the line end, nor a
+  // repeat or a literal, nor an entry of 0 (which the line end follows).
+  std::array<bool, 16> plain{};
+  for (std::size_t n = 0; n < nibbleTable.size(); ++n) {
     nibbleTable[n] = tables.Nibble(n);
+    plain[n] = n != LineEndCode && nibbleTable[n] != 0;
+  }
   // A buffer smaller than its size (never obtained) keeps what fits and its NUL, no more.
   const std::size_t limit =
       std::min<std::size_t>(TextLimit, text.bytes.empty() ? 0 : text.bytes.size() - 1);
@@ -102,7 +107,46 @@ DecodeResult Decode(FileLayer& files, Handle handle, std::uint16_t length, const
     return result;
   };
 
+  // Codes whose nibbles all lie in the block, with room for what they store, are taken from the
+  // block by nibble position with no per-nibble checks; a repeat, a code that reaches past the
+  // block, and the end of the room go the way of every code.
+  const auto StoreCodesInBlock = [&] {
+    std::size_t at = 2 * static_cast<std::size_t>(consumed) - (lowHalfNext ? 0 : 1);
+    const std::size_t nibbles = 2 * block.size();
+    if (at + 3 > nibbles) return;
+    const auto nibble = [&](std::size_t n) {
+      return static_cast<std::uint8_t>(block[n >> 1] >> ((n & 1) * 4) & 15);
+    };
+    while (at + 3 <= nibbles && stored + 3 <= limit) {
+      const std::uint8_t code = nibble(at);
+      std::uint8_t result = 0;
+      if (plain[code]) {
+        out[stored++] = nibbleTable[code];
+        ++at;
+        continue;
+      }
+      if (code == RepeatCode) break;
+      if (code == LiteralCode) {
+        result = static_cast<std::uint8_t>(nibble(at + 1) | nibble(at + 2) << 4);
+        at += 3;
+      } else {
+        ++at;
+      }
+      if (code != LineEndCode) out[stored++] = result;
+      if (result == 0) {
+        out[stored] = 13;
+        out[stored + 1] = 10;
+        stored += 2;
+      }
+    }
+    consumed = static_cast<std::int32_t>((at + 1) / 2);
+    lowHalfNext = at % 2 == 0;
+    if (!lowHalfNext) current = block[at / 2];
+  };
+
   while (consumed < length) {
+    StoreCodesInBlock();
+    if (consumed >= length) break;
     if (DecodeCode(NextNibble()) == 0) {
       store(13, 1);
       store(10, 1);

@@ -219,5 +219,95 @@ TEST(TextEncoder, RoundTripsRandomTexts) {
   }
 }
 
+// The decoder as the format reads: one code at a time, each nibble low half first, the end
+// tested between codes, a 0 result followed by CR LF, bytes past `limit` dropped. Bytes past
+// the block are `after`, then 0.
+std::string DecodeCodeByCode(const std::vector<std::uint8_t>& block,
+                             const std::vector<std::uint8_t>& after, const HelpTables& tables,
+                             std::size_t limit) {
+  std::size_t consumed = 0;
+  bool low = true;
+  std::uint8_t current = 0;
+  const auto nibble = [&]() -> std::uint8_t {
+    if (!low) {
+      low = true;
+      return current >> 4;
+    }
+    low = false;
+    const std::size_t past = consumed - std::min(consumed, block.size());
+    current = consumed < block.size() ? block[consumed] : past < after.size() ? after[past] : 0;
+    ++consumed;
+    return current & 15;
+  };
+  std::string text;
+  const auto store = [&](std::uint8_t byte) {
+    if (text.size() < limit) text += static_cast<char>(byte);
+  };
+  const auto character = [&](std::uint8_t code) -> std::uint8_t {
+    if (code != 15) return tables.Nibble(code);
+    const std::uint8_t lowHalf = nibble();
+    return static_cast<std::uint8_t>(lowHalf | nibble() << 4);
+  };
+  while (consumed < block.size()) {
+    std::uint8_t code = nibble();
+    std::size_t copies = 0;
+    while (code == 14) {
+      copies += nibble() + std::size_t{1};
+      code = nibble();
+    }
+    const std::uint8_t result = code == 0 ? 0 : character(code);
+    if (code != 0) store(result);
+    for (std::size_t c = 0; result != 0 && c < copies; ++c)
+      store(result);
+    if (result == 0) {
+      store('\r');
+      store('\n');
+    }
+  }
+  return text;
+}
+
+// Blocks of plain codes with every other kind of code among them, at every alignment, read
+// byte by byte or whole from a file that may end inside them, into text buffers of every small
+// size: the decoder stores what the code-by-code walk stores.
+TEST(Decode, StoresWhatTheCodeByCodeWalkStores) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 3000; ++round) {
+    HelpTables tables;
+    for (std::size_t n = 1; n <= 13; ++n)
+      tables.CompressionRecord[1 + n] = static_cast<std::uint8_t>(random() % 4 == 0 ? 0 : random());
+    std::vector<std::uint8_t> block(random() % 64);
+    for (std::uint8_t& byte : block) {
+      // Mostly plain codes, as texts are.
+      byte = random() % 3 == 0
+                 ? static_cast<std::uint8_t>(random())
+                 : static_cast<std::uint8_t>((random() % 13 + 1) << 4 | (random() % 13 + 1));
+    }
+    std::vector<std::uint8_t> after = {0x1F, 0x04, 0xE2};
+    std::vector<std::uint8_t> file = block;
+    file.insert(file.end(), after.begin(), after.end());
+    TextBuffer text;
+    text.bytes.assign(random() % 3 == 0 ? random() % 40 + 1 : TextBufferSize, 0xAA);
+    const auto length = static_cast<std::uint16_t>(block.size());
+    if (round % 2 == 0) {
+      Session session(file);
+      session.files.ReadBytewise(session.handle, file.data(), length);
+      DecodeReadBytes(session.files, session.handle, std::span(file).first(length), tables, text);
+    } else {
+      // Read whole, from a file that ends inside the block: the rest reads as 0.
+      file.resize(random() % (block.size() + 1));
+      std::fill(block.begin() + static_cast<std::ptrdiff_t>(file.size()), block.end(), 0);
+      after.clear();
+      Session session(file);
+      std::vector<std::uint8_t> buffer(BlockBufferSize, 0x5A);  // what an earlier block left
+      DecodeTopicBlock(session.files, session.handle, length, tables, buffer, text);
+    }
+    const std::string expected =
+        DecodeCodeByCode(block, after, tables, std::min(TextLimit, text.bytes.size() - 1));
+    ASSERT_EQ(std::string(text.bytes.begin(), text.bytes.begin() + text.TextLength), expected)
+        << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace helpforge
