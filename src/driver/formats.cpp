@@ -45,9 +45,10 @@ constexpr std::array<Format, 4> Table = {{
        return std::make_unique<ClassicWriter>(setup);
      }},
     {"site", Format::Shape::Directory, "-site", "index.html", site::PageExtension,
-     TopicOrder::FactsFirst, Reading::Outlines, true, false, false, site::WritesEntry,
+     TopicOrder::FactsFirst, Reading::Outlines, true, true, false, site::WritesEntry,
      [](const WriterSetup& setup) {
-       return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf);
+       return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf,
+                               setup.textsBehind);
      }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", markdown::TopicExtension,
      TopicOrder::OnePass, Reading::Outlines, true, false, false, markdown::WritesEntry,

@@ -29,7 +29,8 @@ struct WriterSetup {
   site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
   std::string_view language;  // for the site and the JSON: as given, or empty for the facts'
   site::ShelfEntry* shelf = nullptr;  // the site's, where it is one of a shelf's
-  // Where given, a one-pass writer may write its texts on a thread it starts from here.
+  // Where given, the writer may write its texts (the JSON) or pages (the site) on a thread it
+  // starts from here.
   ThreadStarter* textsBehind = nullptr;
 };
 
@@ -46,8 +47,9 @@ struct Format {
   // The files written on a thread of their own while the pages are rendered, in option mode
   // where more than one thread is allowed.
   bool writesBehind;
-  // A one-pass writer whose texts are written on a thread of their own, behind the facts pass,
-  // in option mode where more than one thread is allowed (the JSON's one file).
+  // A writer whose texts are written on a thread of their own while it reads the next, in
+  // option mode where a thread is left beside the writing threads: the JSON's texts behind its
+  // one pass, the site's pages behind their reading and analysis.
   bool textsBehind;
   // The writer opens its files by path through the file layer (`WriterSetup::files`), not
   // through the sink; in option mode the layer hands them to the sink all the same.

@@ -80,9 +80,9 @@ Conversion::Staged StagedAs(Messages& messages) {
           }};
 }
 
-// The threads of a run beside the one that reads and renders: one or two that write a
-// format's files behind it, or one that writes the JSON's texts behind its one pass. A shelf
-// and the lookup keep to one.
+// The threads of a run beside the one that reads: one or two that write a format's files
+// behind it, and then one that writes the JSON's texts behind its one pass, or renders the
+// site's pages behind their reading. A shelf and the lookup keep to one.
 struct Threads {
   unsigned writers = 0;
   bool textsBehind = false;
@@ -91,10 +91,11 @@ struct Threads {
 
 Threads ThreadsOf(const Options& options) {
   if (!options.shelf.empty() || options.lookup) return {};
-  const std::uint32_t jobs = std::min(options.jobs.value_or(DefaultJobs()), std::uint32_t{3});
+  const std::uint32_t jobs = std::min(options.jobs.value_or(DefaultJobs()), MostJobs);
   Threads threads;
-  if (options.format->writesBehind) threads.writers = jobs - 1;
-  threads.textsBehind = options.format->textsBehind && jobs > 1;
+  // A third writing thread would only wait for the directory's lock.
+  if (options.format->writesBehind) threads.writers = std::min(jobs - 1, std::uint32_t{2});
+  threads.textsBehind = options.format->textsBehind && jobs > 1 + threads.writers;
   return threads;
 }
 

@@ -325,7 +325,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
 }
 
 std::uint32_t DefaultJobs() {
-  return std::clamp(std::thread::hardware_concurrency(), 1U, 3U);
+  return std::clamp(std::thread::hardware_concurrency(), 1U, MostJobs);
 }
 
 std::string UsageText() {
@@ -360,10 +360,11 @@ std::string UsageText() {
          "      --pick N          with --show or --search: the N-th of the candidates\n"
          "      --topic N         show topic number N (decimal, or hexadecimal after 0x)\n"
          "      --list            list every keyword, one a line\n"
-         "  -j, --jobs N          threads in all (default: one a processor, up to 3): one\n"
-         "                        renders the pages of site, markdown and classic, the\n"
-         "                        others write their files (json: its texts); -j 1 does\n"
-         "                        it all on one\n"
+         "  -j, --jobs N          threads in all (default: one a processor, up to 4): one\n"
+         "                        reads and renders, up to two write the files of site,\n"
+         "                        markdown and classic, a fourth renders the site's pages\n"
+         "                        while the first reads (json: a second writes its texts);\n"
+         "                        -j 1 does it all on one\n"
          "  -q, --quiet           no progress, summary or warnings; errors are still shown\n"
          "  -h, --help            show this help and end\n"
          "  -V, --version         show the version and end\n"

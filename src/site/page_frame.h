@@ -133,10 +133,10 @@ void WriteAssets(output::File& out);
 
 // A topic's page; returns the name that heads it (UTF-8): in the flow layout the title of its
 // text where it has one, else `TopicName`. Where `searchText` is given, the topic's text goes
-// there too, as the search data wants it, from the same walk. Topics that share a text take
-// its structure from `structures`.
+// there too, as the search data wants it, from the same walk. `structure` is the topic's, as
+// the flow layout shows it (the screen layout needs none).
 std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                           document::StructureCache& structures, std::string* searchText);
+                           const document::Structure& structure, std::string* searchText);
 
 // The start page: the keyword index in the file's order, with its letter bar.
 void WriteIndexPage(output::File& out, const SiteContext& site);

@@ -1,6 +1,7 @@
 #include "site/site.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "site/search_data.h"
 #include "support/text.h"
 #include "writing/shared.h"
+#include "writing/texts_behind.h"
 
 namespace helpforge::site {
 namespace {
@@ -66,12 +68,25 @@ void WriteSearchPage(output::File& out, const SiteContext& site) {
   WriteSearchPage(out, site.frame, Fill(words.searchNeedsScript, {index, contents}));
 }
 
-// The pages need the whole file's facts (who links to each) before the first of them.
+// The pages need the whole file's facts (who links to each) before the first of them. Given a
+// thread, the pages are rendered on it while the next topics are read and analysed: reading
+// and rendering each take about half of a page's time.
 class SiteWriter final : public writing::Writer {
  public:
+  // What waits for the rendering comes on top of what waits for the writing threads: a few
+  // batches keep both threads busy, and peak memory where it is.
+  static constexpr std::size_t PagesBehindBytes = std::size_t{256} * 1024;
+
   SiteWriter(const document::HelpFile& file, output::Sink& sink, Layout layout,
-             std::string_view language, ShelfEntry* shelf)
-      : file_(file), sink_(sink), layout_(layout), language_(language), shelf_(shelf) {}
+             std::string_view language, ShelfEntry* shelf, ThreadStarter* pagesBehind)
+      : file_(file), sink_(sink), layout_(layout), language_(language), shelf_(shelf) {
+    if (pagesBehind != nullptr) {
+      behind_.emplace(
+          *pagesBehind,
+          [this](const document::TextSeen& seen) { WritePage(seen.topic, seen.structure); },
+          PagesBehindBytes);
+    }
+  }
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* facts) override {
     const std::string_view language = language_.empty() ? facts->Language() : language_;
@@ -82,18 +97,28 @@ class SiteWriter final : public writing::Writer {
     // The search data is written beside the pages, from the same reading of each topic.
     output::File search(sink_);
     SearchData data(site, search);
-    std::string text;
+    Pages pages{site, page, data, {}};
+    pages_ = &pages;
     document::StructureCache structures;
-    for (const std::uint16_t number : file_.topics) {
-      const document::Topic& topic = topics.ReadTopic(number);
-      const bool indexed = IndexedTopic(*facts, number);
-      text.clear();
-      page.Open(PageName(number));
-      const std::string name =
-          WriteTopicPage(page, site, topic, structures, indexed ? &text : nullptr);
-      page.Close();
-      if (indexed) data.Add(number, name, std::move(text));
+    const document::Structure none;
+    try {
+      for (const std::uint16_t number : file_.topics) {
+        const document::Topic& topic = topics.ReadTopic(number);
+        const document::Structure& structure =
+            layout_ == Layout::Flow ? structures.Of(topic, site.codePage) : none;
+        if (behind_) {
+          behind_->Add({topic, structure.heading, structure, {}});
+        } else {
+          WritePage(topic, structure);
+        }
+      }
+    } catch (...) {
+      // A read that fails stops the run; the pages handed before it come first in topic order,
+      // so a failure in writing them is the one told. Nor may the thread outlive `pages`.
+      if (behind_) behind_->Finish();
+      throw;
     }
+    if (behind_) behind_->Finish();
     topics.EndOfTopics();
 
     page.Open(IndexPage);
@@ -112,11 +137,32 @@ class SiteWriter final : public writing::Writer {
   }
 
  private:
+  // What the pages are written with, on whichever thread renders them.
+  struct Pages {
+    const SiteContext& site;
+    output::File& page;
+    SearchData& data;
+    std::string text;
+  };
+
+  void WritePage(const document::Topic& topic, const document::Structure& structure) {
+    Pages& pages = *pages_;
+    const bool indexed = IndexedTopic(pages.site.facts, topic.number);
+    pages.text.clear();
+    pages.page.Open(PageName(topic.number));
+    const std::string name =
+        WriteTopicPage(pages.page, pages.site, topic, structure, indexed ? &pages.text : nullptr);
+    pages.page.Close();
+    if (indexed) pages.data.Add(topic.number, name, std::move(pages.text));
+  }
+
   const document::HelpFile& file_;
   output::Sink& sink_;
   Layout layout_;
   std::string language_;
   ShelfEntry* shelf_;
+  Pages* pages_ = nullptr;
+  std::optional<writing::TextsBehind> behind_;
 };
 
 }  // namespace
@@ -141,8 +187,8 @@ void WriteAssets(output::File& out) {
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
                                             Layout layout, std::string_view language,
-                                            ShelfEntry* shelf) {
-  return std::make_unique<SiteWriter>(file, sink, layout, language, shelf);
+                                            ShelfEntry* shelf, ThreadStarter* pagesBehind) {
+  return std::make_unique<SiteWriter>(file, sink, layout, language, shelf, pagesBehind);
 }
 
 bool WritesEntry(std::string_view name, bool directory) {

@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "document/facts.h"
 #include "output/sink.h"
+#include "support/threads.h"
 #include "writing/writer.h"
 
 namespace helpforge::site {
@@ -42,7 +43,8 @@ struct ShelfEntry {
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
                                             Layout layout = Layout::Flow,
                                             std::string_view language = {},
-                                            ShelfEntry* shelf = nullptr);
+                                            ShelfEntry* shelf = nullptr,
+                                            ThreadStarter* pagesBehind = nullptr);
 
 // The shelf's own files, once each help file's site is in its directory: the start page that
 // lists them, the search page, the list of help files the search loads, and the files every

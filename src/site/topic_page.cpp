@@ -441,7 +441,7 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
 }  // namespace
 
 std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
-                           document::StructureCache& structures, std::string* searchText) {
+                           const document::Structure& structure, std::string* searchText) {
   // Named as every list names it: by the heading of the model, else by its tag or number.
   std::string name = TopicName(site, topic.number);
   const std::string nameHtml = markup::HtmlText(name);
@@ -449,7 +449,7 @@ std::string WriteTopicPage(output::File& out, const SiteContext& site, const doc
   if (site.layout == Layout::Screen) {
     WriteScreenBody(out, site, topic, searchText, nameHtml);
   } else {
-    FlowBody body(out, site, topic, structures.Of(topic, site.codePage), searchText);
+    FlowBody body(out, site, topic, structure, searchText);
     body.Write(nameHtml);
   }
   WriteLinkedFrom(out, site, topic.number);

@@ -67,6 +67,14 @@ const std::vector<Format>& Formats() {
        CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
        9,
        false},
+      // And the pages rendered on a thread of their own behind their reading, with two threads
+      // writing their files.
+      {"site on four threads",
+       {"-j", "4", "-f", "site", "-o", "OUT"},
+       [](const std::string& path) { return path.starts_with("OUT\\"); },
+       CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
+       9,
+       false},
       {"site on one thread",
        {"-j", "1", "-f", "site", "-o", "OUT"},
        [](const std::string& path) { return path.starts_with("OUT\\"); },
