@@ -118,6 +118,19 @@ DecodeResult Decode(FileLayer& files, Handle handle, std::uint16_t length, const
       return static_cast<std::uint8_t>(block[n >> 1] >> ((n & 1) * 4) & 15);
     };
     while (at + 3 <= nibbles && stored + 3 <= limit) {
+      // Most bytes hold two plain codes: where a code starts a byte, both go at once.
+      if (at % 2 == 0) {
+        const std::uint8_t byte = block[at / 2];
+        const std::uint8_t low = byte & 15;
+        const auto high = static_cast<std::uint8_t>(byte >> 4);
+        if (plain[low] && plain[high]) {
+          out[stored] = nibbleTable[low];
+          out[stored + 1] = nibbleTable[high];
+          stored += 2;
+          at += 2;
+          continue;
+        }
+      }
       const std::uint8_t code = nibble(at);
       std::uint8_t result = 0;
       if (plain[code]) {
