@@ -1,6 +1,8 @@
 // The title block of a topic's analysis: which row is the title, the frame or underline that
 // goes with it, what the topic is called and the first line after it, and the heading texts
 // and ids every heading block is named by.
+#include <algorithm>
+
 #include "document/structure_analysis.h"
 #include "text/utf8.h"
 
@@ -41,6 +43,8 @@ std::string Analysis::FirstLine(const Row& row) const {
   while (last > first && IsFrameCharacter(chars_[last - 1]))
     --last;
   std::string text;
+  // Room for the line in ASCII and the ellipsis, so that it is made without growing.
+  text.reserve(std::min(last - first, FirstLineLength) + 3);
   std::size_t kept = 0;
   std::size_t blank = std::string::npos;  // where the last blank kept stands in `text`
   for (std::size_t i = first; i < last; ++i) {
@@ -48,7 +52,8 @@ std::string Analysis::FirstLine(const Row& row) const {
     if (isBlank && IsBlank(chars_[i - 1])) continue;
     if (kept++ == FirstLineLength) {
       if (blank != std::string::npos) text.resize(blank);
-      return text + "\u2026";
+      text += "\u2026";
+      return text;
     }
     if (isBlank) {
       blank = text.size();
