@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/help_text.h"
 #include "document/structure.h"
 #include "highlight/tokenizer.h"
 #include "markup/html_escape.h"
@@ -54,13 +55,17 @@ class HtmlEvents : public writing::TopicVisitor {
              std::string* searchText)
       : out_(out), site_(site), topic_(topic), searchText_(searchText) {}
 
+  // A lone CR ends a line, as the structure reads the text. A text given here ends at a
+  // marker, at the heading or at the end, never between a CR and its LF.
   void Text(std::string_view bytes) override {
     Index(bytes);
     bytes = BeforeText(bytes);
     if (bytes.empty()) return;
     std::string& buffer = out_.Buffer();
     const std::size_t at = buffer.size();
-    site_.text.AppendHtml(buffer, bytes);
+    document::ForEachLineRun(
+        bytes, 0, [&](std::string_view run) { site_.text.AppendHtml(buffer, run); },
+        [&] { buffer += '\n'; });
     Settle(at);
   }
   void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {

@@ -836,5 +836,24 @@ TEST(SiteScreen, TheTextIsPreformattedWholeWithTheLineEndAfterCodeKept) {
       << code;
 }
 
+// Line ends as the structure reads them, in the one <pre> of the text: a lone CR ends a line
+// as CR LF and LF do, also where a marker follows it.
+TEST(SiteScreen, EveryLineEndOfHelpTextEndsALine) {
+  struct Row {
+    std::string text;
+    std::string pre;  // the <pre> of the text
+  };
+  const std::string pre = "<pre class=\"text\" tabindex=\"0\">";
+  const std::vector<Row> rows = {
+      {"T\r\none\rtwo\r\n", pre + "one\ntwo\n</pre>"},
+      {"T\r\none\r\rtwo\nthree\r\n", pre + "one\n\ntwo\nthree\n</pre>"},
+      {"T\r\none\r\x02two\x02\r\n", pre + "one\n<a href=\"0001.html\">two</a>\n</pre>"},
+  };
+  for (const Row& row : rows) {
+    const std::string main = FlowMain(row.text, {1}, {"--layout", "screen"});
+    EXPECT_NE(main.find(row.pre), std::string::npos) << row.text << "\n" << main;
+  }
+}
+
 }  // namespace
 }  // namespace helpforge
