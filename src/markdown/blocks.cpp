@@ -147,14 +147,15 @@ class LineCollector final : public writing::TopicVisitor {
   Mark link_;
 };
 
-// Runs of blanks as one blank, as a heading's text has them; marks keep their places.
+// Runs of help text's blanks as one space, as a heading's text has them; marks keep their
+// places.
 Line Collapsed(const Line& line) {
   Line out;
   std::vector<std::size_t> placeOf(line.text.size() + 1);
   for (std::size_t i = 0; i < line.text.size(); ++i) {
     placeOf[i] = out.text.size();
-    const bool blank = IsCommonMarkSpace(line.text[i]);
-    if (blank && i > 0 && IsCommonMarkSpace(line.text[i - 1])) continue;
+    const bool blank = document::IsBlank(line.text[i]);
+    if (blank && i > 0 && document::IsBlank(line.text[i - 1])) continue;
     out.text.push_back(blank ? U' ' : line.text[i]);
   }
   placeOf[line.text.size()] = out.text.size();
@@ -164,14 +165,15 @@ Line Collapsed(const Line& line) {
   return out;
 }
 
-// `next` run on at the end of `line` without a blank: a word broken at its hyphen.
+// `next` run on at the end of `line` without a blank: a word broken at its hyphen, the blanks
+// of help text between them gone, as the structure joins them.
 void JoinDirectly(Line& line, const Line& next) {
-  while (!line.text.empty() && IsCommonMarkSpace(line.text.back()))
+  while (!line.text.empty() && document::IsBlank(line.text.back()))
     line.text.pop_back();
   for (Mark& mark : line.marks)
     mark.at = std::min(mark.at, line.text.size());
   std::size_t lead = 0;
-  while (lead < next.text.size() && IsCommonMarkSpace(next.text[lead]))
+  while (lead < next.text.size() && document::IsBlank(next.text[lead]))
     ++lead;
   const std::size_t shift = line.text.size();
   line.text.append(next.text, lead);

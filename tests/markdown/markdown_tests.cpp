@@ -386,6 +386,8 @@ std::vector<Shape> TitleShapes() {
        "# Topic 0x0000\n\n```text\n\u250C\u2500\u2500\u2510\n\u2514\u2500\u2500\u2518\n```\n"},
       {"See \x02Ln\x02 now\r\nBody\r\n", {1}, "# See [Ln](0001.md) now\n\nBody\n"},
       {"Name\r\n====\r\nBody\r\n", {}, "# Name\n\nBody\n"},
+      // Every blank of help text, a no-break space too, is one space in a heading.
+      {"Name\xFF\t\xFFhere\r\n====\r\nBody\r\n", {}, "# Name here\n\nBody\n"},
       {a120 + "aaa rest of line\r\nBody\r\n", {}, "# " + a120 + "\n\naaa rest of line\nBody\n"},
   };
 }
@@ -397,6 +399,7 @@ std::vector<Shape> BodyShapes() {
        {},
        "# Title\n\n## Parameters\n\nText\n"},
       {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "# T\n\n## First\n\nx\n"},
+      {"T\r\nFirst\xFFpart\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "# T\n\n## First part\n\nx\n"},
       {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
        "Bar\x02 and the rest\r\nthe \x02"
        "Baz\x02 unit\r\n",
@@ -428,6 +431,10 @@ std::vector<Shape> BodyShapes() {
        "# T\n\nThe quick brown fox jumps over the\nlazy dog and runs far away from\nhere.\n\n"
        "Short.\\\nAlso short.\n"},
       {"T\r\nA well-\r\nknown word fills this line up to the end.\r\n",
+       {},
+       "# T\n\nA well-known word fills this line up to the end.\n"},
+      // The blanks of help text between the two halves of the word go, a no-break space too.
+      {"T\r\nA well-\xFF\r\n \xFFknown word fills this line up to the end.\r\n",
        {},
        "# T\n\nA well-known word fills this line up to the end.\n"},
       {"T\rone\r\rtwo\r\n", {}, "# T\n\none\n\ntwo\n"},
