@@ -54,6 +54,9 @@ constexpr std::string_view WithoutOuterBlanks(std::string_view utf8) {
   return WithoutTrailingBlanks(WithoutLeadingBlanks(utf8));
 }
 
+// UTF-8 text as one line: each run of blanks and line ends one space, none at either end.
+std::string BlanksCollapsed(std::string_view utf8);
+
 // CR LF, LF and a lone CR each end a line; CR and LF stand for themselves in every code page.
 constexpr bool IsLineEndByte(char byte) {
   return byte == '\r' || byte == '\n';
