@@ -232,6 +232,7 @@ class FlowBody {
   FlowBody(output::File& out, const SiteContext& site, const document::Topic& topic,
            const document::Structure& structure, std::string* searchText)
       : topic_(topic),
+        codePage_(site.codePage),
         structure_(structure),
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_) {}
@@ -301,11 +302,12 @@ class FlowBody {
     events_.SearchBreak();
   }
 
-  // A line's bytes without the blanks it starts with, which running text does not keep, and
-  // without those it ends with where a word broken at its hyphen goes on at the next line.
+  // A line's bytes without the blanks of help text it starts with, which running text does not
+  // keep, and without those it ends with where a word broken at its hyphen goes on at the next
+  // line.
   ByteRange Trimmed(ByteRange range, document::LineBreak after) const {
     const auto blank = [&](std::uint32_t at) {
-      return topic_.text[at] == ' ' || topic_.text[at] == '\t';
+      return document::IsBlank(codePage_.CodePoint(static_cast<std::uint8_t>(topic_.text[at])));
     };
     while (range.begin < range.end && blank(range.begin))
       ++range.begin;
@@ -377,6 +379,7 @@ class FlowBody {
   void Declaration(const Block& block);
 
   const document::Topic& topic_;
+  const CodePage& codePage_;
   const document::Structure& structure_;
   HtmlEvents events_;
   writing::RangeWalker walker_;

@@ -761,6 +761,14 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
        "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
       {"T\r\nA well- \r\nknown word fills this line up to the end.\r\n",
        "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
+      // Every blank of help text at a line's start goes, a no-break space too, and those at its
+      // end where a word broken at its hyphen goes on.
+      {"T\r\nThe quick brown fox jumps over the\r\n\xFF lazy dog and runs far away from\r\n"
+       "\xFFhere.\r\n",
+       "<h1>T</h1>\n<p>The quick brown fox jumps over the lazy dog and runs far away from "
+       "here.</p>\n"},
+      {"T\r\nA well-\xFF\r\n\xFFknown word fills this line up to the end.\r\n",
+       "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
       {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n",
        "<h1>T</h1>\n" + layout +
            "Name      Value\nFirst     1\n\xE2\x94\x82 x \xE2\x94\x82</pre>\n"},
