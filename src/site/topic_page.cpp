@@ -183,17 +183,33 @@ class HtmlEvents : public writing::TopicVisitor {
   bool fresh_ = false;  // a <pre> has just been opened
 };
 
+// Where the blank lines that `bytes` start with end: lines of help text's blanks alone, each
+// closed by any line end. The blanks of the line after them are its indentation, and stay.
+std::size_t BlankLinesEnd(std::string_view bytes, const CodePage& codePage) {
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (document::IsLineEndByte(bytes[at])) {
+      end = at + 1;
+    } else if (!document::IsBlank(codePage.CodePoint(static_cast<std::uint8_t>(bytes[at])))) {
+      break;
+    }
+  }
+  return end;
+}
+
 // The screen layout: every run of text between code examples is one <pre>.
 class ScreenBody final : public HtmlEvents {
  public:
-  using HtmlEvents::HtmlEvents;
+  ScreenBody(output::File& out, const SiteContext& site, const document::Topic& topic,
+             std::string* searchText)
+      : HtmlEvents(out, site, topic, searchText), codePage_(site.codePage) {}
 
   void Finish() { CloseText(); }
 
  private:
   std::string_view BeforeText(std::string_view bytes) override {
     // The blank lines that the heading leaves at the top are dropped.
-    if (!started_) bytes.remove_prefix(std::min(bytes.find_first_not_of("\r\n"), bytes.size()));
+    if (!started_) bytes.remove_prefix(BlankLinesEnd(bytes, codePage_));
     if (!bytes.empty()) OpenText();
     return bytes;
   }
@@ -214,6 +230,7 @@ class ScreenBody final : public HtmlEvents {
     open_ = false;
   }
 
+  const CodePage& codePage_;
   bool open_ = false;     // a <pre> of text is open
   bool started_ = false;  // something of the body has been shown
 };

@@ -844,8 +844,8 @@ TEST(SiteScreen, TheTextIsPreformattedWholeWithTheLineEndAfterCodeKept) {
       << code;
 }
 
-// Line ends as the structure reads them, in the one <pre> of the text: a lone CR ends a line
-// as CR LF and LF do, also where a marker follows it.
+// Line ends and blank lines as the structure reads them, in the one <pre> of the text: a lone
+// CR ends a line as CR LF and LF do, also where a marker follows it.
 TEST(SiteScreen, EveryLineEndOfHelpTextEndsALine) {
   struct Row {
     std::string text;
@@ -856,6 +856,9 @@ TEST(SiteScreen, EveryLineEndOfHelpTextEndsALine) {
       {"T\r\none\rtwo\r\n", pre + "one\ntwo\n</pre>"},
       {"T\r\none\r\rtwo\nthree\r\n", pre + "one\n\ntwo\nthree\n</pre>"},
       {"T\r\none\r\x02two\x02\r\n", pre + "one\n<a href=\"0001.html\">two</a>\n</pre>"},
+      // The blank lines under the heading go, those of blanks too; the next line's
+      // indentation stays.
+      {"T\r\n\r\n \t\xFF\r\r\n  one\r\n", pre + "  one\n</pre>"},
   };
   for (const Row& row : rows) {
     const std::string main = FlowMain(row.text, {1}, {"--layout", "screen"});
