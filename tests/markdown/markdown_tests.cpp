@@ -409,6 +409,12 @@ std::vector<Shape> BodyShapes() {
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
        "# T\n\n- One item\n  goes on\n  - nested\n- Two\n- Three\n"},
+      // Running text keeps no blank of help text at a line's start, a no-break space neither.
+      {"T\r\n\xFE\xFFOne\r\n\xFE Two\r\n", {}, "# T\n\n- One\n- Two\n"},
+      {"T\r\nShort.\r\n\xFF\x02"
+       "Also\x02 short.\r\n",
+       {1},
+       "# T\n\nShort.\\\n[Also](0001.md) short.\n"},
       {"T\r\n\xFE See also:\r\n    \x02"
        "A\x02\r\n    \x02"
        "B\x02 here\r\n",
