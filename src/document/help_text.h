@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,40 @@ namespace helpforge::document {
 constexpr bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\t' || c == 0xA0;
 }
+
+// The blanks of help text in UTF-8 text, where the code page's bytes are decoded already: the
+// length of the one that starts at `at` of `utf8`, 0 where none does. The no-break space is the
+// two bytes C2 A0, which no other character's bytes hold.
+constexpr std::size_t BlankAt(std::string_view utf8, std::size_t at) {
+  if (at >= utf8.size()) return 0;
+  if (utf8[at] == ' ' || utf8[at] == '\t') return 1;
+  return utf8.substr(at, 2) == "\xC2\xA0" ? 2 : 0;
+}
+// The length of the blank that ends where `end` of `utf8` begins, 0 where none does.
+constexpr std::size_t BlankBefore(std::string_view utf8, std::size_t end) {
+  if (end == 0 || end > utf8.size()) return 0;
+  if (utf8[end - 1] == ' ' || utf8[end - 1] == '\t') return 1;
+  return end >= 2 && utf8.substr(end - 2, 2) == "\xC2\xA0" ? 2 : 0;
+}
+// UTF-8 text without the blanks it starts with.
+constexpr std::string_view WithoutLeadingBlanks(std::string_view utf8) {
+  while (const std::size_t blank = BlankAt(utf8, 0))
+    utf8.remove_prefix(blank);
+  return utf8;
+}
+// UTF-8 text without the blanks it ends with.
+constexpr std::string_view WithoutTrailingBlanks(std::string_view utf8) {
+  while (const std::size_t blank = BlankBefore(utf8, utf8.size()))
+    utf8.remove_suffix(blank);
+  return utf8;
+}
+// UTF-8 text without the blanks at either end.
+constexpr std::string_view WithoutOuterBlanks(std::string_view utf8) {
+  return WithoutTrailingBlanks(WithoutLeadingBlanks(utf8));
+}
+
+// UTF-8 text as one line: each run of blanks and line ends one space, none at either end.
+std::string BlanksCollapsed(std::string_view utf8);
 
 // CR LF, LF and a lone CR each end a line; CR and LF stand for themselves in every code page.
 constexpr bool IsLineEndByte(char byte) {

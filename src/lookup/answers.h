@@ -38,8 +38,6 @@ inline constexpr std::size_t ClosestShown = 5;
 // A topic's number as the lookup shows it: "0x" and at least four upper-case hex digits.
 std::string TopicNumber(std::uint32_t number);
 
-bool IsBlank(char c);
-
 // The columns a line takes: its characters, our own style sequences left out (the code page
 // shows an ESC of the help file as a glyph, so every ESC here is ours).
 std::size_t Columns(std::string_view line);

@@ -28,10 +28,6 @@ std::string TopicNumber(std::uint32_t number) {
   return "0x" + text;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 std::size_t Columns(std::string_view line) {
   std::size_t columns = 0;
   for (std::size_t at = 0; at < line.size(); ++at) {

@@ -69,27 +69,21 @@ class TerminalPage final : public writing::TopicVisitor {
   std::size_t mark_ = 0;
 };
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-// `text` as lines of at most `width` columns, broken at its blanks; a word longer than the
-// line stands alone. The first line starts with `first`, the others with `rest`.
+// `text` as lines of at most `width` columns, broken at its spaces and TABs: a no-break space
+// holds its words together, as on every page of the site. A word longer than the line stands
+// alone. The first line starts with `first`, the others with `rest`.
 std::string Wrapped(std::string_view text, std::size_t width, const std::string& first,
                     const std::string& rest) {
+  const auto breaks = [](char c) { return c == ' ' || c == '\t'; };
   std::string out = first;
   std::size_t column = Columns(first);
   bool empty = true;  // no word on the line yet
   while (true) {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && breaks(text.front()))
       text.remove_prefix(1);
     if (text.empty()) break;
     std::size_t end = 0;
-    while (end < text.size() && !IsBlank(text[end]))
+    while (end < text.size() && !breaks(text[end]))
       ++end;
     const std::string_view word = text.substr(0, end);
     const std::size_t columns = Columns(word);
@@ -158,10 +152,10 @@ class BlockPage {
     std::size_t start = 0;
     while (start < body.size() && body[start] == '\n')
       ++start;
-    std::size_t end = body.size();
-    while (end > start && (IsBlank(body[end - 1]) || body[end - 1] == '\n'))
-      --end;
-    return StyledLineByLine(std::string_view(body).substr(start, end - start));
+    std::string_view text = std::string_view(body).substr(start);
+    while (!text.empty() && (document::BlankBefore(text, text.size()) != 0 || text.back() == '\n'))
+      text.remove_suffix(std::max<std::size_t>(document::BlankBefore(text, text.size()), 1));
+    return StyledLineByLine(text);
   }
   const std::vector<std::uint16_t>& Links() const { return page_.Links(); }
   const document::Heading& Heading() const { return structure_.heading; }
@@ -177,7 +171,7 @@ class BlockPage {
       case BlockKind::Section:
       case BlockKind::Subsection:
         walker_.Walk(block.heading);
-        body += Bold(Collapsed(page_.Take())) + "\n";
+        body += Bold(document::BlanksCollapsed(page_.Take())) + "\n";
         return;
       case BlockKind::Paragraph:
         Paragraph(block, body);
@@ -218,8 +212,9 @@ class BlockPage {
     for (std::size_t i = block.firstLine; i < block.firstLine + block.lineCount; ++i) {
       const document::TextLine& line = structure_.lines[i];
       const std::string text = Line(line.bytes);
-      if (i == block.firstLine) indent = text.substr(0, text.find_first_not_of(" \t"));
-      joined += Trimmed(text);
+      if (i == block.firstLine)
+        indent = text.substr(0, text.size() - document::WithoutLeadingBlanks(text).size());
+      joined += document::WithoutOuterBlanks(text);
       if (line.after == document::LineBreak::Joins) {
         joined += ' ';
       } else if (line.after == document::LineBreak::Stays) {
@@ -239,7 +234,7 @@ class BlockPage {
         document::ByteRange range = structure_.lines[i].bytes;
         if (i == item.firstLine && !item.bullet.Empty()) range.begin = item.bullet.end;
         if (!text.empty()) text += ' ';
-        text += Trimmed(Line(range));
+        text += document::WithoutOuterBlanks(Line(range));
       }
       const std::string indent(2 * item.depth, ' ');
       body += Wrapped(text, screen_.width, indent + (screen_.terminal ? "\u2022 " : "- "),
@@ -250,18 +245,6 @@ class BlockPage {
   std::string Bold(const std::string& text) const {
     if (!screen_.colour) return text;
     return std::string(HeadingStyle.on) + text + std::string(HeadingStyle.off);
-  }
-
-  static std::string Collapsed(std::string_view text) {
-    std::string out;
-    for (const char c : Trimmed(text)) {
-      if (IsBlank(c) || c == '\n') {
-        if (!out.empty() && out.back() != ' ') out += ' ';
-      } else {
-        out += c;
-      }
-    }
-    return out;
   }
 
   const Screen& screen_;

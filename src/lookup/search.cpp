@@ -24,14 +24,8 @@ namespace {
 // A topic's text after its heading as one line of terminal-safe characters.
 std::u32string BodyText(const CodePage& codePage, const document::Topic& topic,
                         const document::Heading& heading) {
-  std::string line;
-  for (const char c : document::PlainText(
-           topic, codePage, {heading.bytes.end, static_cast<std::uint32_t>(topic.text.size())})) {
-    const bool blank = IsBlank(c) || c == '\n';
-    if (blank && (line.empty() || line.back() == ' ')) continue;
-    line += blank ? ' ' : c;
-  }
-  if (!line.empty() && line.back() == ' ') line.pop_back();
+  const std::string line = document::BlanksCollapsed(document::PlainText(
+      topic, codePage, {heading.bytes.end, static_cast<std::uint32_t>(topic.text.size())}));
   return text::DecodeUtf8(text::TerminalText(line, text::Keep::Utf8Characters));
 }
 

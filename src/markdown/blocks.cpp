@@ -147,14 +147,15 @@ class LineCollector final : public writing::TopicVisitor {
   Mark link_;
 };
 
-// Runs of blanks as one blank, as a heading's text has them; marks keep their places.
+// Runs of help text's blanks as one space, as a heading's text has them; marks keep their
+// places.
 Line Collapsed(const Line& line) {
   Line out;
   std::vector<std::size_t> placeOf(line.text.size() + 1);
   for (std::size_t i = 0; i < line.text.size(); ++i) {
     placeOf[i] = out.text.size();
-    const bool blank = IsCommonMarkSpace(line.text[i]);
-    if (blank && i > 0 && IsCommonMarkSpace(line.text[i - 1])) continue;
+    const bool blank = document::IsBlank(line.text[i]);
+    if (blank && i > 0 && document::IsBlank(line.text[i - 1])) continue;
     out.text.push_back(blank ? U' ' : line.text[i]);
   }
   placeOf[line.text.size()] = out.text.size();
@@ -164,19 +165,28 @@ Line Collapsed(const Line& line) {
   return out;
 }
 
-// `next` run on at the end of `line` without a blank: a word broken at its hyphen.
+// `line` without the blanks of help text it starts with, which running text does not keep;
+// the marks among them go to its start.
+void DropLeadingBlanks(Line& line) {
+  std::size_t lead = 0;
+  while (lead < line.text.size() && document::IsBlank(line.text[lead]))
+    ++lead;
+  line.text.erase(0, lead);
+  for (Mark& mark : line.marks)
+    mark.at = mark.at > lead ? mark.at - lead : 0;
+}
+
+// `next`, without its leading blanks, run on at the end of `line` without a blank: a word
+// broken at its hyphen, the blanks of help text between them gone, as the structure joins them.
 void JoinDirectly(Line& line, const Line& next) {
-  while (!line.text.empty() && IsCommonMarkSpace(line.text.back()))
+  while (!line.text.empty() && document::IsBlank(line.text.back()))
     line.text.pop_back();
   for (Mark& mark : line.marks)
     mark.at = std::min(mark.at, line.text.size());
-  std::size_t lead = 0;
-  while (lead < next.text.size() && IsCommonMarkSpace(next.text[lead]))
-    ++lead;
   const std::size_t shift = line.text.size();
-  line.text.append(next.text, lead);
+  line.text += next.text;
   for (Mark mark : next.marks) {
-    mark.at = shift + (mark.at > lead ? mark.at - lead : 0);
+    mark.at += shift;
     line.marks.push_back(mark);
   }
 }
@@ -291,6 +301,7 @@ class Renderer {
       document::ByteRange range = LineAt(l).bytes;
       if (l == first) range.begin = std::max(range.begin, std::min(skip, range.end));
       Line line = Walk(range);
+      DropLeadingBlanks(line);
       if (l > first && flow.breaks.back() == document::LineBreak::JoinsDirectly) {
         JoinDirectly(flow.lines.back(), line);
         flow.breaks.back() = LineAt(l).after;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/help_text.h"
 #include "document/structure.h"
 #include "highlight/tokenizer.h"
 #include "markup/html_escape.h"
@@ -54,13 +55,17 @@ class HtmlEvents : public writing::TopicVisitor {
              std::string* searchText)
       : out_(out), site_(site), topic_(topic), searchText_(searchText) {}
 
+  // A lone CR ends a line, as the structure reads the text. A text given here ends at a
+  // marker, at the heading or at the end, never between a CR and its LF.
   void Text(std::string_view bytes) override {
     Index(bytes);
     bytes = BeforeText(bytes);
     if (bytes.empty()) return;
     std::string& buffer = out_.Buffer();
     const std::size_t at = buffer.size();
-    site_.text.AppendHtml(buffer, bytes);
+    document::ForEachLineRun(
+        bytes, 0, [&](std::string_view run) { site_.text.AppendHtml(buffer, run); },
+        [&] { buffer += '\n'; });
     Settle(at);
   }
   void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {
@@ -178,17 +183,33 @@ class HtmlEvents : public writing::TopicVisitor {
   bool fresh_ = false;  // a <pre> has just been opened
 };
 
+// Where the blank lines that `bytes` start with end: lines of help text's blanks alone, each
+// closed by any line end. The blanks of the line after them are its indentation, and stay.
+std::size_t BlankLinesEnd(std::string_view bytes, const CodePage& codePage) {
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (document::IsLineEndByte(bytes[at])) {
+      end = at + 1;
+    } else if (!document::IsBlank(codePage.CodePoint(static_cast<std::uint8_t>(bytes[at])))) {
+      break;
+    }
+  }
+  return end;
+}
+
 // The screen layout: every run of text between code examples is one <pre>.
 class ScreenBody final : public HtmlEvents {
  public:
-  using HtmlEvents::HtmlEvents;
+  ScreenBody(output::File& out, const SiteContext& site, const document::Topic& topic,
+             std::string* searchText)
+      : HtmlEvents(out, site, topic, searchText), codePage_(site.codePage) {}
 
   void Finish() { CloseText(); }
 
  private:
   std::string_view BeforeText(std::string_view bytes) override {
     // The blank lines that the heading leaves at the top are dropped.
-    if (!started_) bytes.remove_prefix(std::min(bytes.find_first_not_of("\r\n"), bytes.size()));
+    if (!started_) bytes.remove_prefix(BlankLinesEnd(bytes, codePage_));
     if (!bytes.empty()) OpenText();
     return bytes;
   }
@@ -209,6 +230,7 @@ class ScreenBody final : public HtmlEvents {
     open_ = false;
   }
 
+  const CodePage& codePage_;
   bool open_ = false;     // a <pre> of text is open
   bool started_ = false;  // something of the body has been shown
 };
@@ -227,6 +249,7 @@ class FlowBody {
   FlowBody(output::File& out, const SiteContext& site, const document::Topic& topic,
            const document::Structure& structure, std::string* searchText)
       : topic_(topic),
+        codePage_(site.codePage),
         structure_(structure),
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_) {}
@@ -296,11 +319,12 @@ class FlowBody {
     events_.SearchBreak();
   }
 
-  // A line's bytes without the blanks it starts with, which running text does not keep, and
-  // without those it ends with where a word broken at its hyphen goes on at the next line.
+  // A line's bytes without the blanks of help text it starts with, which running text does not
+  // keep, and without those it ends with where a word broken at its hyphen goes on at the next
+  // line.
   ByteRange Trimmed(ByteRange range, document::LineBreak after) const {
     const auto blank = [&](std::uint32_t at) {
-      return topic_.text[at] == ' ' || topic_.text[at] == '\t';
+      return document::IsBlank(codePage_.CodePoint(static_cast<std::uint8_t>(topic_.text[at])));
     };
     while (range.begin < range.end && blank(range.begin))
       ++range.begin;
@@ -372,6 +396,7 @@ class FlowBody {
   void Declaration(const Block& block);
 
   const document::Topic& topic_;
+  const CodePage& codePage_;
   const document::Structure& structure_;
   HtmlEvents events_;
   writing::RangeWalker walker_;

@@ -378,6 +378,47 @@ tph::Bytes Shapes() {
   return file.Build();
 }
 
+// Every blank of help text counts as one, a no-break space too: the lines of a paragraph or an
+// item lose those at their ends (a paragraph's first line keeps its indentation), and a
+// section's heading and a hit's line of text make one space of each run. One inside a line of
+// a paragraph stays.
+TEST(Lookup, EveryBlankOfHelpTextIsABlank) {
+  struct Row {
+    std::string text;  // topic 0's, which the keyword "Blanks" leads to
+    std::vector<std::string> arguments;
+    std::string out;
+  };
+  const std::string filled = "The quick brown fox jumps over the lazy dog and runs far away\xFF";
+  const std::vector<Row> rows = {
+      {"Blanks\r\n\r\n\xFFOne\xFF\r\n\r\n\xFE Item\xFF\r\n",
+       {"--show", "blanks"},
+       "Blanks\n\n\u00A0One\n\n- Item\n"},
+      {"Blanks\r\n\r\n" + filled + "\r\n\xFF from\xFFhere.\r\n",
+       {"--show", "blanks"},
+       "Blanks\n\nThe quick brown fox jumps over the lazy dog and runs far away from\u00A0here.\n"},
+      {"Blanks\r\n\r\nFirst\xFFpart\r\n\xCD\xCD\xCD\r\nText\r\n",
+       {"--show", "blanks"},
+       "Blanks\n\nFirst part\nText\n"},
+      {"Blanks\r\n\r\nalpha\xFF\xFF\r\n\xFF"
+       "beta\r\n",
+       {"--search", "beta"},
+       "'beta' matches 1 topic; choose one with --pick N:\n  1  0x0000  Blanks\n"
+       "             alpha **beta**\n"},
+  };
+  for (const Row& row : rows) {
+    tph::HelpFileBuilder file;
+    file.Compression();
+    file.Context({tph::TopicAt(0)});
+    file.Index({{"Blanks", 0}});
+    file.AddTopic(row.text);
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", file.Build());
+    const Finished run = Start(platform, row.arguments);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, row.out) << row.text;
+  }
+}
+
 // Paragraphs and lists wrapped to the width (COLUMNS, else the terminal's, else 80), bullets
 // of a terminal's or a pipe's, layout and code as they stand.
 TEST(Lookup, TheTextFitsTheScreen) {

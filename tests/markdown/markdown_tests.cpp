@@ -386,6 +386,8 @@ std::vector<Shape> TitleShapes() {
        "# Topic 0x0000\n\n```text\n\u250C\u2500\u2500\u2510\n\u2514\u2500\u2500\u2518\n```\n"},
       {"See \x02Ln\x02 now\r\nBody\r\n", {1}, "# See [Ln](0001.md) now\n\nBody\n"},
       {"Name\r\n====\r\nBody\r\n", {}, "# Name\n\nBody\n"},
+      // Every blank of help text, a no-break space too, is one space in a heading.
+      {"Name\xFF\t\xFFhere\r\n====\r\nBody\r\n", {}, "# Name here\n\nBody\n"},
       {a120 + "aaa rest of line\r\nBody\r\n", {}, "# " + a120 + "\n\naaa rest of line\nBody\n"},
   };
 }
@@ -397,6 +399,7 @@ std::vector<Shape> BodyShapes() {
        {},
        "# Title\n\n## Parameters\n\nText\n"},
       {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "# T\n\n## First\n\nx\n"},
+      {"T\r\nFirst\xFFpart\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "# T\n\n## First part\n\nx\n"},
       {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
        "Bar\x02 and the rest\r\nthe \x02"
        "Baz\x02 unit\r\n",
@@ -406,6 +409,12 @@ std::vector<Shape> BodyShapes() {
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
        "# T\n\n- One item\n  goes on\n  - nested\n- Two\n- Three\n"},
+      // Running text keeps no blank of help text at a line's start, a no-break space neither.
+      {"T\r\n\xFE\xFFOne\r\n\xFE Two\r\n", {}, "# T\n\n- One\n- Two\n"},
+      {"T\r\nShort.\r\n\xFF\x02"
+       "Also\x02 short.\r\n",
+       {1},
+       "# T\n\nShort.\\\n[Also](0001.md) short.\n"},
       {"T\r\n\xFE See also:\r\n    \x02"
        "A\x02\r\n    \x02"
        "B\x02 here\r\n",
@@ -428,6 +437,10 @@ std::vector<Shape> BodyShapes() {
        "# T\n\nThe quick brown fox jumps over the\nlazy dog and runs far away from\nhere.\n\n"
        "Short.\\\nAlso short.\n"},
       {"T\r\nA well-\r\nknown word fills this line up to the end.\r\n",
+       {},
+       "# T\n\nA well-known word fills this line up to the end.\n"},
+      // The blanks of help text between the two halves of the word go, a no-break space too.
+      {"T\r\nA well-\xFF\r\n \xFFknown word fills this line up to the end.\r\n",
        {},
        "# T\n\nA well-known word fills this line up to the end.\n"},
       {"T\rone\r\rtwo\r\n", {}, "# T\n\none\n\ntwo\n"},

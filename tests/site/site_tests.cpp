@@ -761,6 +761,14 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
        "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
       {"T\r\nA well- \r\nknown word fills this line up to the end.\r\n",
        "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
+      // Every blank of help text at a line's start goes, a no-break space too, and those at its
+      // end where a word broken at its hyphen goes on.
+      {"T\r\nThe quick brown fox jumps over the\r\n\xFF lazy dog and runs far away from\r\n"
+       "\xFFhere.\r\n",
+       "<h1>T</h1>\n<p>The quick brown fox jumps over the lazy dog and runs far away from "
+       "here.</p>\n"},
+      {"T\r\nA well-\xFF\r\n\xFFknown word fills this line up to the end.\r\n",
+       "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
       {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n",
        "<h1>T</h1>\n" + layout +
            "Name      Value\nFirst     1\n\xE2\x94\x82 x \xE2\x94\x82</pre>\n"},
@@ -834,6 +842,28 @@ TEST(SiteScreen, TheTextIsPreformattedWholeWithTheLineEndAfterCodeKept) {
   EXPECT_NE(code.find("</div>\n<pre class=\"text\" tabindex=\"0\">\n\n\nAfter\n</pre>"),
             std::string::npos)
       << code;
+}
+
+// Line ends and blank lines as the structure reads them, in the one <pre> of the text: a lone
+// CR ends a line as CR LF and LF do, also where a marker follows it.
+TEST(SiteScreen, EveryLineEndOfHelpTextEndsALine) {
+  struct Row {
+    std::string text;
+    std::string pre;  // the <pre> of the text
+  };
+  const std::string pre = "<pre class=\"text\" tabindex=\"0\">";
+  const std::vector<Row> rows = {
+      {"T\r\none\rtwo\r\n", pre + "one\ntwo\n</pre>"},
+      {"T\r\none\r\rtwo\nthree\r\n", pre + "one\n\ntwo\nthree\n</pre>"},
+      {"T\r\none\r\x02two\x02\r\n", pre + "one\n<a href=\"0001.html\">two</a>\n</pre>"},
+      // The blank lines under the heading go, those of blanks too; the next line's
+      // indentation stays.
+      {"T\r\n\r\n \t\xFF\r\r\n  one\r\n", pre + "  one\n</pre>"},
+  };
+  for (const Row& row : rows) {
+    const std::string main = FlowMain(row.text, {1}, {"--layout", "screen"});
+    EXPECT_NE(main.find(row.pre), std::string::npos) << row.text << "\n" << main;
+  }
 }
 
 }  // namespace

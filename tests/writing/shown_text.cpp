@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "codepage/codepage.h"
+#include "document/help_text.h"
 #include "document/structure.h"
 #include "text/utf8.h"
 #include "writing/shared.h"
@@ -14,14 +15,16 @@ namespace helpforge::shown {
 std::string Collapsed(std::string_view text) {
   std::string out;
   bool blank = true;
-  for (const char ch : text) {
-    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::size_t blankLength = document::BlankAt(text, at);
+    if (blankLength != 0 || text[at] == '\n' || text[at] == '\r') {
+      at += blankLength == 0 ? 0 : blankLength - 1;
       blank = true;
       continue;
     }
     if (blank && !out.empty()) out += ' ';
     blank = false;
-    out += ch;
+    out += text[at];
   }
   return out;
 }
@@ -81,12 +84,12 @@ ShownText ShownTextOf(const document::HelpFile& file, const document::Topic& top
       // A word broken at its hyphen joins the next line's first word, blanks between them
       // gone.
       if (line.after == document::LineBreak::JoinsDirectly) {
-        shown.erase(shown.find_last_not_of(" \t") + 1);
+        shown.erase(document::WithoutTrailingBlanks(shown).size());
       } else {
         shown += '\n';
       }
       if (l > block.firstLine && s.lines[l - 1].after == document::LineBreak::JoinsDirectly)
-        shown.erase(0, shown.find_first_not_of(" \t"));
+        shown.erase(0, shown.size() - document::WithoutLeadingBlanks(shown).size());
       lines += shown;
     }
     for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
