@@ -10,21 +10,15 @@
 // writer's thread, as without this sink.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <limits>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "output/sink.h"
+#include "support/handover_queue.h"
 #include "support/threads.h"
 
 namespace helpforge::output {
@@ -45,7 +39,7 @@ class WriteBehind final : public Sink {
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
   // Drops what still waits and ends the threads: the run has stopped on the writer's side.
-  ~WriteBehind() override;
+  ~WriteBehind() override = default;
 
   FileId Create(std::string_view name) override;
   void Append(FileId file, std::string_view bytes) override;
@@ -62,45 +56,28 @@ class WriteBehind final : public Sink {
     enum class Kind : std::uint8_t { Create, Append, Close, CreateDirectory };
     Kind kind = Kind::Create;
     FileId file = 0;
-    std::uint64_t order = 0;  // in the order asked, over both threads
-    std::string bytes;        // the name, or what is appended
+    std::string bytes;  // the name, or what is appended
   };
-  // A thread and what it writes: the files whose ids it takes (id modulo the number of lanes).
+  // What a thread writes through: the files whose ids it takes (id modulo the number of lanes).
   struct Lane {
     explicit Lane(Sink& laneSink) : sink(laneSink) {}
     Sink& sink;
-    std::condition_variable work;  // something to do, or the end
-    std::vector<Operation> queue;
-    bool busy = false;             // holds operations taken from the queue
-    std::vector<Operation> batch;  // the writer's own: not yet handed over
     // The thread's own: the sink's file of each file handed out here. Ids are never used
     // twice, so no id can name a file closed behind the writer's back.
     std::unordered_map<FileId, FileId> files;
-    std::thread thread;
   };
+  using Queue = HandOverQueue<Operation>;
 
   static std::size_t Cost(const Operation& operation);
+  static std::vector<Lane> MakeLanes(Sink& sink, Sink* second);
+  std::vector<Queue::Consumer> Consumers();
   void Add(FileId file, Operation::Kind kind, std::string_view bytes);
-  void HandOver();
-  bool Idle() const;
-  static void Perform(Lane& lane, Operation& operation);
-  void Run(Lane& lane);
-  void EndThreads(bool drop);
+  static void Perform(Lane& lane, const Operation& operation);
 
-  const std::size_t queueBytes_;
-  Sink* direct_ = nullptr;                    // where no thread started: the sink, asked at once
-  std::vector<std::unique_ptr<Lane>> lanes_;  // those whose thread started
-  std::mutex mutex_;
-  std::condition_variable space_;  // the writer's: room in the queues, or a failure settled
-  std::size_t queued_ = 0;         // bytes in the lanes' queues and in their hands
-  std::size_t batched_ = 0;        // the writer's own: bytes in the lanes' batches
-  std::uint64_t nextOrder_ = 0;    // the writer's own
-  FileId nextFile_ = 0;            // the writer's own
-  bool ending_ = false;            // nothing more comes; the threads end once their queue is empty
-  bool dropping_ = false;          // end at once, what waits dropped
-  std::exception_ptr failure_;
-  // The order of the first failure so far: nothing after it is carried out.
-  std::atomic<std::uint64_t> failedAt_{std::numeric_limits<std::uint64_t>::max()};
+  std::vector<Lane> lanes_;  // those the queue's threads use are the first ones
+  Queue queue_;
+  Sink* direct_ = nullptr;  // where no thread started: the sink, asked at once
+  FileId nextFile_ = 0;     // the writer's own
 };
 
 }  // namespace helpforge::output

@@ -1,6 +1,5 @@
 #include "writing/texts_behind.h"
 
-#include <new>
 #include <utility>
 
 namespace helpforge::writing {
@@ -14,13 +13,15 @@ constexpr std::size_t SpareLargest = std::size_t{8} * 1024;
 }  // namespace
 
 TextsBehind::TextsBehind(ThreadStarter& threads, WriteText write, std::size_t queueBytes)
-    : write_(std::move(write)), queueBytes_(queueBytes) {
-  behind_ = threads.Start(thread_, [this] { Run(); });
-}
-
-TextsBehind::~TextsBehind() {
-  End(true);
-}
+    : write_(std::move(write)),
+      queue_(threads, {[this](const Copy& copy) {
+               write_({copy.topic, copy.heading, copy.structure, copy.topics});
+             }},
+             {.queueBytes = queueBytes,
+              .batchBytes = BatchBytes,
+              .spareMost = SpareMost,
+              .spareLargest = SpareLargest}),
+      behind_(queue_.Lanes() > 0) {}
 
 // What a text holds while it waits: its bytes, pieces, tokens and blocks, and its record, so
 // that a run of empty texts is bounded too.
@@ -44,99 +45,18 @@ void TextsBehind::Add(const document::TextSeen& text) {
     write_(text);
     return;
   }
-  if (taken_.empty()) {
-    const std::lock_guard lock(mutex_);
-    taken_.swap(spare_);
-  }
-  Copy& copy = batch_.emplace_back();
-  if (!taken_.empty()) {
-    copy = std::move(taken_.back());
-    taken_.pop_back();
-  }
-  // Assigned into a reused copy, the strings and vectors keep their room.
-  copy.topic = text.topic;
-  copy.heading = text.heading;
-  copy.structure = text.structure;
-  copy.topics.assign(text.topics.begin(), text.topics.end());
-  copy.cost = Cost(copy);
-  batched_ += copy.cost;
-  if (batched_ >= BatchBytes) HandOver();
-}
-
-void TextsBehind::HandOver() {
-  if (batch_.empty()) return;
-  {
-    std::unique_lock lock(mutex_);
-    // A batch larger than the whole bound still goes, alone.
-    space_.wait(lock,
-                [&] { return failure_ || queued_ == 0 || queued_ + batched_ <= queueBytes_; });
-    if (failure_) std::rethrow_exception(failure_);
-    queued_ += batched_;
-    for (Copy& copy : batch_)
-      queue_.push_back(std::move(copy));
-  }
-  batch_.clear();
-  batched_ = 0;
-  work_.notify_one();
+  queue_.Add(0, [&text](Copy& copy) {
+    // Assigned into a reused copy, the strings and vectors keep their room.
+    copy.topic = text.topic;
+    copy.heading = text.heading;
+    copy.structure = text.structure;
+    copy.topics.assign(text.topics.begin(), text.topics.end());
+    return Cost(copy);
+  });
 }
 
 void TextsBehind::Finish() {
-  HandOver();
-  End(false);
-  if (failure_) std::rethrow_exception(failure_);
-}
-
-void TextsBehind::End(bool drop) {
-  {
-    const std::lock_guard lock(mutex_);
-    (drop ? dropping_ : ending_) = true;
-  }
-  work_.notify_one();
-  if (thread_.joinable()) thread_.join();
-}
-
-void TextsBehind::Run() {
-  std::vector<Copy> taken;
-  for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return dropping_ || ending_ || !queue_.empty(); });
-      if (dropping_ || queue_.empty()) return;
-      taken.swap(queue_);
-    }
-    std::size_t cost = 0;
-    try {
-      for (const Copy& copy : taken) {
-        write_({copy.topic, copy.heading, copy.structure, copy.topics});
-        cost += copy.cost;
-      }
-    } catch (...) {
-      // Nothing after a failure is written: a run on one thread would not have got there.
-      const std::lock_guard lock(mutex_);
-      failure_ = std::current_exception();
-      queue_.clear();
-      queued_ = 0;
-      space_.notify_one();
-      return;
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      queued_ -= cost;
-      for (Copy& copy : taken) {
-        if (spare_.size() >= SpareMost || copy.cost > SpareLargest) continue;
-        // The spares only save allocations: where there is no room for one more, the rest are
-        // let go, as nothing thrown may leave this thread.
-        try {
-          spare_.push_back(std::move(copy));
-        } catch (const std::bad_alloc&) {
-          break;
-        }
-      }
-    }
-    // What is not kept is let go here, outside the lock.
-    taken.clear();
-    space_.notify_one();
-  }
+  queue_.Finish();
 }
 
 }  // namespace helpforge::writing

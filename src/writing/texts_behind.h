@@ -7,16 +7,13 @@
 // handed after it is written.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "document/facts.h"
+#include "support/handover_queue.h"
 #include "support/threads.h"
 
 namespace helpforge::writing {
@@ -36,7 +33,7 @@ class TextsBehind {
   TextsBehind(const TextsBehind&) = delete;
   TextsBehind& operator=(const TextsBehind&) = delete;
   // Drops what still waits and ends the thread.
-  ~TextsBehind();
+  ~TextsBehind() = default;
 
   void Add(const document::TextSeen& text);
   // Waits until every text handed is written and ends the thread; the failure, if one came, is
@@ -50,30 +47,12 @@ class TextsBehind {
     document::Heading heading;
     document::Structure structure;
     std::vector<std::uint16_t> topics;
-    std::size_t cost = 0;
   };
 
   static std::size_t Cost(const Copy& copy);
-  void HandOver();
-  void Run();
-  void End(bool drop);
 
   WriteText write_;
-  const std::size_t queueBytes_;
-  std::mutex mutex_;
-  std::condition_variable work_;   // the thread's: a text, or the end
-  std::condition_variable space_;  // the writer's: room, or a failure
-  std::vector<Copy> queue_;
-  std::size_t queued_ = 0;   // bytes in the queue and in the thread's hands
-  std::vector<Copy> spare_;  // copies written, for the next texts to reuse
-  // The writer's own: the batch not yet handed over, and spare copies taken for it.
-  std::vector<Copy> batch_;
-  std::size_t batched_ = 0;
-  std::vector<Copy> taken_;
-  bool ending_ = false;
-  bool dropping_ = false;
-  std::exception_ptr failure_;
-  std::thread thread_;   // started in the constructor's body, once all it uses is there
+  HandOverQueue<Copy> queue_;
   bool behind_ = false;  // false where the system started no thread
 };
 

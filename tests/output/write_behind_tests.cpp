@@ -109,43 +109,6 @@ TEST(WriteBehind, TwoThreadsWriteEachFileWholeAndInOrder) {
   }
 }
 
-// Each of the two sinks fails at one of its operations, or never: the failure told is the one
-// that comes first in the order asked, which a run on one thread would have met, whichever
-// thread got there first.
-TEST(WriteBehind, WithTwoThreadsTheFailureFirstInOrderIsTold) {
-  const std::vector<std::string> evens = EveryOther(0);
-  const std::vector<std::string> odds = EveryOther(1);
-  const std::size_t none = evens.size();
-  for (std::size_t a = 0; a <= none; ++a) {
-    for (std::size_t b = 0; b <= none; ++b) {
-      if (a == none && b == none) continue;
-      // The k-th operation of a sink is operation 3 * (2 * (k / 3) + lane) + k % 3 in order.
-      const auto order = [](std::size_t k, std::size_t lane) {
-        return 3 * (2 * (k / 3) + lane) + k % 3;
-      };
-      const bool firstFails = b == none || (a != none && order(a, 0) < order(b, 1));
-      const std::string expected = firstFails ? evens[a] : odds[b];
-      RecordingSink first(a == none ? std::optional<std::size_t>() : a);
-      RecordingSink second(b == none ? std::optional<std::size_t>() : b);
-      std::optional<RunStop> caught;
-      try {
-        ThreadStarter threads;
-        WriteBehind sink(threads, first, &second, 1);
-        try {
-          WriteMany(sink);
-        } catch (const RunStop&) {
-          // Met at a hand-over: Finish tells the same failure.
-        }
-        sink.Finish();
-      } catch (const RunStop& stop) {
-        caught = stop;
-      }
-      ASSERT_TRUE(caught) << a << " " << b;
-      EXPECT_EQ(caught->Where(), expected) << a << " " << b;
-    }
-  }
-}
-
 // The system starts fewer threads than asked: with none, every operation reaches the sink as it
 // is asked, a failure included; with one of two, that one writes every file, in order, and the
 // second way in is left unused. What the sinks see is what they see without threads.

@@ -1,11 +1,12 @@
 // Texts written on a thread of their own: each arrives whole, as it was when handed, in the
-// order handed, whatever the bound; the first failure ends the writing and reaches the writer.
+// order handed, whatever the bound; with no thread each is written as it is handed. How a
+// failure of the writing ends it and reaches the writer is the hand-over queue's, tested with
+// it.
 #include "writing/texts_behind.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,34 +60,6 @@ TEST(TextsBehind, TextsArriveWholeAndInOrderWhateverTheBound) {
     HandTexts(behind, 200);
     behind.Finish();
     EXPECT_EQ(written, direct) << bound;
-  }
-}
-
-TEST(TextsBehind, TheFirstFailureEndsTheWritingAndReachesTheWriter) {
-  for (const int failing : {0, 1, 57, 199}) {
-    int written = 0;
-    std::optional<RunStop> caught;
-    try {
-      ThreadStarter threads;
-      TextsBehind behind(
-          threads,
-          [&](const document::TextSeen& text) {
-            if (text.topic.number == failing) throw RunStop(39, "write OUT.json", 28);
-            ++written;
-          },
-          1);
-      try {
-        HandTexts(behind, 200);
-      } catch (const RunStop&) {
-        // Met at a hand-over: Finish tells the same failure.
-      }
-      behind.Finish();
-    } catch (const RunStop& stop) {
-      caught = stop;
-    }
-    ASSERT_TRUE(caught) << failing;
-    EXPECT_EQ(caught->Code(), 39);
-    EXPECT_EQ(written, failing) << "nothing after the failure is written";
   }
 }
 
