@@ -70,4 +70,13 @@ const std::string& HelpFile::TagName(std::uint16_t topic) const {
   return name != nullptr ? *name : title;
 }
 
+std::size_t HeldBytes(const Topic& topic) {
+  std::size_t bytes = topic.text.size() + topic.pieces.size() * sizeof(Piece) +
+                      topic.targets.size() * sizeof(std::uint16_t) +
+                      topic.diagnostics.size() * sizeof(Diagnostic);
+  for (const CodeExample& example : topic.code)
+    bytes += sizeof(example) + example.tokenText.size() + example.tokens.size() * sizeof(Token);
+  return bytes;
+}
+
 }  // namespace helpforge::document

@@ -182,6 +182,10 @@ struct Topic {
   }
 };
 
+// The bytes a topic holds beyond its record: its text, pieces, targets and code examples, as a
+// copy of it costs while it waits for another thread.
+std::size_t HeldBytes(const Topic& topic);
+
 // Where writers get topics: streaming, one at a time, so that memory stays bounded whatever
 // the file holds. The topic stays valid until the next call.
 class TopicSource {

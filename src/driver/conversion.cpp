@@ -226,7 +226,7 @@ std::size_t Conversion::WriteDocument(const Format& format, const document::Help
   }
   const std::unique_ptr<writing::Writer> writer =
       format.make({file, sink, *files, dir, presenter_.ClassicEvents(), layout_, language_, shelf,
-                   textsBehind_ && format.textsBehind && pathsIntoSink ? &threads_ : nullptr});
+                   threads_, pathsIntoSink ? std::min(threadsBehind_, format.threadsBehind) : 0});
   // Every thread of the run has been asked for by now: the writing threads before the writer,
   // the writer's own as it was made.
   TellRefusedThreads();

@@ -64,8 +64,9 @@ class Conversion {
   // requests one at a time (fileio/serialized_platform.h).
   // Files written behind the rendering of the pages by `writers` threads (1 or 2).
   void WriteBehindRendering(unsigned writers) { writers_ = writers; }
-  // A one-pass writer's texts written on a thread of their own, behind the facts pass.
-  void WriteTextsBehind() { textsBehind_ = true; }
+  // The writer's work for each text or page done on up to `threads` threads of its own, behind
+  // the reading, where its row allows (the JSON's texts, the site's pages).
+  void WriteBehindReading(unsigned threads) { threadsBehind_ = threads; }
   // How the site's pages set out their text; the other formats have no choice.
   void SetLayout(site::Layout layout) { layout_ = layout; }
   // The language the site and the JSON name, a tag checked already; by default the one the
@@ -110,7 +111,7 @@ class Conversion {
   std::string input_;
   bool stopAtReadFailure_ = false;
   unsigned writers_ = 0;
-  bool textsBehind_ = false;
+  unsigned threadsBehind_ = 0;
   ThreadStarter threads_;  // those this conversion starts beside its own
   bool refusalTold_ = false;
   output::WriteBehind* behind_ = nullptr;  // while files are written behind the rendering

@@ -40,24 +40,25 @@ class ClassicWriter final : public writing::Writer {
 
 constexpr std::array<Format, 4> Table = {{
     {"classic", Format::Shape::Directory, "", "index.html", html::classic_text::PageExtension,
-     TopicOrder::Pages, Reading::Outlines, true, false, true, html::WritesEntry,
+     TopicOrder::Pages, Reading::Outlines, true, 0, true, html::WritesEntry,
      [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
        return std::make_unique<ClassicWriter>(setup);
      }},
     {"site", Format::Shape::Directory, "-site", "index.html", site::PageExtension,
-     TopicOrder::FactsFirst, Reading::Outlines, true, true, false, site::WritesEntry,
+     TopicOrder::FactsFirst, Reading::Outlines, true, 2, false, site::WritesEntry,
      [](const WriterSetup& setup) {
        return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf,
-                               setup.textsBehind);
+                               &setup.threads, setup.threadsBehind);
      }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", markdown::TopicExtension,
-     TopicOrder::OnePass, Reading::Outlines, true, false, false, markdown::WritesEntry,
+     TopicOrder::OnePass, Reading::Outlines, true, 0, false, markdown::WritesEntry,
      [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
     // The tokens are part of the document: its pass reads whole topics.
     {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,
-     true, false, [](std::string_view /*name*/, bool /*directory*/) { return false; },
+     1, false, [](std::string_view /*name*/, bool /*directory*/) { return false; },
      [](const WriterSetup& setup) {
-       return json::MakeWriter(setup.file, setup.sink, setup.language, setup.textsBehind);
+       return json::MakeWriter(setup.file, setup.sink, setup.language,
+                               setup.threadsBehind > 0 ? &setup.threads : nullptr);
      }},
 }};
 

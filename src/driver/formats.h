@@ -29,9 +29,10 @@ struct WriterSetup {
   site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
   std::string_view language;  // for the site and the JSON: as given, or empty for the facts'
   site::ShelfEntry* shelf = nullptr;  // the site's, where it is one of a shelf's
-  // Where given, the writer may write its texts (the JSON) or pages (the site) on a thread it
-  // starts from here.
-  ThreadStarter* textsBehind = nullptr;
+  // Where the writer starts threads of its own: up to `threadsBehind` (none where 0), for its
+  // texts (the JSON) or pages (the site) while the next are read.
+  ThreadStarter& threads;
+  unsigned threadsBehind = 0;
 };
 
 struct Format {
@@ -47,10 +48,10 @@ struct Format {
   // The files written on a thread of their own while the pages are rendered, in option mode
   // where more than one thread is allowed.
   bool writesBehind;
-  // A writer whose texts are written on a thread of their own while it reads the next, in
-  // option mode where a thread is left beside the writing threads: the JSON's texts behind its
-  // one pass, the site's pages behind their reading and analysis.
-  bool textsBehind;
+  // The most threads the writer's work for each text or page takes while the next are read, in
+  // option mode where threads are left beside the writing threads: one writes the JSON's texts
+  // behind its one pass, two render the site's pages.
+  unsigned threadsBehind;
   // The writer opens its files by path through the file layer (`WriterSetup::files`), not
   // through the sink; in option mode the layer hands them to the sink all the same.
   bool opensByPath;

@@ -81,12 +81,13 @@ Conversion::Staged StagedAs(Messages& messages) {
 }
 
 // The threads of a run beside the one that reads: one or two that write a format's files
-// behind it, and then one that writes the JSON's texts behind its one pass, or renders the
-// site's pages behind their reading. A shelf and the lookup keep to one.
+// behind it, and then those left for the writer's work behind the reading: one that writes the
+// JSON's texts behind its one pass, two that render the site's pages. A shelf and the lookup
+// keep to one.
 struct Threads {
   unsigned writers = 0;
-  bool textsBehind = false;
-  bool Several() const { return writers > 0 || textsBehind; }
+  unsigned behind = 0;
+  bool Several() const { return writers > 0 || behind > 0; }
 };
 
 Threads ThreadsOf(const Options& options) {
@@ -95,7 +96,7 @@ Threads ThreadsOf(const Options& options) {
   Threads threads;
   // A third writing thread would only wait for the directory's lock.
   if (options.format->writesBehind) threads.writers = std::min(jobs - 1, std::uint32_t{2});
-  threads.textsBehind = options.format->textsBehind && jobs > 1 + threads.writers;
+  threads.behind = std::min(jobs - 1 - threads.writers, options.format->threadsBehind);
   return threads;
 }
 
@@ -105,7 +106,7 @@ int Run(Platform& platform, const Options& options, const CodePage& codePage, Me
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
   if (threads.writers > 0) conversion.WriteBehindRendering(threads.writers);
-  if (threads.textsBehind) conversion.WriteTextsBehind();
+  if (threads.behind > 0) conversion.WriteBehindReading(threads.behind);
   conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
   if (options.language) conversion.SetLanguage(*options.language);
   if (!conversion.Open(options.input)) return RejectedCode;

@@ -39,12 +39,13 @@ struct ShelfEntry {
 // file's facts first, then reads each topic once, in topic order. Its pages are in `language`
 // (a checked tag), else in the one the facts tell, and so are its own words where it speaks
 // the language (German, English), else in English. With `shelf`, the site is one of a shelf's:
-// the files every page shares are the shelf's to write.
+// the files every page shares are the shelf's to write. Given `threads`, up to `lanes` of them
+// analyse and render the pages while the next topics are read; the files are the same.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
                                             Layout layout = Layout::Flow,
                                             std::string_view language = {},
                                             ShelfEntry* shelf = nullptr,
-                                            ThreadStarter* pagesBehind = nullptr);
+                                            ThreadStarter* threads = nullptr, unsigned lanes = 0);
 
 // The shelf's own files, once each help file's site is in its directory: the start page that
 // lists them, the search page, the list of help files the search loads, and the files every

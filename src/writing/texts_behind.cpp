@@ -26,18 +26,11 @@ TextsBehind::TextsBehind(ThreadStarter& threads, WriteText write, std::size_t qu
 // What a text holds while it waits: its bytes, pieces, tokens and blocks, and its record, so
 // that a run of empty texts is bounded too.
 std::size_t TextsBehind::Cost(const Copy& copy) {
-  const document::Topic& topic = copy.topic;
-  std::size_t bytes =
-      sizeof(Copy) + topic.text.size() + topic.pieces.size() * sizeof(document::Piece) +
-      topic.targets.size() * sizeof(std::uint16_t) + copy.topics.size() * sizeof(std::uint16_t) +
-      copy.heading.text.size() + copy.heading.firstLine.size() +
-      copy.structure.blocks.size() * sizeof(document::Block) +
-      copy.structure.lines.size() * sizeof(document::TextLine) +
-      copy.structure.items.size() * sizeof(document::ListItem);
-  for (const document::CodeExample& example : topic.code)
-    bytes += sizeof(example) + example.tokenText.size() +
-             example.tokens.size() * sizeof(document::Token);
-  return bytes;
+  return sizeof(Copy) + document::HeldBytes(copy.topic) +
+         copy.topics.size() * sizeof(std::uint16_t) + copy.heading.text.size() +
+         copy.heading.firstLine.size() + copy.structure.blocks.size() * sizeof(document::Block) +
+         copy.structure.lines.size() * sizeof(document::TextLine) +
+         copy.structure.items.size() * sizeof(document::ListItem);
 }
 
 void TextsBehind::Add(const document::TextSeen& text) {
