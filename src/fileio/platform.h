@@ -202,6 +202,11 @@ class Platform : public Files, public Entries, public Streams, public Process {
   // Asked before the second thread starts, and only then: a run on one thread pays nothing for
   // what several would need.
   virtual bool ServeThreads() { return false; }
+
+  Files& GetFiles() { return *this; }
+  Entries& GetEntries() { return *this; }
+  Streams& GetStreams() { return *this; }
+  Process& GetProcess() { return *this; }
 };
 
 }  // namespace helpforge

@@ -296,7 +296,7 @@ Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t c
 
 // What the window holds is copied as one run; each byte beyond it is the one-byte request
 // `Read` would serve, refilling the window or failing on its own.
-Platform::ByteReads PosixPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
+Files::ByteReads PosixPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
                                                 std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
   if (file == nullptr || file->writable) return Platform::ReadBytewise(handle, bytes, count);

@@ -101,7 +101,7 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
     const std::size_t expected = std::min(count, left);
     // As many one-byte reads: those past the end deliver nothing and leave their bytes alone.
     if (rng() % 4 == 0) {
-      const Platform::ByteReads reads =
+      const Files::ByteReads reads =
           platform.ReadBytewise(handle, buffer.data(), static_cast<std::uint16_t>(count));
       ASSERT_EQ(reads.firstFailure.error, 0);
       ASSERT_EQ(reads.last.value, count == 0 || count > left ? 0U : 1U);
