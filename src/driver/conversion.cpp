@@ -9,7 +9,7 @@
 #include "driver/directory.h"
 #include "helpfile/format.h"
 #include "output/outputs.h"
-#include "output/sink_platform.h"
+#include "output/sink_files.h"
 #include "output/staged.h"
 #include "support/runstop.h"
 #include "support/text.h"
@@ -216,7 +216,7 @@ std::size_t Conversion::WriteDocument(const Format& format, const document::Help
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
   // Option mode's classic pages reach the staged output, and the thread that writes it, as
   // every format's files do; the classic run's go straight to their directory.
-  std::optional<output::SinkPlatform> intoSink;
+  std::optional<output::SinkFiles> intoSink;
   std::optional<FileLayer> sinkFiles;
   FileLayer* files = &files_;
   std::string_view dir = outputDir;

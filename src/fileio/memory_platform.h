@@ -78,7 +78,7 @@ struct Failure {
   int systemError;
 };
 
-class MemoryPlatform final : public Platform {
+class MemoryPlatform final : public FullPlatform {
  public:
   // Returns 0 to carry a request out, or the failure it ends with (a DOS number, with or
   // without a system error). It sees the request before it is carried out, with its running

@@ -194,19 +194,34 @@ class Process {
   virtual void EndByInterruption(int signal) = 0;
 };
 
-class Platform : public Files, public Entries, public Streams, public Process {
+// The four interfaces of one system, for the callers that use more than one (the driver, the
+// staged output) and hand each on to the callers that use it alone.
+class Platform {
  public:
+  virtual ~Platform() = default;
+
+  virtual Files& GetFiles() = 0;
+  virtual Entries& GetEntries() = 0;
+  virtual Streams& GetStreams() = 0;
+  virtual Process& GetProcess() = 0;
+
   // Asks the platform to take requests from several threads at once from here on, each on
   // files of its own (one reads the help file, one or two others write the pages); false where
   // it cannot, and it is then given their requests one at a time (serialized_platform.h).
   // Asked before the second thread starts, and only then: a run on one thread pays nothing for
   // what several would need.
   virtual bool ServeThreads() { return false; }
+};
 
-  Files& GetFiles() { return *this; }
-  Entries& GetEntries() { return *this; }
-  Streams& GetStreams() { return *this; }
-  Process& GetProcess() { return *this; }
+// A platform that serves all four interfaces itself, over one state (the POSIX and the memory
+// one: their open files, console and entries are one system). `Files` comes first, so that the
+// file layer's many requests reach it without an adjustment of the object's address.
+class FullPlatform : public Files, public Entries, public Streams, public Process, public Platform {
+ public:
+  Files& GetFiles() final { return *this; }
+  Entries& GetEntries() final { return *this; }
+  Streams& GetStreams() final { return *this; }
+  Process& GetProcess() final { return *this; }
 };
 
 }  // namespace helpforge

@@ -13,7 +13,7 @@
 
 namespace helpforge {
 
-class PosixPlatform final : public Platform {
+class PosixPlatform final : public FullPlatform {
  public:
   PosixPlatform();
   ~PosixPlatform() override;  // flushes and closes whatever is still open

@@ -378,7 +378,7 @@ void RunCases() {
     world.AddFile("small.txt", Small);
     world.AddFile("big.bin", big);
     world.AddDirectory("sub");
-    FileLayer files(world.GetPlatform());
+    FileLayer files(world.GetPlatform().GetFiles());
     const Seen seen = c.run(files);
     EXPECT_EQ(seen.result, c.result);
     EXPECT_EQ(files.FileError(), c.fileError);
