@@ -217,7 +217,7 @@ Files::ByteReads MemoryPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes
                                                  std::uint16_t count) {
   OpenFile* file = Find(handle);
   if (Watched(RequestKind::Read) || count == 0 || file == nullptr || file->writable) {
-    return Files::ReadBytewise(handle, bytes, count);
+    return Files::ReadEachByte(*this, handle, bytes, count);
   }
   Count(RequestKind::Read, count);
   const std::vector<std::uint8_t>& content = BytesOf(*file);

@@ -2,8 +2,9 @@
 // files, directories, the console and the error channel, one for each kind of caller (the file
 // layer's handles, the staged output's entries, the console's streams, the process), so that a
 // caller takes the one it uses and an implementation serves only what it can. Nothing above them
-// includes a system header. Two implementations of them all: POSIX (posix_platform.h) and an
-// in-memory one that records every request and can fail any of them (memory_platform.h).
+// includes a system header. Two implementations of them all, each one object behind the four
+// (whole_platform.h): POSIX (posix_platform.h) and an in-memory one that records every request
+// and can fail any of them (memory_platform.h).
 #pragma once
 
 #include <cstdint>
@@ -90,9 +91,16 @@ class Files {
     Outcome last;
   };
   virtual ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) {
+    return ReadEachByte(*this, handle, bytes, count);
+  }
+  // The `count` requests of `ReadBytewise` made one by one through `reader`'s `Read`: for an
+  // implementation that serves some runs its own way and leaves the rest to this.
+  template <class Reader>
+  static ByteReads ReadEachByte(Reader& reader, Handle handle, std::uint8_t* bytes,
+                                std::uint16_t count) {
     ByteReads reads;
     for (std::uint16_t n = 0; n < count; ++n) {
-      reads.last = Read(handle, bytes + n, 1);
+      reads.last = reader.Read(handle, bytes + n, 1);
       if (reads.last.error != 0 && reads.firstFailure.error == 0) reads.firstFailure = reads.last;
     }
     return reads;
@@ -211,17 +219,6 @@ class Platform {
   // Asked before the second thread starts, and only then: a run on one thread pays nothing for
   // what several would need.
   virtual bool ServeThreads() { return false; }
-};
-
-// A platform that serves all four interfaces itself, over one state (the POSIX and the memory
-// one: their open files, console and entries are one system). `Files` comes first, so that the
-// file layer's many requests reach it without an adjustment of the object's address.
-class FullPlatform : public Files, public Entries, public Streams, public Process, public Platform {
- public:
-  Files& GetFiles() final { return *this; }
-  Entries& GetEntries() final { return *this; }
-  Streams& GetStreams() final { return *this; }
-  Process& GetProcess() final { return *this; }
 };
 
 }  // namespace helpforge

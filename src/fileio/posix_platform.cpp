@@ -299,7 +299,7 @@ Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t c
 Files::ByteReads PosixPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
                                                 std::uint16_t count) {
   Impl::File* file = impl_->Find(handle);
-  if (file == nullptr || file->writable) return Files::ReadBytewise(handle, bytes, count);
+  if (file == nullptr || file->writable) return Files::ReadEachByte(*this, handle, bytes, count);
   ByteReads reads;
   std::size_t done = 0;
   while (done < count) {

@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "fileio/platform.h"
+#include "fileio/whole_platform.h"
 
 namespace helpforge {
 
-class PosixPlatform final : public FullPlatform {
+class PosixPlatform final : public WholePlatform<PosixPlatform> {
  public:
   PosixPlatform();
   ~PosixPlatform() override;  // flushes and closes whatever is still open
@@ -22,44 +22,44 @@ class PosixPlatform final : public FullPlatform {
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
-  Outcome CreateDirectory(std::string_view path) override;
-  Outcome OpenExistingForReading(std::string_view path) override;
-  Outcome OpenForReplacing(std::string_view path) override;
-  Outcome OpenExistingForWriting(std::string_view path) override;
-  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
-  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) override;
-  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
-  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
-  Outcome Close(Handle handle) override;
-  Outcome WriteConsole(std::string_view bytes) override;
-  std::uint16_t ConsoleState() override;
-  void WriteErrorChannel(std::string_view bytes) override;
-  void FlushAll() override;
-  std::string DescribeSystemError(int systemError) override;
-  bool IsTerminal(Channel channel) override;
-  std::uint32_t OutputColumns() override;
-  std::optional<std::string> Environment(std::string_view name) override;
+  Outcome CreateDirectory(std::string_view path);
+  Outcome OpenExistingForReading(std::string_view path);
+  Outcome OpenForReplacing(std::string_view path);
+  Outcome OpenExistingForWriting(std::string_view path);
+  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count);
+  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count);
+  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count);
+  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset);
+  Outcome Close(Handle handle);
+  Outcome WriteConsole(std::string_view bytes);
+  std::uint16_t ConsoleState();
+  void WriteErrorChannel(std::string_view bytes);
+  void FlushAll();
+  std::string DescribeSystemError(int systemError);
+  bool IsTerminal(Channel channel);
+  std::uint32_t OutputColumns();
+  std::optional<std::string> Environment(std::string_view name);
   // `sh -c` for a command through the shell; the pager gets standard input from a pipe and
   // keeps the program's standard output and error.
-  bool StartPager(const PagerCommand& pager) override;
-  void EndPager() override;
-  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status) override;
-  Outcome InspectOpen(Handle handle, EntryStatus& status) override;
-  Outcome CreateNewFile(std::string_view path) override;
-  Outcome Rename(std::string_view from, std::string_view to) override;
-  Outcome Exchange(std::string_view first, std::string_view second) override;
-  Outcome Remove(std::string_view path) override;
-  Outcome List(std::string_view path, std::vector<std::string>& names) override;
-  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) override;
-  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
-  Outcome Resolve(std::string_view path, std::string& resolved) override;
-  Outcome Lock(std::string_view path, LockPlace place) override;
-  void Unlock(std::uint32_t token, std::string_view path, LockPlace place) override;
-  std::uint32_t ProcessId() override;
-  bool ProcessRuns(std::uint32_t id) override;
-  void WatchInterrupts(bool watch) override;
-  int Interruption() override;
-  void EndByInterruption(int signal) override;
+  bool StartPager(const PagerCommand& pager);
+  void EndPager();
+  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status);
+  Outcome InspectOpen(Handle handle, EntryStatus& status);
+  Outcome CreateNewFile(std::string_view path);
+  Outcome Rename(std::string_view from, std::string_view to);
+  Outcome Exchange(std::string_view first, std::string_view second);
+  Outcome Remove(std::string_view path);
+  Outcome List(std::string_view path, std::vector<std::string>& names);
+  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes);
+  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group);
+  Outcome Resolve(std::string_view path, std::string& resolved);
+  Outcome Lock(std::string_view path, LockPlace place);
+  void Unlock(std::uint32_t token, std::string_view path, LockPlace place);
+  std::uint32_t ProcessId();
+  bool ProcessRuns(std::uint32_t id);
+  void WatchInterrupts(bool watch);
+  int Interruption();
+  void EndByInterruption(int signal);
 
  private:
   struct Impl;

@@ -36,7 +36,7 @@ TEST(MemoryPlatform, ARuleGivesTheDosNumberAndTheSystemErrorOrOneThatFits) {
     platform.SetFailureRule([&row](const Request& request, std::size_t) {
       return request.kind == RequestKind::Write ? row.answer : Failure{};
     });
-    FileLayer files(platform);
+    FileLayer files(platform.GetFiles());
     const Handle handle = files.OpenAppend("page.html");
     files.FileWrite(handle, "x", 1);
     EXPECT_EQ(files.FileError(), row.dos) << row.dos;

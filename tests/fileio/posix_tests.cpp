@@ -256,7 +256,7 @@ TEST_F(PosixFiles, AWriteOverTheSizeLimitStopsWith39) {
   const ChildRun run = RunInChild({}, {ChildOutput::File, 1000}, [] {
     IgnoreWriteSignals();
     PosixPlatform platform;
-    FileLayer files(platform);
+    FileLayer files(platform.GetFiles());
     TextDevice page(files);
     files.MakeDir("GUIDE\\");
     try {
