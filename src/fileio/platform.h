@@ -2,9 +2,8 @@
 // files, directories, the console and the error channel, one for each kind of caller (the file
 // layer's handles, the staged output's entries, the console's streams, the process), so that a
 // caller takes the one it uses and an implementation serves only what it can. Nothing above them
-// includes a system header. Two implementations of them all, each one object behind the four
-// (whole_platform.h): POSIX (posix_platform.h) and an in-memory one that records every request
-// and can fail any of them (memory_platform.h).
+// includes a system header. Two implementations of them all: POSIX (posix_platform.h) and an
+// in-memory one that records every request and can fail any of them (memory_platform.h).
 #pragma once
 
 #include <cstdint>

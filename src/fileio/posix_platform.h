@@ -9,60 +9,30 @@
 
 #include <memory>
 
-#include "fileio/whole_platform.h"
+#include "fileio/platform.h"
 
 namespace helpforge {
 
-class PosixPlatform final : public WholePlatform<PosixPlatform> {
+class PosixPlatform final : public Platform {
  public:
   PosixPlatform();
   ~PosixPlatform() override;  // flushes and closes whatever is still open
-
-  bool ServeThreads() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
-  Outcome CreateDirectory(std::string_view path);
-  Outcome OpenExistingForReading(std::string_view path);
-  Outcome OpenForReplacing(std::string_view path);
-  Outcome OpenExistingForWriting(std::string_view path);
-  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count);
-  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count);
-  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count);
-  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset);
-  Outcome Close(Handle handle);
-  Outcome WriteConsole(std::string_view bytes);
-  std::uint16_t ConsoleState();
-  void WriteErrorChannel(std::string_view bytes);
-  void FlushAll();
-  std::string DescribeSystemError(int systemError);
-  bool IsTerminal(Channel channel);
-  std::uint32_t OutputColumns();
-  std::optional<std::string> Environment(std::string_view name);
-  // `sh -c` for a command through the shell; the pager gets standard input from a pipe and
-  // keeps the program's standard output and error.
-  bool StartPager(const PagerCommand& pager);
-  void EndPager();
-  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status);
-  Outcome InspectOpen(Handle handle, EntryStatus& status);
-  Outcome CreateNewFile(std::string_view path);
-  Outcome Rename(std::string_view from, std::string_view to);
-  Outcome Exchange(std::string_view first, std::string_view second);
-  Outcome Remove(std::string_view path);
-  Outcome List(std::string_view path, std::vector<std::string>& names);
-  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes);
-  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group);
-  Outcome Resolve(std::string_view path, std::string& resolved);
-  Outcome Lock(std::string_view path, LockPlace place);
-  void Unlock(std::uint32_t token, std::string_view path, LockPlace place);
-  std::uint32_t ProcessId();
-  bool ProcessRuns(std::uint32_t id);
-  void WatchInterrupts(bool watch);
-  int Interruption();
-  void EndByInterruption(int signal);
+  Files& GetFiles() override;
+  Entries& GetEntries() override;
+  Streams& GetStreams() override;
+  Process& GetProcess() override;
+  bool ServeThreads() override;
 
  private:
   struct Impl;
+  // The four interfaces over the one state (posix_impl.h).
+  class OpenFiles;
+  class FileSystem;
+  class StandardStreams;
+  class ThisProcess;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,9 +1,8 @@
-// A platform whose four interfaces are served by one object over one state: the POSIX and the
-// memory platform, where the open files, the console and the entries are one system (an open
-// file's identity is an entry, the memory platform records every kind of request in one list).
-// `Whole` has each request as a plain member function of the interface's name and signature;
-// each interface here passes its requests on to it, so `Whole` itself needs no virtual member
-// and a test can make any request of it directly.
+// A platform whose four interfaces are served by one object over one state: the memory
+// platform, which records every kind of request in one list and numbers them together for its
+// failure rules. `Whole` has each request as a plain member function of the interface's name
+// and signature; each interface here passes its requests on to it, so `Whole` itself needs no
+// virtual member and a test can make any request of it directly.
 #pragma once
 
 #include <cstddef>
