@@ -89,8 +89,8 @@ RunReport RunHelpForge(Platform& platform, std::span<const std::string> argument
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i].size() > 1 && arguments[i][0] == '-') {
       platform.GetStreams().WriteErrorChannel("helpforge: options go before the file name; " +
-                                 text::Quoted(arguments[i]) +
-                                 " and what follows the file name are ignored\n");
+                                              text::Quoted(arguments[i]) +
+                                              " and what follows the file name are ignored\n");
       break;
     }
   }

@@ -37,7 +37,8 @@ std::size_t ScreenWidth(Platform& platform, bool terminal) {
     if (error == std::errc() && stop == end && width > 0) return std::min<std::size_t>(width, 1000);
   }
   if (terminal) {
-    if (const std::uint32_t columns = platform.GetStreams().OutputColumns(); columns > 0) return columns;
+    if (const std::uint32_t columns = platform.GetStreams().OutputColumns(); columns > 0)
+      return columns;
   }
   return 80;
 }

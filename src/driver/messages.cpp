@@ -30,9 +30,10 @@ void Messages::Line(std::string_view text) {
 std::string StopMessage(Messages& messages, const RunStop& stop) {
   const std::string& where = stop.Where();
   if (stop.Code() == OutOfMemoryCode) return "out of memory (" + where + ")";
-  const std::string reason = stop.SystemError() != 0
-                                 ? messages.GetPlatform().GetProcess().DescribeSystemError(stop.SystemError())
-                                 : "error " + std::to_string(stop.Code());
+  const std::string reason =
+      stop.SystemError() != 0
+          ? messages.GetPlatform().GetProcess().DescribeSystemError(stop.SystemError())
+          : "error " + std::to_string(stop.Code());
   if (where == "console") return "standard output: " + reason;
   if (where.starts_with("read "))
     return text::Escaped(where.substr(5)) + ": cannot read: " + reason;
@@ -62,8 +63,8 @@ int EndByStop(Platform& platform, Messages& messages, const RunStop& stop) {
 }
 
 void OptionPresenter::CannotRead(const std::string& input, int systemError) {
-  messages_.Error(text::Escaped(input) +
-                  ": cannot read: " + messages_.GetPlatform().GetProcess().DescribeSystemError(systemError));
+  messages_.Error(text::Escaped(input) + ": cannot read: " +
+                  messages_.GetPlatform().GetProcess().DescribeSystemError(systemError));
 }
 
 bool OptionPresenter::CannotOpen(const std::string& input, int systemError) {
@@ -86,10 +87,11 @@ void OptionPresenter::UnknownBlock(std::uint8_t type) {
 }
 
 void OptionPresenter::FewerThreads(unsigned threads, unsigned wanted, int systemError) {
-  messages_.Warning(
-      "cannot start a thread: " + messages_.GetPlatform().GetProcess().DescribeSystemError(systemError) +
-      "; going on with " + std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
-      " instead of " + std::to_string(wanted));
+  messages_.Warning("cannot start a thread: " +
+                    messages_.GetPlatform().GetProcess().DescribeSystemError(systemError) +
+                    "; going on with " + std::to_string(threads) +
+                    (threads == 1 ? " thread" : " threads") + " instead of " +
+                    std::to_string(wanted));
 }
 
 void OptionPresenter::Diagnostics(const document::Topic& topic) {

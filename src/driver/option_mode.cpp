@@ -190,7 +190,8 @@ int RunShelf(Platform& platform, const Options& options, const CodePage& codePag
 int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunReport& report) {
   const CommandLine line = ParseCommandLine(arguments);
   if (!line.options) {
-    given.GetStreams().WriteErrorChannel("helpforge: " + line.error + "\nTry 'helpforge --help' for more.\n");
+    given.GetStreams().WriteErrorChannel("helpforge: " + line.error +
+                                         "\nTry 'helpforge --help' for more.\n");
     return UsageErrorCode;
   }
   const Options& options = *line.options;

@@ -214,7 +214,7 @@ Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t 
 // Each byte is a read of its own. Where nothing sees them they are carried out together, as
 // the reads one by one would leave the file and the buffer.
 Files::ByteReads MemoryPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
-                                                 std::uint16_t count) {
+                                              std::uint16_t count) {
   OpenFile* file = Find(handle);
   if (Watched(RequestKind::Read) || count == 0 || file == nullptr || file->writable) {
     return Files::ReadEachByte(*this, handle, bytes, count);

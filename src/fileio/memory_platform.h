@@ -169,9 +169,7 @@ class MemoryPlatform final : public WholePlatform<MemoryPlatform> {
   // The locks held now.
   std::size_t LocksHeld() const { return locks_; }
   std::uint32_t ProcessId() { return ProcessNumber; }
-  bool ProcessRuns(std::uint32_t id) {
-    return id == ProcessNumber || running_.contains(id);
-  }
+  bool ProcessRuns(std::uint32_t id) { return id == ProcessNumber || running_.contains(id); }
   void WatchInterrupts(bool watch) { watching_ = watch; }
   int Interruption() {
     return watching_ && interruptAfter_ && requestCount_ >= *interruptAfter_ ? interruptSignal_ : 0;

@@ -86,7 +86,8 @@ Outcome PosixPlatform::OpenFiles::CreateDirectory(std::string_view path) {
   return OpenFailure(errno, mapped);
 }
 
-Outcome PosixPlatform::FileSystem::Inspect(std::string_view path, bool follow, EntryStatus& status) {
+Outcome PosixPlatform::FileSystem::Inspect(std::string_view path, bool follow,
+                                           EntryStatus& status) {
   const std::string mapped = SystemPath(path);
   struct stat found {};
   const int result = Retried(
@@ -170,7 +171,8 @@ Outcome PosixPlatform::FileSystem::List(std::string_view path, std::vector<std::
   return error == 0 ? Outcome{} : SystemFailure(error);
 }
 
-Outcome PosixPlatform::FileSystem::ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) {
+Outcome PosixPlatform::FileSystem::ReadSmallFile(std::string_view path, std::size_t limit,
+                                                 std::string& bytes) {
   bytes.clear();
   const std::string mapped = SystemPath(path);
   // Not blocking: a pipe put in the file's place is refused below, never waited on.
@@ -199,7 +201,7 @@ Outcome PosixPlatform::FileSystem::ReadSmallFile(std::string_view path, std::siz
 }
 
 Outcome PosixPlatform::FileSystem::SetModeAndGroup(std::string_view path, std::uint32_t mode,
-                                       std::uint32_t group) {
+                                                   std::uint32_t group) {
   const std::string mapped = SystemPath(path);
   // The group first: a change of group may clear the set-group-ID bit that the mode sets.
   if (Retried([&] {
@@ -245,7 +247,8 @@ Outcome PosixPlatform::FileSystem::Lock(std::string_view path, LockPlace place) 
   }
 }
 
-void PosixPlatform::FileSystem::Unlock(std::uint32_t token, std::string_view path, LockPlace place) {
+void PosixPlatform::FileSystem::Unlock(std::uint32_t token, std::string_view path,
+                                       LockPlace place) {
   if (place == LockPlace::File) ::unlink(SystemPath(path).c_str());
   ::close(static_cast<int>(token));
 }

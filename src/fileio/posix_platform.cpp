@@ -297,7 +297,7 @@ Outcome PosixPlatform::OpenFiles::Read(Handle handle, std::uint8_t* buffer, std:
 // What the window holds is copied as one run; each byte beyond it is the one-byte request
 // `Read` would serve, refilling the window or failing on its own.
 Files::ByteReads PosixPlatform::OpenFiles::ReadBytewise(Handle handle, std::uint8_t* bytes,
-                                                std::uint16_t count) {
+                                                        std::uint16_t count) {
   Impl::File* file = impl_.Find(handle);
   if (file == nullptr || file->writable) return Files::ReadBytewise(handle, bytes, count);
   ByteReads reads;
@@ -319,7 +319,8 @@ Files::ByteReads PosixPlatform::OpenFiles::ReadBytewise(Handle handle, std::uint
   return reads;
 }
 
-Outcome PosixPlatform::OpenFiles::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
+Outcome PosixPlatform::OpenFiles::Write(Handle handle, const std::uint8_t* buffer,
+                                        std::uint16_t count) {
   Impl::File* file = impl_.Find(handle);
   if (file == nullptr) return SystemFailure(EBADF);
   if (!file->writable) return Outcome{0, dos::AccessDenied, EBADF};

@@ -51,7 +51,9 @@ class WholePlatform : public Platform {
   class WholeFiles final : public Files, Side {
    public:
     using Side::Side;
-    Outcome CreateDirectory(std::string_view path) override { return this->Serving().CreateDirectory(path); }
+    Outcome CreateDirectory(std::string_view path) override {
+      return this->Serving().CreateDirectory(path);
+    }
     Outcome OpenExistingForReading(std::string_view path) override {
       return this->Serving().OpenExistingForReading(path);
     }
@@ -61,7 +63,9 @@ class WholePlatform : public Platform {
     Outcome OpenExistingForWriting(std::string_view path) override {
       return this->Serving().OpenExistingForWriting(path);
     }
-    Outcome CreateNewFile(std::string_view path) override { return this->Serving().CreateNewFile(path); }
+    Outcome CreateNewFile(std::string_view path) override {
+      return this->Serving().CreateNewFile(path);
+    }
     Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override {
       return this->Serving().Read(handle, buffer, count);
     }
@@ -118,12 +122,18 @@ class WholePlatform : public Platform {
   class WholeStreams final : public Streams, Side {
    public:
     using Side::Side;
-    Outcome WriteConsole(std::string_view bytes) override { return this->Serving().WriteConsole(bytes); }
+    Outcome WriteConsole(std::string_view bytes) override {
+      return this->Serving().WriteConsole(bytes);
+    }
     std::uint16_t ConsoleState() override { return this->Serving().ConsoleState(); }
-    void WriteErrorChannel(std::string_view bytes) override { this->Serving().WriteErrorChannel(bytes); }
+    void WriteErrorChannel(std::string_view bytes) override {
+      this->Serving().WriteErrorChannel(bytes);
+    }
     bool IsTerminal(Channel channel) override { return this->Serving().IsTerminal(channel); }
     std::uint32_t OutputColumns() override { return this->Serving().OutputColumns(); }
-    bool StartPager(const PagerCommand& pager) override { return this->Serving().StartPager(pager); }
+    bool StartPager(const PagerCommand& pager) override {
+      return this->Serving().StartPager(pager);
+    }
     void EndPager() override { this->Serving().EndPager(); }
   };
 

@@ -26,8 +26,7 @@ void StagedOutput::RemoveStale(const std::string& directory, const std::string& 
   if (entries_.List(Named(directory), names).error != 0) return;
   for (const std::string& name : names) {
     const std::uint32_t process = StagingProcess(name, prefix);
-    if (process == 0 || process == process_.ProcessId() || process_.ProcessRuns(process))
-      continue;
+    if (process == 0 || process == process_.ProcessId() || process_.ProcessRuns(process)) continue;
     const std::string path = Join(directory, name);
     if (putBack && !PutBack(path)) continue;  // kept, so that nothing of the user's is lost
     entries_.Remove(path);

@@ -171,8 +171,7 @@ TEST(MemoryPlatform, RequestsNothingWatchesAreCarriedOutAsWatchedOnes) {
             outcome[side] = platform.Read(handle, seen[side].data(), count);
             break;
           case 3: {
-            const Files::ByteReads reads =
-                platform.ReadBytewise(handle, seen[side].data(), count);
+            const Files::ByteReads reads = platform.ReadBytewise(handle, seen[side].data(), count);
             outcome[side] = reads.firstFailure;
             last[side] = reads.last;
             break;

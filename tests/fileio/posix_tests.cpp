@@ -85,7 +85,8 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
                                                                     : size;
       // Now and then a target before the start, which must be refused and change nothing.
       const std::int64_t offset = target - base - (rng() % 50 == 0 ? target + 1 : 0);
-      const Outcome moved = platform.GetFiles().Seek(handle, method, static_cast<std::int32_t>(offset));
+      const Outcome moved =
+          platform.GetFiles().Seek(handle, method, static_cast<std::int32_t>(offset));
       if (base + offset < 0) {
         ASSERT_EQ(moved.error, 131);
       } else {
@@ -101,12 +102,13 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
     const std::size_t expected = std::min(count, left);
     // As many one-byte reads: those past the end deliver nothing and leave their bytes alone.
     if (rng() % 4 == 0) {
-      const Files::ByteReads reads =
-          platform.GetFiles().ReadBytewise(handle, buffer.data(), static_cast<std::uint16_t>(count));
+      const Files::ByteReads reads = platform.GetFiles().ReadBytewise(
+          handle, buffer.data(), static_cast<std::uint16_t>(count));
       ASSERT_EQ(reads.firstFailure.error, 0);
       ASSERT_EQ(reads.last.value, count == 0 || count > left ? 0U : 1U);
     } else {
-      const Outcome read = platform.GetFiles().Read(handle, buffer.data(), static_cast<std::uint16_t>(count));
+      const Outcome read =
+          platform.GetFiles().Read(handle, buffer.data(), static_cast<std::uint16_t>(count));
       ASSERT_EQ(read.error, 0);
       ASSERT_EQ(read.value, expected);
     }
@@ -138,7 +140,8 @@ TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
       const std::int64_t base = method == SeekMethod::FromStart     ? 0
                                 : method == SeekMethod::FromCurrent ? position
                                                                     : size;
-      const Outcome moved = platform.GetFiles().Seek(handle, method, static_cast<std::int32_t>(target - base));
+      const Outcome moved =
+          platform.GetFiles().Seek(handle, method, static_cast<std::int32_t>(target - base));
       ASSERT_EQ(moved.error, 0);
       ASSERT_EQ(moved.value, target);
       position = target;
@@ -147,7 +150,8 @@ TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
     const std::size_t count = rng() % 10 == 0 ? 60000 + rng() % 5536 : rng() % 300;
     for (std::size_t i = 0; i < count; ++i)
       piece[i] = static_cast<std::uint8_t>(rng());
-    const Outcome written = platform.GetFiles().Write(handle, piece.data(), static_cast<std::uint16_t>(count));
+    const Outcome written =
+        platform.GetFiles().Write(handle, piece.data(), static_cast<std::uint16_t>(count));
     ASSERT_EQ(written.error, 0);
     ASSERT_EQ(written.value, count);
     const auto end = static_cast<std::size_t>(position) + count;
@@ -188,12 +192,15 @@ TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
     std::uint16_t dos;
     int systemError;
   } cases[] = {
-      {"a missing file", [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("missing.tph"); },
-       2, ENOENT},
+      {"a missing file",
+       [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("missing.tph"); }, 2,
+       ENOENT},
       {"a missing directory on the way",
-       [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("none/in.tph"); }, 3, ENOENT},
+       [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("none/in.tph"); }, 3,
+       ENOENT},
       {"a page in a missing directory",
-       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("none\\0000.html"); }, 3, ENOENT},
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("none\\0000.html"); }, 3,
+       ENOENT},
       {"a directory under a missing one",
        [](PosixPlatform& p) { return p.GetFiles().CreateDirectory("none\\deeper"); }, 3, ENOENT},
       {"an existing directory created again",
@@ -204,13 +211,16 @@ TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
        [](PosixPlatform& p) { return p.GetFiles().OpenExistingForWriting("GUIDE"); }, 5, EISDIR},
       {"a directory opened for reading",
        [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("GUIDE"); }, 5, EISDIR},
-      {"a file on the way", [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("file.txt\\x"); }, 3,
-       ENOTDIR},
+      {"a file on the way",
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("file.txt\\x"); }, 3, ENOTDIR},
       {"a page in the place of a link to a file",
-       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("GUIDE\\0000.html"); }, 5, ELOOP},
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("GUIDE\\0000.html"); }, 5,
+       ELOOP},
       {"a page in the place of a link to nothing",
-       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("GUIDE\\0001.html"); }, 5, ELOOP},
-      {"a close of no handle", [](PosixPlatform& p) { return p.GetFiles().Close(NoHandle); }, 6, EBADF},
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("GUIDE\\0001.html"); }, 5,
+       ELOOP},
+      {"a close of no handle", [](PosixPlatform& p) { return p.GetFiles().Close(NoHandle); }, 6,
+       EBADF},
       {"a read of a handle opened for writing",
        [](PosixPlatform& p) {
          const Outcome opened = p.GetFiles().OpenForReplacing("out.txt");
@@ -245,7 +255,8 @@ TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
 TEST_F(PosixFiles, DescribesASystemErrorInTheSystemsWords) {
   PosixPlatform platform;
   const Outcome missing = platform.GetFiles().OpenExistingForReading("x.tph");
-  EXPECT_EQ(platform.GetProcess().DescribeSystemError(missing.systemError), "No such file or directory");
+  EXPECT_EQ(platform.GetProcess().DescribeSystemError(missing.systemError),
+            "No such file or directory");
   EXPECT_EQ(platform.GetProcess().DescribeSystemError(EEXIST), "File exists");
   EXPECT_EQ(platform.GetProcess().DescribeSystemError(ENOSPC), "No space left on device");
 }
