@@ -130,6 +130,8 @@ class MemoryPlatform final : public WholePlatform<MemoryPlatform> {
   std::size_t OpenFileCount() const { return open_.size(); }
   std::uint64_t OutputBytes() const { return outputBytes_; }
 
+  // The requests, which the four interfaces pass on (whole_platform.h) and a test may make
+  // directly.
   Outcome CreateDirectory(std::string_view path);
   Outcome OpenExistingForReading(std::string_view path);
   Outcome OpenForReplacing(std::string_view path);
