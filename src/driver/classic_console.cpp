@@ -88,7 +88,7 @@ void ClassicConsole::TextCut(std::uint16_t /*topic*/) {
   console_.WriteLn({ct::LineBreak, ct::TextCut});
 }
 
-void ClassicConsole::PageStarting(std::uint16_t topic, std::uint16_t contextCount) {
+void ClassicPageBars::PageStarting(std::uint16_t topic, std::uint16_t contextCount) {
   const std::uint8_t dots = BarFill(topic, contextCount, BarWidth + 1);
   console_.Write({ct::WritingBarOpen, FillString(dots, '.'),
                   FillString(static_cast<std::uint8_t>(BarWidth - dots), ' '), ct::WritingBarClose,
@@ -96,20 +96,20 @@ void ClassicConsole::PageStarting(std::uint16_t topic, std::uint16_t contextCoun
   console_.Flush();
 }
 
-void ClassicConsole::NulByte(std::uint32_t position) {
+void ClassicPageBars::NulByte(std::uint32_t position) {
   console_.WriteLn({ct::LineBreak, ct::NulFoundAt, std::to_string(position)});
 }
 
-void ClassicConsole::TopicPagesDone() {
+void ClassicPageBars::TopicPagesDone() {
   console_.WriteLn();
 }
 
-void ClassicConsole::IndexStarting() {
+void ClassicPageBars::IndexStarting() {
   console_.Write({ct::IndexGeneration});
   console_.Flush();
 }
 
-void ClassicConsole::Done() {
+void ClassicPageBars::Done() {
   console_.WriteLn({ct::Done});
 }
 

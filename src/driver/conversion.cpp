@@ -9,7 +9,7 @@
 #include "driver/directory.h"
 #include "helpfile/format.h"
 #include "output/outputs.h"
-#include "output/sink_platform.h"
+#include "output/sink_files.h"
 #include "output/staged.h"
 #include "support/runstop.h"
 #include "support/text.h"
@@ -52,7 +52,7 @@ std::size_t Drive(const Format& format, writing::Writer& writer, const document:
 Conversion::Conversion(Platform& platform, Presenter& presenter)
     : platform_(platform),
       presenter_(presenter),
-      files_(platform),
+      files_(platform.GetFiles()),
       reader_(files_, presenter),
       checked_(*this) {}
 
@@ -149,13 +149,13 @@ std::unique_ptr<output::Output> Conversion::MakeOutput(const Format& format,
   const EntryStatus input = InputStatus();
   if (!directory && target == "-") {
     // Standard output: closed at the start, or the help file itself (`>> GUIDE.TPH`).
-    if (const std::uint16_t closed = platform_.ConsoleState(); closed != 0)
+    if (const std::uint16_t closed = platform_.GetStreams().ConsoleState(); closed != 0)
       throw RunStop(closed, "console", EBADF);
     EntryStatus out;
-    platform_.InspectOpen(NoHandle, out);
+    platform_.GetEntries().InspectOpen(NoHandle, out);
     if (out.SameFileAs(input))
       throw output::OutputRefusal{output::OutputRefusal::Reason::InputIsOutput, target};
-    return std::make_unique<output::ConsoleOutput>(platform_);
+    return std::make_unique<output::ConsoleOutput>(platform_.GetStreams());
   }
   output::Staging staging{target,  directory,         std::string(format.name), staged->version,
                           {input}, staged->notAtomic, format.writesEntry};
@@ -216,7 +216,7 @@ std::size_t Conversion::WriteDocument(const Format& format, const document::Help
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
   // Option mode's classic pages reach the staged output, and the thread that writes it, as
   // every format's files do; the classic run's go straight to their directory.
-  std::optional<output::SinkPlatform> intoSink;
+  std::optional<output::SinkFiles> intoSink;
   std::optional<FileLayer> sinkFiles;
   FileLayer* files = &files_;
   std::string_view dir = outputDir;
@@ -244,7 +244,7 @@ Conversion::Written Conversion::WriteOnShelf(output::Sink& shelf, site::ShelfEnt
 
 EntryStatus Conversion::InputStatus() {
   EntryStatus input;
-  platform_.InspectOpen(reader_.InputHandle(), input);
+  platform_.GetEntries().InspectOpen(reader_.InputHandle(), input);
   return input;
 }
 

@@ -34,7 +34,7 @@ int Convert(Platform& platform, Console& console, const std::string& input, RunR
 // to the console, or to standard error when the console is what failed. A failure while
 // stopping does not change the code: the first one wins.
 int Stop(Platform& platform, Console& console, const RunStop& stop) {
-  platform.FlushAll();
+  platform.GetFiles().FlushAll();
   const std::string message = RunStopMessage(stop);
   if (!console.Failed()) {
     try {
@@ -45,17 +45,17 @@ int Stop(Platform& platform, Console& console, const RunStop& stop) {
     }
   }
   console.Discard();
-  platform.WriteErrorChannel(message);
+  platform.GetStreams().WriteErrorChannel(message);
   return stop.Code();
 }
 
 int RunClassic(Platform& platform, std::span<const std::string> arguments, RunReport& report) {
-  Console console(platform);
+  Console console(platform.GetStreams());
   try {
     // A standard output closed at the start would let the first file opened take its place.
-    if (const std::uint16_t error = platform.ConsoleState(); error != 0) {
+    if (const std::uint16_t error = platform.GetStreams().ConsoleState(); error != 0) {
       const RunStop stop(error, "console");
-      platform.WriteErrorChannel(RunStopMessage(stop));
+      platform.GetStreams().WriteErrorChannel(RunStopMessage(stop));
       return stop.Code();
     }
     try {
@@ -88,9 +88,9 @@ RunReport RunHelpForge(Platform& platform, std::span<const std::string> argument
   // there was surely meant for option mode.
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i].size() > 1 && arguments[i][0] == '-') {
-      platform.WriteErrorChannel("helpforge: options go before the file name; " +
-                                 text::Quoted(arguments[i]) +
-                                 " and what follows the file name are ignored\n");
+      platform.GetStreams().WriteErrorChannel("helpforge: options go before the file name; " +
+                                              text::Quoted(arguments[i]) +
+                                              " and what follows the file name are ignored\n");
       break;
     }
   }

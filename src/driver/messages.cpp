@@ -10,29 +10,30 @@
 namespace helpforge {
 
 void Messages::Progress(std::string_view text) {
-  if (quiet_ || !platform_.IsTerminal(Platform::Channel::Error)) return;
-  platform_.WriteErrorChannel("\r" + std::string(text) + "\x1b[K");
+  if (quiet_ || !platform_.GetStreams().IsTerminal(Streams::Channel::Error)) return;
+  platform_.GetStreams().WriteErrorChannel("\r" + std::string(text) + "\x1b[K");
   progressShown_ = true;
 }
 
 void Messages::EndProgress() {
   if (!progressShown_) return;
-  platform_.WriteErrorChannel("\r\x1b[K");
+  platform_.GetStreams().WriteErrorChannel("\r\x1b[K");
   progressShown_ = false;
 }
 
 void Messages::Line(std::string_view text) {
   EndProgress();
-  platform_.WriteErrorChannel("helpforge: " + std::string(text) + "\n");
+  platform_.GetStreams().WriteErrorChannel("helpforge: " + std::string(text) + "\n");
 }
 
 // The verb of a failed operation, from the stop's place ("write GUIDE\0001.html").
 std::string StopMessage(Messages& messages, const RunStop& stop) {
   const std::string& where = stop.Where();
   if (stop.Code() == OutOfMemoryCode) return "out of memory (" + where + ")";
-  const std::string reason = stop.SystemError() != 0
-                                 ? messages.GetPlatform().DescribeSystemError(stop.SystemError())
-                                 : "error " + std::to_string(stop.Code());
+  const std::string reason =
+      stop.SystemError() != 0
+          ? messages.GetPlatform().GetProcess().DescribeSystemError(stop.SystemError())
+          : "error " + std::to_string(stop.Code());
   if (where == "console") return "standard output: " + reason;
   if (where.starts_with("read "))
     return text::Escaped(where.substr(5)) + ": cannot read: " + reason;
@@ -51,7 +52,7 @@ int EndByStop(Platform& platform, Messages& messages, const RunStop& stop) {
   if (stop.Where() == output::InterruptedWhere) {
     // The staged output is gone already; the run ends as the signal would have ended it.
     messages.EndProgress();
-    platform.EndByInterruption(stop.Code() - 128);
+    platform.GetProcess().EndByInterruption(stop.Code() - 128);
     return stop.Code();
   }
   // A reader that stopped reading (`| head`) has what it wanted: the run ends quietly, with
@@ -62,13 +63,13 @@ int EndByStop(Platform& platform, Messages& messages, const RunStop& stop) {
 }
 
 void OptionPresenter::CannotRead(const std::string& input, int systemError) {
-  messages_.Error(text::Escaped(input) +
-                  ": cannot read: " + messages_.GetPlatform().DescribeSystemError(systemError));
+  messages_.Error(text::Escaped(input) + ": cannot read: " +
+                  messages_.GetPlatform().GetProcess().DescribeSystemError(systemError));
 }
 
 bool OptionPresenter::CannotOpen(const std::string& input, int systemError) {
   messages_.Error("cannot open " + text::Quoted(input) + ": " +
-                  messages_.GetPlatform().DescribeSystemError(systemError));
+                  messages_.GetPlatform().GetProcess().DescribeSystemError(systemError));
   return true;
 }
 
@@ -86,10 +87,11 @@ void OptionPresenter::UnknownBlock(std::uint8_t type) {
 }
 
 void OptionPresenter::FewerThreads(unsigned threads, unsigned wanted, int systemError) {
-  messages_.Warning(
-      "cannot start a thread: " + messages_.GetPlatform().DescribeSystemError(systemError) +
-      "; going on with " + std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
-      " instead of " + std::to_string(wanted));
+  messages_.Warning("cannot start a thread: " +
+                    messages_.GetPlatform().GetProcess().DescribeSystemError(systemError) +
+                    "; going on with " + std::to_string(threads) +
+                    (threads == 1 ? " thread" : " threads") + " instead of " +
+                    std::to_string(wanted));
 }
 
 void OptionPresenter::Diagnostics(const document::Topic& topic) {

@@ -192,7 +192,8 @@ int RunShelf(Platform& platform, const Options& options, const CodePage& codePag
 int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunReport& report) {
   const CommandLine line = ParseCommandLine(arguments);
   if (!line.options) {
-    given.WriteErrorChannel("helpforge: " + line.error + "\nTry 'helpforge --help' for more.\n");
+    given.GetStreams().WriteErrorChannel("helpforge: " + line.error +
+                                         "\nTry 'helpforge --help' for more.\n");
     return UsageErrorCode;
   }
   const Options& options = *line.options;
@@ -204,7 +205,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
       threads.Several() && !given.ServeThreads() ? serialized.emplace(given) : given;
   Messages messages(platform, options.quiet);
   if (options.help || options.version) {
-    Console out(platform);
+    Console out(platform.GetStreams());
     try {
       out.Write({options.help ? UsageText() : "helpforge " + std::string(ProgramVersion) + "\n"});
       out.Flush();
@@ -227,7 +228,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
       StopRun(OutOfMemoryCode, "obtain memory");
     }
   } catch (const RunStop& stop) {
-    platform.FlushAll();
+    platform.GetFiles().FlushAll();
     return EndByStop(platform, messages, stop);
   }
 }

@@ -4,7 +4,7 @@
 
 namespace helpforge {
 
-Console::Console(Platform& platform) : platform_(platform) {}
+Console::Console(Streams& streams) : streams_(streams) {}
 
 void Console::Append(std::string_view piece) {
   while (!piece.empty()) {
@@ -48,7 +48,7 @@ void Console::WriteLn(std::initializer_list<std::string_view> pieces) {
 
 void Console::Flush() {
   if (held_.empty() || failed_) return;
-  const Outcome outcome = platform_.WriteConsole(held_);
+  const Outcome outcome = streams_.WriteConsole(held_);
   held_.clear();
   if (outcome.error != 0) {
     failed_ = true;

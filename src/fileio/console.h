@@ -19,7 +19,7 @@ inline constexpr std::size_t ConsoleHoldLimit = std::size_t{32} * 1024;
 
 class Console {
  public:
-  explicit Console(Platform& platform);
+  explicit Console(Streams& streams);
 
   // One write statement of several pieces; `WriteLn` adds CR LF after them.
   void Write(std::initializer_list<std::string_view> pieces);
@@ -34,7 +34,7 @@ class Console {
  private:
   void Append(std::string_view piece);
 
-  Platform& platform_;
+  Streams& streams_;
   std::string held_;
   char last_ = 0;  // the last byte written, held or not: a CR may end a line in the next call
   bool failed_ = false;

@@ -32,31 +32,31 @@ void FileLayer::StopIfAsked() const {
 
 void FileLayer::MakeDir(std::string_view name) {
   Record(0, 0);
-  Record(platform_.CreateDirectory(name));
+  Record(files_.CreateDirectory(name));
 }
 
 // The platform offers exactly the three opens the program makes, one request each.
 Handle FileLayer::OpenRead(std::string_view name) {
-  return Opened(platform_.OpenExistingForReading(name));
+  return Opened(files_.OpenExistingForReading(name));
 }
 
 Handle FileLayer::OpenWrite(std::string_view name) {
-  return Opened(platform_.OpenForReplacing(name));
+  return Opened(files_.OpenForReplacing(name));
 }
 
 Handle FileLayer::OpenNew(std::string_view name) {
-  return Opened(platform_.CreateNewFile(name));
+  return Opened(files_.CreateNewFile(name));
 }
 
 Handle FileLayer::OpenAppend(std::string_view name) {
-  const Handle handle = Opened(platform_.OpenExistingForWriting(name));
+  const Handle handle = Opened(files_.OpenExistingForWriting(name));
   if (fileError_ == 0) FileSeek(handle, SeekMethod::FromEnd, 0);
   return handle;
 }
 
 std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t count) {
   Record(0, 0);
-  const Outcome outcome = platform_.Read(handle, static_cast<std::uint8_t*>(buffer), count);
+  const Outcome outcome = files_.Read(handle, static_cast<std::uint8_t*>(buffer), count);
   if (outcome.error != 0) {
     Record(outcome);
     KeepReadFailure();
@@ -68,7 +68,7 @@ std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t cou
 
 void FileLayer::ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) {
   if (count == 0) return;
-  const Platform::ByteReads reads = platform_.ReadBytewise(handle, bytes, count);
+  const Files::ByteReads reads = files_.ReadBytewise(handle, bytes, count);
   if (reads.firstFailure.error != 0) {
     Record(reads.firstFailure);
     KeepReadFailure();
@@ -79,7 +79,7 @@ void FileLayer::ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t c
 
 std::uint16_t FileLayer::FileWrite(Handle handle, const void* buffer, std::uint16_t count) {
   Record(0, 0);
-  const Outcome outcome = platform_.Write(handle, static_cast<const std::uint8_t*>(buffer), count);
+  const Outcome outcome = files_.Write(handle, static_cast<const std::uint8_t*>(buffer), count);
   if (outcome.error != 0) {
     Record(outcome);
     return outcome.error;
@@ -89,7 +89,7 @@ std::uint16_t FileLayer::FileWrite(Handle handle, const void* buffer, std::uint1
 
 std::int32_t FileLayer::FileSeek(Handle handle, SeekMethod method, std::int32_t offset) {
   Record(0, 0);
-  const Outcome outcome = platform_.Seek(handle, method, offset);
+  const Outcome outcome = files_.Seek(handle, method, offset);
   if (outcome.error != 0) {
     Record(outcome);
     KeepReadFailure();
@@ -100,7 +100,7 @@ std::int32_t FileLayer::FileSeek(Handle handle, SeekMethod method, std::int32_t 
 
 void FileLayer::FileClose(Handle handle) {
   Record(0, 0);
-  Record(platform_.Close(handle));
+  Record(files_.Close(handle));
 }
 
 std::int32_t CurrentPosition(FileLayer& files, Handle handle) {

@@ -17,7 +17,7 @@ namespace helpforge {
 
 class FileLayer {
  public:
-  explicit FileLayer(Platform& platform) : platform_(platform) {}
+  explicit FileLayer(Files& files) : files_(files) {}
 
   void MakeDir(std::string_view name);
   Handle OpenRead(std::string_view name);
@@ -58,8 +58,6 @@ class FileLayer {
   // lives here, once for the whole layer, like the layer's other scratch state.
   std::string PendingName;
 
-  Platform& GetPlatform() { return platform_; }
-
  private:
   // The handle of a successful open; after a failure `NoHandle`, with the failure recorded.
   Handle Opened(const Outcome& outcome);
@@ -76,7 +74,7 @@ class FileLayer {
   // The stop `StopAtFailedRead` asks for, after a read whose failure is recorded.
   void StopIfAsked() const;
 
-  Platform& platform_;
+  Files& files_;
   std::uint16_t fileError_ = 0;
   int systemError_ = 0;
   std::uint16_t readFailure_ = 0;

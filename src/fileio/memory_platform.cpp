@@ -213,11 +213,11 @@ Outcome MemoryPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t 
 
 // Each byte is a read of its own. Where nothing sees them they are carried out together, as
 // the reads one by one would leave the file and the buffer.
-Platform::ByteReads MemoryPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
-                                                 std::uint16_t count) {
+Files::ByteReads MemoryPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
+                                              std::uint16_t count) {
   OpenFile* file = Find(handle);
   if (Watched(RequestKind::Read) || count == 0 || file == nullptr || file->writable) {
-    return Platform::ReadBytewise(handle, bytes, count);
+    return Files::ReadEachByte(*this, handle, bytes, count);
   }
   Count(RequestKind::Read, count);
   const std::vector<std::uint8_t>& content = BytesOf(*file);

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fileio/error_numbers.h"
-#include "fileio/platform.h"
+#include "fileio/whole_platform.h"
 
 namespace helpforge {
 
@@ -78,7 +78,7 @@ struct Failure {
   int systemError;
 };
 
-class MemoryPlatform final : public Platform {
+class MemoryPlatform final : public WholePlatform<MemoryPlatform> {
  public:
   // Returns 0 to carry a request out, or the failure it ends with (a DOS number, with or
   // without a system error). It sees the request before it is carried out, with its running
@@ -130,53 +130,53 @@ class MemoryPlatform final : public Platform {
   std::size_t OpenFileCount() const { return open_.size(); }
   std::uint64_t OutputBytes() const { return outputBytes_; }
 
-  Outcome CreateDirectory(std::string_view path) override;
-  Outcome OpenExistingForReading(std::string_view path) override;
-  Outcome OpenForReplacing(std::string_view path) override;
-  Outcome OpenExistingForWriting(std::string_view path) override;
-  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
-  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) override;
-  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
-  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
-  Outcome Close(Handle handle) override;
-  Outcome WriteConsole(std::string_view bytes) override;
-  std::uint16_t ConsoleState() override;
-  void WriteErrorChannel(std::string_view bytes) override;
-  void FlushAll() override {}
-  std::string DescribeSystemError(int systemError) override;
-  bool IsTerminal(Channel channel) override {
+  // The requests, which the four interfaces pass on (whole_platform.h) and a test may make
+  // directly.
+  Outcome CreateDirectory(std::string_view path);
+  Outcome OpenExistingForReading(std::string_view path);
+  Outcome OpenForReplacing(std::string_view path);
+  Outcome OpenExistingForWriting(std::string_view path);
+  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count);
+  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count);
+  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count);
+  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset);
+  Outcome Close(Handle handle);
+  Outcome WriteConsole(std::string_view bytes);
+  std::uint16_t ConsoleState();
+  void WriteErrorChannel(std::string_view bytes);
+  void FlushAll() {}
+  std::string DescribeSystemError(int systemError);
+  bool IsTerminal(Channel channel) {
     return channel == Channel::Output ? outputTerminal_ : errorTerminal_;
   }
-  std::uint32_t OutputColumns() override { return outputTerminal_ ? outputColumns_ : 0; }
-  std::optional<std::string> Environment(std::string_view name) override;
-  bool StartPager(const PagerCommand& pager) override;
-  void EndPager() override { paging_ = false; }
+  std::uint32_t OutputColumns() { return outputTerminal_ ? outputColumns_ : 0; }
+  std::optional<std::string> Environment(std::string_view name);
+  bool StartPager(const PagerCommand& pager);
+  void EndPager() { paging_ = false; }
   // A file's identity here is its path: device 1, and the same inode for the same path.
-  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status) override;
-  Outcome InspectOpen(Handle handle, EntryStatus& status) override;
-  Outcome CreateNewFile(std::string_view path) override;
-  Outcome Rename(std::string_view from, std::string_view to) override;
-  Outcome Exchange(std::string_view first, std::string_view second) override;
-  Outcome Remove(std::string_view path) override;
-  Outcome List(std::string_view path, std::vector<std::string>& names) override;
-  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) override;
-  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
-  Outcome Resolve(std::string_view path, std::string& resolved) override;
+  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status);
+  Outcome InspectOpen(Handle handle, EntryStatus& status);
+  Outcome CreateNewFile(std::string_view path);
+  Outcome Rename(std::string_view from, std::string_view to);
+  Outcome Exchange(std::string_view first, std::string_view second);
+  Outcome Remove(std::string_view path);
+  Outcome List(std::string_view path, std::vector<std::string>& names);
+  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes);
+  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group);
+  Outcome Resolve(std::string_view path, std::string& resolved);
   // Nothing here runs beside the program: a lock is had at once, and its file is there while it
   // is held, as on a real system.
-  Outcome Lock(std::string_view path, LockPlace place) override;
-  void Unlock(std::uint32_t token, std::string_view path, LockPlace place) override;
+  Outcome Lock(std::string_view path, LockPlace place);
+  void Unlock(std::uint32_t token, std::string_view path, LockPlace place);
   // The locks held now.
   std::size_t LocksHeld() const { return locks_; }
-  std::uint32_t ProcessId() override { return ProcessNumber; }
-  bool ProcessRuns(std::uint32_t id) override {
-    return id == ProcessNumber || running_.contains(id);
-  }
-  void WatchInterrupts(bool watch) override { watching_ = watch; }
-  int Interruption() override {
+  std::uint32_t ProcessId() { return ProcessNumber; }
+  bool ProcessRuns(std::uint32_t id) { return id == ProcessNumber || running_.contains(id); }
+  void WatchInterrupts(bool watch) { watching_ = watch; }
+  int Interruption() {
     return watching_ && interruptAfter_ && requestCount_ >= *interruptAfter_ ? interruptSignal_ : 0;
   }
-  void EndByInterruption(int signal) override { endedBy_ = signal; }
+  void EndByInterruption(int signal) { endedBy_ = signal; }
 
   // The process number this platform's program runs as, and others that run beside it.
   static constexpr std::uint32_t ProcessNumber = 4242;

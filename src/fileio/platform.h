@@ -1,7 +1,9 @@
-// The seam to the operating system: the only interface through which the program touches
-// files, directories, the console and the error channel. Nothing above it includes a system
-// header. Two implementations: POSIX (posix_platform.h) and an in-memory one that records every
-// request and can fail any of them (memory_platform.h).
+// The seam to the operating system: the only interfaces through which the program touches
+// files, directories, the console and the error channel, one for each kind of caller (the file
+// layer's handles, the staged output's entries, the console's streams, the process), so that a
+// caller takes the one it uses and an implementation serves only what it can. Nothing above them
+// includes a system header. Two implementations of them all: POSIX (posix_platform.h) and an
+// in-memory one that records every request and can fail any of them (memory_platform.h).
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,7 @@ struct PagerCommand {
   std::string less;
 };
 
-// What a path names, as `Platform::Inspect` finds it. Two statuses of the same device and inode
+// What a path names, as `Entries::Inspect` finds it. Two statuses of the same device and inode
 // are the same file, whatever names lead to it.
 struct EntryStatus {
   enum class Kind : std::uint8_t { Missing, File, Directory, Link, Other };
@@ -58,16 +60,11 @@ struct EntryStatus {
   }
 };
 
-class Platform {
+// The handles of open files, and the names they are opened by: what the file layer (fileops.h)
+// asks for, and all that a writer's text device ever reaches.
+class Files {
  public:
-  virtual ~Platform() = default;
-
-  // Asks the platform to take requests from several threads at once from here on, each on
-  // files of its own (one reads the help file, one or two others write the pages); false where
-  // it cannot, and it is then given their requests one at a time (serialized_platform.h).
-  // Asked before the second thread starts, and only then: a run on one thread pays nothing for
-  // what several would need.
-  virtual bool ServeThreads() { return false; }
+  virtual ~Files() = default;
 
   // Paths are the program's own: the backslash is its separator. An implementation maps it
   // where its system differs, except in `OpenExistingForReading`, which opens the input file
@@ -79,6 +76,9 @@ class Platform {
   virtual Outcome OpenForReplacing(std::string_view path) = 0;
   // Write only; an existing file keeps its contents, a missing one is not created.
   virtual Outcome OpenExistingForWriting(std::string_view path) = 0;
+  // A new file, write only. It fails where anything is at `path` already, a symbolic link
+  // included, so nothing is ever written through a link that someone else planted.
+  virtual Outcome CreateNewFile(std::string_view path) = 0;
   virtual Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) = 0;
   // `count` requests of one byte each into `bytes[0, count)`, exactly as `count` calls of
   // `Read` would make them: each succeeds or fails on its own, and a failed one leaves its byte
@@ -90,9 +90,16 @@ class Platform {
     Outcome last;
   };
   virtual ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) {
+    return ReadEachByte(*this, handle, bytes, count);
+  }
+  // The `count` requests of `ReadBytewise` made one by one through `reader`'s `Read`: for an
+  // implementation that serves some runs its own way and leaves the rest to this.
+  template <class Reader>
+  static ByteReads ReadEachByte(Reader& reader, Handle handle, std::uint8_t* bytes,
+                                std::uint16_t count) {
     ByteReads reads;
     for (std::uint16_t n = 0; n < count; ++n) {
-      reads.last = Read(handle, bytes + n, 1);
+      reads.last = reader.Read(handle, bytes + n, 1);
       if (reads.last.error != 0 && reads.firstFailure.error == 0) reads.firstFailure = reads.last;
     }
     return reads;
@@ -103,47 +110,22 @@ class Platform {
   // value = the new position from the start of the file.
   virtual Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) = 0;
   virtual Outcome Close(Handle handle) = 0;
-
-  // Standard output: every byte written, or the failure.
-  virtual Outcome WriteConsole(std::string_view bytes) = 0;
-  // 0 when standard output can be written to at all (it is open), else the error number.
-  virtual std::uint16_t ConsoleState() = 0;
-  // Standard error: where a stop's message goes when the console itself failed.
-  virtual void WriteErrorChannel(std::string_view bytes) = 0;
-
   // Hands everything still collected for open files to the system: a run-time stop calls it
   // before the process ends, so the file being written keeps every byte handed to it.
   virtual void FlushAll() = 0;
+};
 
-  // The system's text for the `systemError` of an outcome ("No such file or directory"), for
-  // a message that names the real reason of a failure.
-  virtual std::string DescribeSystemError(int systemError) = 0;
+// The entries of the file system as the staged output sees them: what lets an output be built
+// beside its place and put there in one step, and runs into one place take turns.
+class Entries {
+ public:
+  virtual ~Entries() = default;
 
-  // Whether a person watches standard output or standard error: progress lines, colour and a
-  // pager are for a terminal only.
-  enum class Channel : std::uint8_t { Output, Error };
-  virtual bool IsTerminal(Channel channel) = 0;
-  // The columns of the terminal that standard output shows on; 0 where it is none, or the
-  // system does not tell.
-  virtual std::uint32_t OutputColumns() = 0;
-
-  // The value of an environment variable; empty when it is not set.
-  virtual std::optional<std::string> Environment(std::string_view name) = 0;
-  // From here on standard output goes to the pager's input: true when the pager runs. A
-  // pager that stops reading (the user quit it) takes the rest of the output without a failure.
-  virtual bool StartPager(const PagerCommand& pager) = 0;
-  // Ends the pager's input and waits until the user leaves it.
-  virtual void EndPager() = 0;
-
-  // The operations that let an output be built beside its place and put there in one step.
   // What is at `path`; a missing entry is no failure but `Kind::Missing`. `follow` looks through
   // a final symbolic link.
   virtual Outcome Inspect(std::string_view path, bool follow, EntryStatus& status) = 0;
   // The file behind an open handle; with `NoHandle`, what standard output is.
   virtual Outcome InspectOpen(Handle handle, EntryStatus& status) = 0;
-  // A new file, write only. It fails where anything is at `path` already, a symbolic link
-  // included, so nothing is ever written through a link that someone else planted.
-  virtual Outcome CreateNewFile(std::string_view path) = 0;
   // Moves an entry; a file, or an empty directory, at `to` is replaced.
   virtual Outcome Rename(std::string_view from, std::string_view to) = 0;
   // Swaps two existing entries in one step.
@@ -170,6 +152,44 @@ class Platform {
   virtual void Unlock(std::uint32_t token, std::string_view path, LockPlace place) = 0;
   // The path with every symbolic link on the way resolved, as an absolute path.
   virtual Outcome Resolve(std::string_view path, std::string& resolved) = 0;
+};
+
+// Standard output and standard error, and the terminal and pager that may stand behind them.
+class Streams {
+ public:
+  virtual ~Streams() = default;
+
+  // Standard output: every byte written, or the failure.
+  virtual Outcome WriteConsole(std::string_view bytes) = 0;
+  // 0 when standard output can be written to at all (it is open), else the error number.
+  virtual std::uint16_t ConsoleState() = 0;
+  // Standard error: where a stop's message goes when the console itself failed.
+  virtual void WriteErrorChannel(std::string_view bytes) = 0;
+  // Whether a person watches standard output or standard error: progress lines, colour and a
+  // pager are for a terminal only.
+  enum class Channel : std::uint8_t { Output, Error };
+  virtual bool IsTerminal(Channel channel) = 0;
+  // The columns of the terminal that standard output shows on; 0 where it is none, or the
+  // system does not tell.
+  virtual std::uint32_t OutputColumns() = 0;
+  // From here on standard output goes to the pager's input: true when the pager runs. A
+  // pager that stops reading (the user quit it) takes the rest of the output without a failure.
+  virtual bool StartPager(const PagerCommand& pager) = 0;
+  // Ends the pager's input and waits until the user leaves it.
+  virtual void EndPager() = 0;
+};
+
+// The process around the run: its environment, the system's words for a failure, the other
+// processes an output's leftovers may belong to, and the signals that end it.
+class Process {
+ public:
+  virtual ~Process() = default;
+
+  // The value of an environment variable; empty when it is not set.
+  virtual std::optional<std::string> Environment(std::string_view name) = 0;
+  // The system's text for the `systemError` of an outcome ("No such file or directory"), for
+  // a message that names the real reason of a failure.
+  virtual std::string DescribeSystemError(int systemError) = 0;
   virtual std::uint32_t ProcessId() = 0;
   // Whether the process `id` still runs (a temporary it left behind is still in use).
   virtual bool ProcessRuns(std::uint32_t id) = 0;
@@ -179,6 +199,25 @@ class Platform {
   virtual int Interruption() = 0;
   // Ends the process as the noted signal would have ended it.
   virtual void EndByInterruption(int signal) = 0;
+};
+
+// The four interfaces of one system, for the callers that use more than one (the driver, the
+// staged output) and hand each on to the callers that use it alone.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual Files& GetFiles() = 0;
+  virtual Entries& GetEntries() = 0;
+  virtual Streams& GetStreams() = 0;
+  virtual Process& GetProcess() = 0;
+
+  // Asks the platform to take requests from several threads at once from here on, each on
+  // files of its own (one reads the help file, one or two others write the pages); false where
+  // it cannot, and it is then given their requests one at a time (serialized_platform.h).
+  // Asked before the second thread starts, and only then: a run on one thread pays nothing for
+  // what several would need.
+  virtual bool ServeThreads() { return false; }
 };
 
 }  // namespace helpforge

@@ -76,7 +76,7 @@ Outcome posix::OpenFailure(int error, const std::string& path) {
   return SystemFailure(error, error == ENOENT ? MissingEntryContext(path) : ErrorContext::Any);
 }
 
-Outcome PosixPlatform::CreateDirectory(std::string_view path) {
+Outcome PosixPlatform::OpenFiles::CreateDirectory(std::string_view path) {
   const std::string mapped = SystemPath(path);
   int result;
   do {
@@ -86,7 +86,8 @@ Outcome PosixPlatform::CreateDirectory(std::string_view path) {
   return OpenFailure(errno, mapped);
 }
 
-Outcome PosixPlatform::Inspect(std::string_view path, bool follow, EntryStatus& status) {
+Outcome PosixPlatform::FileSystem::Inspect(std::string_view path, bool follow,
+                                           EntryStatus& status) {
   const std::string mapped = SystemPath(path);
   struct stat found {};
   const int result = Retried(
@@ -97,28 +98,28 @@ Outcome PosixPlatform::Inspect(std::string_view path, bool follow, EntryStatus& 
   return Outcome{};
 }
 
-Outcome PosixPlatform::InspectOpen(Handle handle, EntryStatus& status) {
+Outcome PosixPlatform::FileSystem::InspectOpen(Handle handle, EntryStatus& status) {
   int fd = STDOUT_FILENO;
   if (handle != NoHandle) {
-    const Impl::File* file = impl_->Find(handle);
+    const Impl::File* file = impl_.Find(handle);
     if (file == nullptr) return SystemFailure(EBADF);
     fd = file->fd;
   }
   struct stat found {};
   status = EntryStatus{};
-  if (handle == NoHandle && impl_->outputClosed) return Outcome{};
+  if (handle == NoHandle && impl_.outputClosed) return Outcome{};
   if (Retried([&] { return ::fstat(fd, &found); }) != 0) return SystemFailure(errno);
   status = StatusOf(found);
   return Outcome{};
 }
 
-Outcome PosixPlatform::Rename(std::string_view from, std::string_view to) {
+Outcome PosixPlatform::FileSystem::Rename(std::string_view from, std::string_view to) {
   const std::string source = SystemPath(from);
   const std::string target = SystemPath(to);
   return Done(Retried([&] { return ::rename(source.c_str(), target.c_str()); }));
 }
 
-Outcome PosixPlatform::Exchange(std::string_view first, std::string_view second) {
+Outcome PosixPlatform::FileSystem::Exchange(std::string_view first, std::string_view second) {
   const std::string one = SystemPath(first);
   const std::string other = SystemPath(second);
   // Through the system call itself: not every C library has renameat2.
@@ -134,7 +135,7 @@ Outcome PosixPlatform::Exchange(std::string_view first, std::string_view second)
 #endif
 }
 
-Outcome PosixPlatform::Remove(std::string_view path) {
+Outcome PosixPlatform::FileSystem::Remove(std::string_view path) {
   const std::string mapped = SystemPath(path);
   struct stat found {};
   if (Retried([&] { return ::lstat(mapped.c_str(), &found); }) != 0) {
@@ -148,7 +149,7 @@ Outcome PosixPlatform::Remove(std::string_view path) {
   return Done(::nftw(mapped.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT));
 }
 
-Outcome PosixPlatform::List(std::string_view path, std::vector<std::string>& names) {
+Outcome PosixPlatform::FileSystem::List(std::string_view path, std::vector<std::string>& names) {
   names.clear();
   const std::string mapped = SystemPath(path);
   DIR* directory = ::opendir(mapped.c_str());
@@ -170,7 +171,8 @@ Outcome PosixPlatform::List(std::string_view path, std::vector<std::string>& nam
   return error == 0 ? Outcome{} : SystemFailure(error);
 }
 
-Outcome PosixPlatform::ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) {
+Outcome PosixPlatform::FileSystem::ReadSmallFile(std::string_view path, std::size_t limit,
+                                                 std::string& bytes) {
   bytes.clear();
   const std::string mapped = SystemPath(path);
   // Not blocking: a pipe put in the file's place is refused below, never waited on.
@@ -198,8 +200,8 @@ Outcome PosixPlatform::ReadSmallFile(std::string_view path, std::size_t limit, s
   return outcome;
 }
 
-Outcome PosixPlatform::SetModeAndGroup(std::string_view path, std::uint32_t mode,
-                                       std::uint32_t group) {
+Outcome PosixPlatform::FileSystem::SetModeAndGroup(std::string_view path, std::uint32_t mode,
+                                                   std::uint32_t group) {
   const std::string mapped = SystemPath(path);
   // The group first: a change of group may clear the set-group-ID bit that the mode sets.
   if (Retried([&] {
@@ -211,7 +213,7 @@ Outcome PosixPlatform::SetModeAndGroup(std::string_view path, std::uint32_t mode
   return Done(Retried([&] { return ::chmod(mapped.c_str(), static_cast<mode_t>(mode)); }));
 }
 
-Outcome PosixPlatform::Resolve(std::string_view path, std::string& resolved) {
+Outcome PosixPlatform::FileSystem::Resolve(std::string_view path, std::string& resolved) {
   const std::string mapped = SystemPath(path);
   std::unique_ptr<char, decltype(&std::free)> full(::realpath(mapped.c_str(), nullptr), &std::free);
   if (!full) return SystemFailure(errno);
@@ -219,7 +221,7 @@ Outcome PosixPlatform::Resolve(std::string_view path, std::string& resolved) {
   return Outcome{};
 }
 
-Outcome PosixPlatform::Lock(std::string_view path, LockPlace place) {
+Outcome PosixPlatform::FileSystem::Lock(std::string_view path, LockPlace place) {
   const std::string mapped = SystemPath(path);
   // Read only is enough for flock, so a lock file that another user made can be shared.
   const int flags = place == LockPlace::File ? O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC
@@ -245,7 +247,8 @@ Outcome PosixPlatform::Lock(std::string_view path, LockPlace place) {
   }
 }
 
-void PosixPlatform::Unlock(std::uint32_t token, std::string_view path, LockPlace place) {
+void PosixPlatform::FileSystem::Unlock(std::uint32_t token, std::string_view path,
+                                       LockPlace place) {
   if (place == LockPlace::File) ::unlink(SystemPath(path).c_str());
   ::close(static_cast<int>(token));
 }

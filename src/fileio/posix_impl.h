@@ -47,6 +47,82 @@ inline Outcome Done(int result) {
 
 }  // namespace posix
 
+// The interfaces, each over the one state: an open file's identity is an entry (`InspectOpen`),
+// and the process ends by an interruption only after its open files have been flushed.
+class PosixPlatform::OpenFiles final : public Files {
+ public:
+  explicit OpenFiles(Impl& impl) : impl_(impl) {}
+
+  Outcome CreateDirectory(std::string_view path) override;
+  Outcome OpenExistingForReading(std::string_view path) override;
+  Outcome OpenForReplacing(std::string_view path) override;
+  Outcome OpenExistingForWriting(std::string_view path) override;
+  Outcome Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) override;
+  ByteReads ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) override;
+  Outcome Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) override;
+  Outcome Seek(Handle handle, SeekMethod method, std::int32_t offset) override;
+  Outcome Close(Handle handle) override;
+  void FlushAll() override;
+  Outcome CreateNewFile(std::string_view path) override;
+
+ private:
+  Impl& impl_;
+};
+
+class PosixPlatform::FileSystem final : public Entries {
+ public:
+  explicit FileSystem(Impl& impl) : impl_(impl) {}
+
+  Outcome Inspect(std::string_view path, bool follow, EntryStatus& status) override;
+  Outcome InspectOpen(Handle handle, EntryStatus& status) override;
+  Outcome Rename(std::string_view from, std::string_view to) override;
+  Outcome Exchange(std::string_view first, std::string_view second) override;
+  Outcome Remove(std::string_view path) override;
+  Outcome List(std::string_view path, std::vector<std::string>& names) override;
+  Outcome ReadSmallFile(std::string_view path, std::size_t limit, std::string& bytes) override;
+  Outcome SetModeAndGroup(std::string_view path, std::uint32_t mode, std::uint32_t group) override;
+  Outcome Resolve(std::string_view path, std::string& resolved) override;
+  Outcome Lock(std::string_view path, LockPlace place) override;
+  void Unlock(std::uint32_t token, std::string_view path, LockPlace place) override;
+
+ private:
+  Impl& impl_;
+};
+
+class PosixPlatform::StandardStreams final : public Streams {
+ public:
+  explicit StandardStreams(Impl& impl) : impl_(impl) {}
+
+  Outcome WriteConsole(std::string_view bytes) override;
+  std::uint16_t ConsoleState() override;
+  void WriteErrorChannel(std::string_view bytes) override;
+  bool IsTerminal(Channel channel) override;
+  std::uint32_t OutputColumns() override;
+  // `sh -c` for a command through the shell; the pager gets standard input from a pipe and
+  // keeps the program's standard output and error.
+  bool StartPager(const PagerCommand& pager) override;
+  void EndPager() override;
+
+ private:
+  Impl& impl_;
+};
+
+class PosixPlatform::ThisProcess final : public Process {
+ public:
+  explicit ThisProcess(Impl& impl) : impl_(impl) {}
+
+  std::string DescribeSystemError(int systemError) override;
+  std::optional<std::string> Environment(std::string_view name) override;
+  std::uint32_t ProcessId() override;
+  bool ProcessRuns(std::uint32_t id) override;
+  void WatchInterrupts(bool watch) override;
+  int Interruption() override;
+  void EndByInterruption(int signal) override;
+
+ private:
+  Impl& impl_;
+};
+
 struct PosixPlatform::Impl {
   struct File {
     int fd = -1;
@@ -98,6 +174,11 @@ struct PosixPlatform::Impl {
   bool watching = false;
   // Standard output was closed when the program started (it now reads /dev/null).
   bool outputClosed = false;
+
+  OpenFiles openFiles{*this};
+  FileSystem fileSystem{*this};
+  StandardStreams standardStreams{*this};
+  ThisProcess thisProcess{*this};
 
   ~Impl();
 

@@ -250,9 +250,9 @@ PosixPlatform::PosixPlatform() : impl_(std::make_unique<Impl>()) {
 
 PosixPlatform::~PosixPlatform() = default;
 
-Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
+Outcome PosixPlatform::OpenFiles::OpenExistingForReading(std::string_view path) {
   const std::string name(path);
-  Outcome outcome = impl_->Open(name, O_RDONLY);
+  Outcome outcome = impl_.Open(name, O_RDONLY);
   if (outcome.error != 0) return outcome;
   // A directory would open for reading here; as a help file it is refused, as access denied.
   struct stat status {};
@@ -266,21 +266,21 @@ Outcome PosixPlatform::OpenExistingForReading(std::string_view path) {
 // A symbolic link in the file's place is not followed, dangling or not: someone else planted it
 // there, and whatever it leads to is no file of this run. The system refuses it as a loop of
 // links (ELOOP), which the table has no number for; it is told as the access denied it is.
-Outcome PosixPlatform::OpenForReplacing(std::string_view path) {
-  Outcome outcome = impl_->Open(SystemPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+Outcome PosixPlatform::OpenFiles::OpenForReplacing(std::string_view path) {
+  Outcome outcome = impl_.Open(SystemPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
   if (outcome.systemError == ELOOP) outcome.error = dos::AccessDenied;
   return outcome;
 }
 
-Outcome PosixPlatform::OpenExistingForWriting(std::string_view path) {
-  return impl_->Open(SystemPath(path), O_WRONLY);
+Outcome PosixPlatform::OpenFiles::OpenExistingForWriting(std::string_view path) {
+  return impl_.Open(SystemPath(path), O_WRONLY);
 }
 
 // A handle opened for writing only cannot be read, nor the other way round: the old
 // services answered both with "access denied", where the system says "bad handle" (EBADF),
 // which is the reason kept beside it.
-Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
-  Impl::File* file = impl_->Find(handle);
+Outcome PosixPlatform::OpenFiles::Read(Handle handle, std::uint8_t* buffer, std::uint16_t count) {
+  Impl::File* file = impl_.Find(handle);
   if (file == nullptr) return SystemFailure(EBADF);
   if (file->writable) return Outcome{0, dos::AccessDenied, EBADF};
   // The decoder reads one byte at a time, nearly always from the window: those reads take
@@ -291,15 +291,15 @@ Outcome PosixPlatform::Read(Handle handle, std::uint8_t* buffer, std::uint16_t c
     ++file->position;
     return Outcome{1, 0, 0};
   }
-  return impl_->Read(*file, buffer, count);
+  return impl_.Read(*file, buffer, count);
 }
 
 // What the window holds is copied as one run; each byte beyond it is the one-byte request
 // `Read` would serve, refilling the window or failing on its own.
-Platform::ByteReads PosixPlatform::ReadBytewise(Handle handle, std::uint8_t* bytes,
-                                                std::uint16_t count) {
-  Impl::File* file = impl_->Find(handle);
-  if (file == nullptr || file->writable) return Platform::ReadBytewise(handle, bytes, count);
+Files::ByteReads PosixPlatform::OpenFiles::ReadBytewise(Handle handle, std::uint8_t* bytes,
+                                                        std::uint16_t count) {
+  Impl::File* file = impl_.Find(handle);
+  if (file == nullptr || file->writable) return Files::ReadBytewise(handle, bytes, count);
   ByteReads reads;
   std::size_t done = 0;
   while (done < count) {
@@ -312,15 +312,16 @@ Platform::ByteReads PosixPlatform::ReadBytewise(Handle handle, std::uint8_t* byt
       reads.last = Outcome{1, 0, 0};
       continue;
     }
-    reads.last = impl_->Read(*file, bytes + done, 1);
+    reads.last = impl_.Read(*file, bytes + done, 1);
     if (reads.last.error != 0 && reads.firstFailure.error == 0) reads.firstFailure = reads.last;
     ++done;
   }
   return reads;
 }
 
-Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
-  Impl::File* file = impl_->Find(handle);
+Outcome PosixPlatform::OpenFiles::Write(Handle handle, const std::uint8_t* buffer,
+                                        std::uint16_t count) {
+  Impl::File* file = impl_.Find(handle);
   if (file == nullptr) return SystemFailure(EBADF);
   if (!file->writable) return Outcome{0, dos::AccessDenied, EBADF};
   // A statement of a page that follows the bytes collected and leaves room after it: the text
@@ -333,18 +334,34 @@ Outcome PosixPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uin
     file->position += count;
     return Outcome{count, 0, 0};
   }
-  return impl_->Write(*file, buffer, count);
+  return impl_.Write(*file, buffer, count);
 }
 
-Outcome PosixPlatform::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
-  Impl::File* file = impl_->Find(handle);
+Outcome PosixPlatform::OpenFiles::Seek(Handle handle, SeekMethod method, std::int32_t offset) {
+  Impl::File* file = impl_.Find(handle);
   if (file == nullptr) return SystemFailure(EBADF);
-  return impl_->Seek(*file, method, offset);
+  return impl_.Seek(*file, method, offset);
 }
 
-Outcome PosixPlatform::Close(Handle handle) {
-  if (impl_->Find(handle) == nullptr) return SystemFailure(EBADF);
-  return impl_->Close(handle);
+Outcome PosixPlatform::OpenFiles::Close(Handle handle) {
+  if (impl_.Find(handle) == nullptr) return SystemFailure(EBADF);
+  return impl_.Close(handle);
+}
+
+Files& PosixPlatform::GetFiles() {
+  return impl_->openFiles;
+}
+
+Entries& PosixPlatform::GetEntries() {
+  return impl_->fileSystem;
+}
+
+Streams& PosixPlatform::GetStreams() {
+  return impl_->standardStreams;
+}
+
+Process& PosixPlatform::GetProcess() {
+  return impl_->thisProcess;
 }
 
 bool PosixPlatform::ServeThreads() {
@@ -352,17 +369,17 @@ bool PosixPlatform::ServeThreads() {
   return true;
 }
 
-void PosixPlatform::FlushAll() {
-  const std::unique_lock<std::mutex> lock = impl_->Lock();
-  for (const std::unique_ptr<Impl::File>& file : impl_->files) {
+void PosixPlatform::OpenFiles::FlushAll() {
+  const std::unique_lock<std::mutex> lock = impl_.Lock();
+  for (const std::unique_ptr<Impl::File>& file : impl_.files) {
     if (!file) continue;
-    const Outcome delivered = impl_->Deliver(*file);
+    const Outcome delivered = impl_.Deliver(*file);
     if (file->deferred.error == 0) file->deferred = delivered;
   }
 }
 
-Outcome PosixPlatform::CreateNewFile(std::string_view path) {
-  return impl_->Open(SystemPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+Outcome PosixPlatform::OpenFiles::CreateNewFile(std::string_view path) {
+  return impl_.Open(SystemPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 }  // namespace helpforge

@@ -65,43 +65,43 @@ void PosixPlatform::Impl::EndPager() {
   pager = -1;
 }
 
-Outcome PosixPlatform::WriteConsole(std::string_view bytes) {
-  if (impl_->pager < 0) return WriteStream(STDOUT_FILENO, bytes);
-  if (impl_->pagerGone) return Outcome{};
-  const Outcome outcome = WriteStream(impl_->pagerInput, bytes);
+Outcome PosixPlatform::StandardStreams::WriteConsole(std::string_view bytes) {
+  if (impl_.pager < 0) return WriteStream(STDOUT_FILENO, bytes);
+  if (impl_.pagerGone) return Outcome{};
+  const Outcome outcome = WriteStream(impl_.pagerInput, bytes);
   // Someone who quits the pager has seen what they wanted: the rest is not a failure.
-  if (outcome.systemError == EPIPE) impl_->pagerGone = true;
-  return impl_->pagerGone ? Outcome{} : outcome;
+  if (outcome.systemError == EPIPE) impl_.pagerGone = true;
+  return impl_.pagerGone ? Outcome{} : outcome;
 }
 
-std::uint16_t PosixPlatform::ConsoleState() {
-  if (impl_->outputClosed) return DosError(EBADF);
+std::uint16_t PosixPlatform::StandardStreams::ConsoleState() {
+  if (impl_.outputClosed) return DosError(EBADF);
   const int result = Retried([] { return ::fcntl(STDOUT_FILENO, F_GETFD); });
   return result < 0 ? DosError(EBADF) : 0;
 }
 
-void PosixPlatform::WriteErrorChannel(std::string_view bytes) {
+void PosixPlatform::StandardStreams::WriteErrorChannel(std::string_view bytes) {
   WriteStream(STDERR_FILENO, bytes);
 }
 
-bool PosixPlatform::IsTerminal(Channel channel) {
+bool PosixPlatform::StandardStreams::IsTerminal(Channel channel) {
   return isatty(channel == Channel::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
-std::uint32_t PosixPlatform::OutputColumns() {
+std::uint32_t PosixPlatform::StandardStreams::OutputColumns() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
 }
 
-std::optional<std::string> PosixPlatform::Environment(std::string_view name) {
+std::optional<std::string> PosixPlatform::ThisProcess::Environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());  // NOLINT(concurrency-mt-unsafe)
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
-bool PosixPlatform::StartPager(const PagerCommand& pager) {
-  if (impl_->pager >= 0) return true;
+bool PosixPlatform::StandardStreams::StartPager(const PagerCommand& pager) {
+  if (impl_.pager >= 0) return true;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return false;
   std::vector<std::string> environment;
@@ -140,22 +140,22 @@ bool PosixPlatform::StartPager(const PagerCommand& pager) {
     ::close(ends[1]);
     return false;
   }
-  impl_->pagerInput = ends[1];
-  impl_->pager = child;
-  impl_->pagerGone = false;
+  impl_.pagerInput = ends[1];
+  impl_.pager = child;
+  impl_.pagerGone = false;
   // Ctrl-C is for the pager, which stays on the terminal after it; the program waits for it.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &impl_->interruptBefore);
+  ::sigaction(SIGINT, &ignore, &impl_.interruptBefore);
   return true;
 }
 
-void PosixPlatform::EndPager() {
-  impl_->EndPager();
+void PosixPlatform::StandardStreams::EndPager() {
+  impl_.EndPager();
 }
 
-std::string PosixPlatform::DescribeSystemError(int systemError) {
+std::string PosixPlatform::ThisProcess::DescribeSystemError(int systemError) {
   return SystemErrorText(systemError);
 }
 
@@ -167,38 +167,38 @@ void IgnoreWriteSignals() {
   ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
-std::uint32_t PosixPlatform::ProcessId() {
+std::uint32_t PosixPlatform::ThisProcess::ProcessId() {
   return static_cast<std::uint32_t>(::getpid());
 }
 
-bool PosixPlatform::ProcessRuns(std::uint32_t id) {
+bool PosixPlatform::ThisProcess::ProcessRuns(std::uint32_t id) {
   if (id == 0 || id > static_cast<std::uint32_t>(INT_MAX)) return false;
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
-void PosixPlatform::WatchInterrupts(bool watch) {
-  if (watch == impl_->watching) return;
-  impl_->watching = watch;
+void PosixPlatform::ThisProcess::WatchInterrupts(bool watch) {
+  if (watch == impl_.watching) return;
+  impl_.watching = watch;
   if (watch) {
     noted.store(0);
     struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &impl_->watchedInterrupt);
-    ::sigaction(SIGTERM, &action, &impl_->watchedTermination);
+    ::sigaction(SIGINT, &action, &impl_.watchedInterrupt);
+    ::sigaction(SIGTERM, &action, &impl_.watchedTermination);
     return;
   }
-  ::sigaction(SIGINT, &impl_->watchedInterrupt, nullptr);
-  ::sigaction(SIGTERM, &impl_->watchedTermination, nullptr);
+  ::sigaction(SIGINT, &impl_.watchedInterrupt, nullptr);
+  ::sigaction(SIGTERM, &impl_.watchedTermination, nullptr);
 }
 
-int PosixPlatform::Interruption() {
+int PosixPlatform::ThisProcess::Interruption() {
   return noted.load();
 }
 
-void PosixPlatform::EndByInterruption(int signal) {
+void PosixPlatform::ThisProcess::EndByInterruption(int signal) {
   WatchInterrupts(false);
-  FlushAll();
+  impl_.openFiles.FlushAll();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

@@ -72,7 +72,7 @@ class FileLayerOutput final : public Output {
 // Standard output (`-o -`): one file, the console's.
 class ConsoleOutput final : public Output {
  public:
-  explicit ConsoleOutput(Platform& platform) : console_(platform) {}
+  explicit ConsoleOutput(Streams& streams) : console_(streams) {}
 
   FileId Create(std::string_view /*name*/) override { return 0; }
   void Append(FileId /*file*/, std::string_view bytes) override { console_.Write({bytes}); }

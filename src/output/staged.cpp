@@ -22,7 +22,12 @@ std::string NormalPath(std::string_view path) {
 }
 
 StagedOutput::StagedOutput(Platform& platform, Staging staging)
-    : platform_(platform), files_(platform), staging_(std::move(staging)), secondFiles_(platform) {}
+    : platform_(platform),
+      entries_(platform.GetEntries()),
+      process_(platform.GetProcess()),
+      files_(platform.GetFiles()),
+      staging_(std::move(staging)),
+      secondFiles_(platform.GetFiles()) {}
 
 StagedOutput::~StagedOutput() {
   Abort();
@@ -34,7 +39,7 @@ void StagedOutput::Fail(std::string_view operation, const std::string& path,
 }
 
 void StagedOutput::CheckInterrupt() const {
-  if (const int signal = platform_.Interruption(); signal != 0)
+  if (const int signal = process_.Interruption(); signal != 0)
     throw RunStop(128 + signal, std::string(InterruptedWhere));
 }
 
@@ -44,28 +49,28 @@ void StagedOutput::Begin() {
   } else {
     BeginFile();
   }
-  platform_.WatchInterrupts(true);
+  process_.WatchInterrupts(true);
 }
 
 void StagedOutput::CreateParents(const std::string& directory) {
   if (directory.empty() || directory == "\\") return;
   EntryStatus status;
-  if (platform_.Inspect(directory, true, status).error == 0 &&
+  if (entries_.Inspect(directory, true, status).error == 0 &&
       status.kind == EntryStatus::Kind::Directory) {
     return;
   }
   CreateParents(ParentOf(directory));
-  const Outcome made = platform_.CreateDirectory(directory);
+  const Outcome made = platform_.GetFiles().CreateDirectory(directory);
   if (made.error != 0 && made.systemError != EEXIST)
     Fail("create directory", directory + "\\", made);
 }
 
 void StagedOutput::MakeStaging(const std::string& directory, const std::string& prefix) {
-  const std::string own = prefix + std::to_string(platform_.ProcessId()) + "-";
+  const std::string own = prefix + std::to_string(process_.ProcessId()) + "-";
   Outcome made;
   for (int attempt = 1; attempt <= 100; ++attempt) {
     const std::string path = Join(directory, own + std::to_string(attempt));
-    made = platform_.CreateDirectory(path);
+    made = platform_.GetFiles().CreateDirectory(path);
     if (made.error == 0) {
       stagingPath_ = path;
       stagingPrefix_ = path + "\\";
@@ -87,17 +92,17 @@ void StagedOutput::BeginDirectory() {
   target_ = NormalPath(staging_.target);
   EntryStatus status;
   // The help file is never an output: told before anything else of the target.
-  if (platform_.Inspect(target_, true, status).error == 0 && IsInput(status))
+  if (entries_.Inspect(target_, true, status).error == 0 && IsInput(status))
     throw OutputRefusal{OutputRefusal::Reason::InputIsOutput, target_};
-  if (const Outcome looked = platform_.Inspect(target_, false, status); looked.error != 0)
+  if (const Outcome looked = entries_.Inspect(target_, false, status); looked.error != 0)
     Fail("create directory", target_ + "\\", looked);
   // A link to a directory is followed once, here: the directory it names is the target.
   if (status.kind == EntryStatus::Kind::Link) {
     std::string resolved;
-    if (const Outcome found = platform_.Resolve(target_, resolved); found.error != 0)
+    if (const Outcome found = entries_.Resolve(target_, resolved); found.error != 0)
       Fail("create directory", target_ + "\\", found);
     target_ = NormalPath(resolved);
-    platform_.Inspect(target_, false, status);
+    entries_.Inspect(target_, false, status);
   }
   const std::string parent = ParentOf(target_);
   const std::string base(BaseName(target_));
@@ -105,7 +110,7 @@ void StagedOutput::BeginDirectory() {
   if (status.kind == EntryStatus::Kind::Missing || status.kind == EntryStatus::Kind::Directory) {
     LockTarget(status.kind == EntryStatus::Kind::Directory);
     // What the run before this one left.
-    platform_.Inspect(target_, false, status);
+    entries_.Inspect(target_, false, status);
   }
   if (status.kind == EntryStatus::Kind::File || status.kind == EntryStatus::Kind::Other ||
       status.kind == EntryStatus::Kind::Link) {
@@ -140,7 +145,7 @@ void StagedOutput::BeginDirectory() {
 void StagedOutput::BeginFile() {
   target_ = NormalPath(staging_.target);
   EntryStatus status;
-  if (const Outcome looked = platform_.Inspect(target_, true, status); looked.error != 0)
+  if (const Outcome looked = entries_.Inspect(target_, true, status); looked.error != 0)
     Fail("open", target_, looked);
   if (IsInput(status)) throw OutputRefusal{OutputRefusal::Reason::InputIsOutput, target_};
   if (status.kind == EntryStatus::Kind::Directory) Fail("open", target_, SystemOutcome(EISDIR));
@@ -154,18 +159,18 @@ void StagedOutput::BeginFile() {
   // cannot make the run overwrite the file it names. Only a device or a pipe is written through
   // one (`/dev/stdout`), above.
   EntryStatus link;
-  platform_.Inspect(target_, false, link);
+  entries_.Inspect(target_, false, link);
   exists_ = status.kind == EntryStatus::Kind::File && link.kind != EntryStatus::Kind::Link;
   old_ = status;
   const std::string parent = ParentOf(target_);
   const std::string prefix = "." + std::string(BaseName(target_)) + ".helpforge-";
   CreateParents(parent);
   RemoveStale(parent, prefix, false);
-  const std::string own = prefix + std::to_string(platform_.ProcessId()) + "-";
+  const std::string own = prefix + std::to_string(process_.ProcessId()) + "-";
   for (int attempt = 1; attempt <= 100; ++attempt) {
     stagingPath_ = Join(parent, own + std::to_string(attempt));
     EntryStatus taken;
-    if (platform_.Inspect(stagingPath_, false, taken).error == 0 &&
+    if (entries_.Inspect(stagingPath_, false, taken).error == 0 &&
         taken.kind == EntryStatus::Kind::Missing) {
       break;
     }
@@ -213,14 +218,14 @@ void StagedOutput::Commit() {
   if (staging_.directory) {
     CommitDirectory();
   } else if (!direct_) {
-    if (exists_) platform_.SetModeAndGroup(stagingPath_, old_.mode, old_.group);
-    const Outcome moved = platform_.Rename(stagingPath_, target_);
+    if (exists_) entries_.SetModeAndGroup(stagingPath_, old_.mode, old_.group);
+    const Outcome moved = entries_.Rename(stagingPath_, target_);
     if (moved.error != 0) Fail("replace", target_, moved);
     staged_ = false;
   }
   committed_ = true;
   Unlock();
-  platform_.WatchInterrupts(false);
+  process_.WatchInterrupts(false);
 }
 
 // The files a second thread writes: checked for an interrupt as the first way's are.
@@ -258,10 +263,10 @@ void StagedOutput::Abort() noexcept {
   if (out_) out_->Abort();
   if (secondOut_) secondOut_->Abort();
   if (!moved_.empty()) PutOwnEntriesBack();
-  if (staged_ && !committed_) platform_.Remove(stagingPath_);
+  if (staged_ && !committed_) entries_.Remove(stagingPath_);
   staged_ = false;
   Unlock();
-  platform_.WatchInterrupts(false);
+  process_.WatchInterrupts(false);
 }
 
 }  // namespace helpforge::output

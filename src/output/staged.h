@@ -83,7 +83,7 @@ class StagedOutput final : public Output {
   // The lock this run holds on its target.
   struct Held {
     std::string path;
-    Platform::LockPlace place;
+    Entries::LockPlace place;
     std::uint32_t token;
   };
 
@@ -111,6 +111,8 @@ class StagedOutput final : public Output {
                          const Outcome& outcome) const;
 
   Platform& platform_;
+  Entries& entries_;
+  Process& process_;
   FileLayer files_;  // of its own: the help file's reader keeps account of its reads
   Staging staging_;
   std::string target_;         // normalised, links resolved

@@ -23,14 +23,13 @@ using namespace staged;
 void StagedOutput::RemoveStale(const std::string& directory, const std::string& prefix,
                                bool putBack) {
   std::vector<std::string> names;
-  if (platform_.List(Named(directory), names).error != 0) return;
+  if (entries_.List(Named(directory), names).error != 0) return;
   for (const std::string& name : names) {
     const std::uint32_t process = StagingProcess(name, prefix);
-    if (process == 0 || process == platform_.ProcessId() || platform_.ProcessRuns(process))
-      continue;
+    if (process == 0 || process == process_.ProcessId() || process_.ProcessRuns(process)) continue;
     const std::string path = Join(directory, name);
     if (putBack && !PutBack(path)) continue;  // kept, so that nothing of the user's is lost
-    platform_.Remove(path);
+    entries_.Remove(path);
   }
 }
 
@@ -64,11 +63,11 @@ std::map<std::string, bool> StagedOutput::ParseMarker(std::string_view text,
 bool StagedOutput::ReadMarker(const std::string& directory, std::string& text) {
   const std::string path = Join(directory, MarkerName);
   EntryStatus status;
-  platform_.Inspect(path, false, status);
+  entries_.Inspect(path, false, status);
   if (status.kind == EntryStatus::Kind::Missing) return false;
   if (status.kind != EntryStatus::Kind::File)
     throw OutputRefusal{OutputRefusal::Reason::ForeignDirectory, target_};
-  const Outcome read = platform_.ReadSmallFile(path, MarkerLimit, text);
+  const Outcome read = entries_.ReadSmallFile(path, MarkerLimit, text);
   if (read.systemError == ENOENT) return false;
   // Not "read": that is how a failure of the help file is told.
   if (read.error != 0) Fail("open", path, read);
@@ -80,13 +79,13 @@ void StagedOutput::CheckNotInput(const std::string& directory,
   for (const std::string& name : names) {
     EntryStatus entry;
     const std::string path = Join(directory, name);
-    if (platform_.Inspect(path, false, entry).error != 0) continue;
+    if (entries_.Inspect(path, false, entry).error != 0) continue;
     if (IsInput(entry)) throw OutputRefusal{OutputRefusal::Reason::InputIsOutput, path};
     // A directory of the earlier output goes whole, with whatever was put into it.
     if (entry.kind == EntryStatus::Kind::Directory && directory == target_ &&
         oldDirectories_.contains(name)) {
       std::vector<std::string> inside;
-      if (platform_.List(path, inside).error == 0) CheckNotInput(path, inside);
+      if (entries_.List(path, inside).error == 0) CheckNotInput(path, inside);
     }
   }
 }
@@ -104,9 +103,9 @@ void StagedOutput::LockTarget(bool exists) {
   if (base != "." && base != "..") {
     const std::string path =
         Join(ParentOf(target_), "." + std::string(base) + std::string(LockSuffix));
-    const Outcome locked = platform_.Lock(path, Platform::LockPlace::File);
+    const Outcome locked = entries_.Lock(path, Entries::LockPlace::File);
     if (locked.error == 0) {
-      lock_ = Held{path, Platform::LockPlace::File, locked.value};
+      lock_ = Held{path, Entries::LockPlace::File, locked.value};
       return;
     }
     if (unsupported(locked.systemError)) return;
@@ -117,9 +116,9 @@ void StagedOutput::LockTarget(bool exists) {
   }
   // A missing target beside which nothing can be made cannot be made either: that is told.
   if (!exists) return;
-  const Outcome locked = platform_.Lock(target_, Platform::LockPlace::Directory);
+  const Outcome locked = entries_.Lock(target_, Entries::LockPlace::Directory);
   if (locked.error == 0) {
-    lock_ = Held{target_, Platform::LockPlace::Directory, locked.value};
+    lock_ = Held{target_, Entries::LockPlace::Directory, locked.value};
   } else if (!unsupported(locked.systemError)) {
     Fail("lock", target_, locked);
   }
@@ -127,7 +126,7 @@ void StagedOutput::LockTarget(bool exists) {
 
 void StagedOutput::Unlock() noexcept {
   if (!lock_) return;
-  platform_.Unlock(lock_->token, lock_->path, lock_->place);
+  entries_.Unlock(lock_->token, lock_->path, lock_->place);
   lock_.reset();
 }
 
@@ -138,13 +137,13 @@ bool StagedOutput::PutBack(const std::string& staging) {
   // Nothing is moved into a staging directory before its marker is in place: without one, or
   // with anything but a file in its place, there is nothing to give back.
   EntryStatus marker;
-  platform_.Inspect(Join(staging, MarkerName), false, marker);
+  entries_.Inspect(Join(staging, MarkerName), false, marker);
   std::string text;
   bool ignored = false;
   if (marker.kind != EntryStatus::Kind::File || !ReadMarker(staging, text)) return true;
   const std::map<std::string, bool> listed = ParseMarker(text, ignored);
   std::vector<std::string> names;
-  if (platform_.List(staging, names).error != 0) return false;
+  if (entries_.List(staging, names).error != 0) return false;
   bool all = true;
   for (const std::string& name : names) {
     if (name == MarkerName || name == MarkerDraft || StagingProcess(name, InnerStaging) != 0 ||
@@ -152,10 +151,10 @@ bool StagedOutput::PutBack(const std::string& staging) {
       continue;
     }
     EntryStatus there;
-    platform_.Inspect(Join(target_, name), false, there);
+    entries_.Inspect(Join(target_, name), false, there);
     // One that the later output wrote again was replaced by it.
     if (there.kind != EntryStatus::Kind::Missing) continue;
-    all = platform_.Rename(Join(staging, name), Join(target_, name)).error == 0 && all;
+    all = entries_.Rename(Join(staging, name), Join(target_, name)).error == 0 && all;
   }
   return all;
 }
@@ -165,7 +164,7 @@ bool StagedOutput::PutBack(const std::string& staging) {
 bool StagedOutput::TakeStockOfTarget(const EntryStatus& status, const std::string& parent) {
   RemoveStale(target_, std::string(InnerStaging), false);
   std::vector<std::string> names;
-  if (const Outcome listed = platform_.List(target_, names); listed.error != 0)
+  if (const Outcome listed = entries_.List(target_, names); listed.error != 0)
     Fail("create directory", target_ + "\\", listed);
   std::erase_if(names,
                 [](const std::string& name) { return StagingProcess(name, InnerStaging) != 0; });
@@ -190,8 +189,8 @@ bool StagedOutput::TakeStockOfTarget(const EntryStatus& status, const std::strin
   // The current directory and a mount point cannot be swapped for another.
   EntryStatus here;
   EntryStatus above;
-  platform_.Inspect(".", true, here);
-  platform_.Inspect(Named(parent), true, above);
+  entries_.Inspect(".", true, here);
+  entries_.Inspect(Named(parent), true, above);
   if (here.SameFileAs(status) ||
       (above.kind != EntryStatus::Kind::Missing && above.device != status.device)) {
     fileByFile_ = true;
@@ -208,7 +207,7 @@ bool StagedOutput::Removable(const std::string& directory, const std::string& na
   if (staging_.writesEntry == nullptr || !staging_.writesEntry(name, listedAsDirectory))
     return false;
   EntryStatus entry;
-  if (platform_.Inspect(Join(directory, name), false, entry).error != 0) return false;
+  if (entries_.Inspect(Join(directory, name), false, entry).error != 0) return false;
   return entry.kind == EntryStatus::Kind::Link ||
          entry.kind == (listedAsDirectory ? EntryStatus::Kind::Directory : EntryStatus::Kind::File);
 }
@@ -226,7 +225,7 @@ void StagedOutput::WriteMarker(const std::vector<std::string>& files, const std:
   out_->Append(marker, text);
   out_->Close(marker);
   const std::string draft = Join(stagingPath_, MarkerDraft);
-  const Outcome moved = platform_.Rename(draft, Join(into, MarkerName));
+  const Outcome moved = entries_.Rename(draft, Join(into, MarkerName));
   if (moved.error != 0) Fail("replace", Join(target_, MarkerName), moved);
 }
 
@@ -241,10 +240,10 @@ void StagedOutput::MoveFilesInto(const std::vector<std::string>& written) {
   for (const std::string& name : written) {
     // A directory is renamed only over an empty one: the earlier run's goes first.
     if (directories_.contains(name) && oldDirectories_.contains(name)) {
-      if (const Outcome removed = platform_.Remove(Join(target_, name)); removed.error != 0)
+      if (const Outcome removed = entries_.Remove(Join(target_, name)); removed.error != 0)
         Fail("remove", Join(target_, name), removed);
     }
-    const Outcome moved = platform_.Rename(Join(stagingPath_, name), Join(target_, name));
+    const Outcome moved = entries_.Rename(Join(stagingPath_, name), Join(target_, name));
     if (moved.error != 0) Fail("replace", Join(target_, name), moved);
   }
   // Of the earlier run's files and directories, those this run did not write again; never
@@ -253,7 +252,7 @@ void StagedOutput::MoveFilesInto(const std::vector<std::string>& written) {
   for (const std::string& name : removable_) {
     if (now.contains(name)) continue;
     const std::string path = Join(target_, name);
-    if (const Outcome removed = platform_.Remove(path); removed.error != 0)
+    if (const Outcome removed = entries_.Remove(path); removed.error != 0)
       Fail("remove", path, removed);
   }
   oldDirectories_.clear();
@@ -266,7 +265,7 @@ void StagedOutput::MoveFilesInto(const std::vector<std::string>& written) {
 // False where one cannot be moved (a mount point in the target); those moved are back then.
 bool StagedOutput::MoveOwnEntries(const std::vector<std::string>& written) {
   std::vector<std::string> names;
-  if (const Outcome listed = platform_.List(target_, names); listed.error != 0)
+  if (const Outcome listed = entries_.List(target_, names); listed.error != 0)
     Fail("replace", target_, listed);
   std::vector<std::string> own;
   std::vector<std::string> replaced;  // the user's by a name this run writes: replaced by it
@@ -279,7 +278,7 @@ bool StagedOutput::MoveOwnEntries(const std::vector<std::string>& written) {
   }
   CheckNotInput(target_, replaced);
   for (const std::string& name : own) {
-    if (platform_.Rename(Join(target_, name), Join(stagingPath_, name)).error != 0) {
+    if (entries_.Rename(Join(target_, name), Join(stagingPath_, name)).error != 0) {
       PutOwnEntriesBack();
       return false;
     }
@@ -291,7 +290,7 @@ bool StagedOutput::MoveOwnEntries(const std::vector<std::string>& written) {
 void StagedOutput::PutOwnEntriesBack() {
   bool all = true;
   for (const std::string& name : moved_)
-    all = platform_.Rename(Join(stagingPath_, name), Join(target_, name)).error == 0 && all;
+    all = entries_.Rename(Join(stagingPath_, name), Join(target_, name)).error == 0 && all;
   moved_.clear();
   // What could not go back stays in the staging directory for the next run to put back.
   if (!all) staged_ = false;
@@ -299,28 +298,28 @@ void StagedOutput::PutOwnEntriesBack() {
 
 void StagedOutput::CommitDirectory() {
   std::vector<std::string> written;
-  if (const Outcome listed = platform_.List(stagingPath_, written); listed.error != 0)
+  if (const Outcome listed = entries_.List(stagingPath_, written); listed.error != 0)
     Fail("replace", target_, listed);
   std::sort(written.begin(), written.end());
   std::sort(removable_.begin(), removable_.end());
   if (!fileByFile_) {
     WriteMarker(written, stagingPath_);
-    if (exists_) platform_.SetModeAndGroup(stagingPath_, old_.mode, old_.group);
+    if (exists_) entries_.SetModeAndGroup(stagingPath_, old_.mode, old_.group);
     Outcome moved = SystemOutcome(EXDEV);
     if (!exists_ || MoveOwnEntries(written)) {
-      moved = exists_ ? platform_.Exchange(stagingPath_, target_)
-                      : platform_.Rename(stagingPath_, target_);
+      moved = exists_ ? entries_.Exchange(stagingPath_, target_)
+                      : entries_.Rename(stagingPath_, target_);
     }
     bool swapped = exists_;
     // Another run made the directory first: the later of the two replaces it.
     if (!exists_ && (moved.systemError == EEXIST || moved.systemError == ENOTEMPTY)) {
-      moved = platform_.Exchange(stagingPath_, target_);
+      moved = entries_.Exchange(stagingPath_, target_);
       swapped = true;
     }
     if (moved.error == 0) {
       moved_.clear();
       staged_ = swapped;  // what the staging path holds now is the replaced tree
-      if (swapped) platform_.Remove(stagingPath_);
+      if (swapped) entries_.Remove(stagingPath_);
       staged_ = false;
       return;
     }
@@ -329,7 +328,7 @@ void StagedOutput::CommitDirectory() {
     if (staging_.notAtomic) staging_.notAtomic(target_);
   }
   MoveFilesInto(written);
-  platform_.Remove(stagingPath_);
+  entries_.Remove(stagingPath_);
   staged_ = false;
 }
 

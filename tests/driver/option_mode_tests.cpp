@@ -297,7 +297,7 @@ TEST(OptionMode, ExportsGoWhereTheSummarySays) {
 TEST(OptionMode, ProgressOnlyOnATerminal) {
   MemoryPlatform platform;
   platform.AddFile("GUIDE.TPH", Guide());
-  platform.SetTerminal(Platform::Channel::Error, true);
+  platform.SetTerminal(Streams::Channel::Error, true);
   const Finished run = Start(platform, {"-f", "classic", "GUIDE.TPH"});
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.err.find("\rreading the tables"), std::string::npos);

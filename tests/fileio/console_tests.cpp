@@ -19,7 +19,7 @@ std::vector<std::size_t> Handovers(const MemoryPlatform& platform) {
 
 TEST(Console, HandsOverAtEachLineEndOnly) {
   MemoryPlatform platform;
-  Console console(platform);
+  Console console(platform.GetStreams());
   console.Write({"Opening ", "x.tph"});
   console.Write({" reading [....]\r"});  // a progress line: no line end yet
   EXPECT_TRUE(platform.Requests().empty());
@@ -38,7 +38,7 @@ TEST(Console, HandsOverAtEachLineEndOnly) {
 
 TEST(Console, HandsOverWhenTheHoldIsFull) {
   MemoryPlatform platform;
-  Console console(platform);
+  Console console(platform.GetStreams());
   const std::string lots(ConsoleHoldLimit + 100, 'x');
   console.Write({lots});
   EXPECT_EQ(Handovers(platform), (std::vector<std::size_t>{ConsoleHoldLimit}));
@@ -50,7 +50,7 @@ TEST(Console, HandsOverWhenTheHoldIsFull) {
 TEST(Console, AFailedHandoverIsARunStop) {
   MemoryPlatform platform;
   platform.SetConsoleClosed(true);
-  Console console(platform);
+  Console console(platform.GetStreams());
   console.Write({"held"});
   EXPECT_FALSE(console.Failed());
   try {

@@ -378,7 +378,7 @@ void RunCases() {
     world.AddFile("small.txt", Small);
     world.AddFile("big.bin", big);
     world.AddDirectory("sub");
-    FileLayer files(world.GetPlatform());
+    FileLayer files(world.GetPlatform().GetFiles());
     const Seen seen = c.run(files);
     EXPECT_EQ(seen.result, c.result);
     EXPECT_EQ(files.FileError(), c.fileError);
@@ -410,7 +410,7 @@ TEST(FileLayer, FileErrorKeepsTheLowByteOfTheCode) {
   platform.SetFailureRule([](const Request& request, std::size_t) -> std::uint16_t {
     return request.kind == RequestKind::Seek ? 0x1234 : 0;
   });
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   const Handle h = files.OpenRead("small.txt");
   EXPECT_EQ(files.FileSeek(h, SeekMethod::FromStart, 1), 0x1234);
   EXPECT_EQ(files.FileError(), 0x34);
@@ -421,7 +421,7 @@ TEST(FileLayer, FileErrorKeepsTheLowByteOfTheCode) {
 
 TEST(FileLayer, AnAppendThatCannotOpenMakesNoSeek) {
   MemoryPlatform platform;
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   files.OpenAppend("missing.txt");
   ASSERT_EQ(platform.Requests().size(), 1u);
   EXPECT_EQ(platform.Requests()[0].kind, RequestKind::OpenExistingForWriting);

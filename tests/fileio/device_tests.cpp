@@ -59,7 +59,7 @@ TEST(TextDevice, EachStatementMakesItsRequests) {
   for (const StatementCase& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryPlatform platform;
-    FileLayer files(platform);
+    FileLayer files(platform.GetFiles());
     TextDevice page(files);
     AssignDevice(page, "page.html");
     OpenForWriting(page);
@@ -78,7 +78,7 @@ TEST(TextDevice, EachStatementMakesItsRequests) {
 
 TEST(TextDevice, OpensTheNameOfTheLatestBinding) {
   MemoryPlatform platform;
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice first(files);
   TextDevice second(files);
   AssignDevice(first, "first.html");
@@ -92,7 +92,7 @@ TEST(TextDevice, OpensTheNameOfTheLatestBinding) {
 
 TEST(TextDevice, OpeningAnOpenStreamClosesItFirst) {
   MemoryPlatform platform;
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice page(files);
   TextDevice other(files);
   AssignDevice(page, "a.html");
@@ -107,7 +107,7 @@ TEST(TextDevice, OpeningAnOpenStreamClosesItFirst) {
 
 TEST(TextDevice, AnOpenInAMissingDirectoryStops) {
   MemoryPlatform platform;
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice page(files);
   AssignDevice(page, "GUIDE\\0000.html");
   try {
@@ -132,7 +132,7 @@ TEST(TextDevice, AFailedWriteStopsAndTheStatementGoesNoFurther) {
   platform.SetFailureRule([](const Request& request, std::size_t number) -> std::uint16_t {
     return request.kind == RequestKind::Write && number == 2 ? 39 : 0;
   });
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice page(files);
   AssignDevice(page, "GUIDE\\0001.html");
   platform.AddDirectory("GUIDE");
@@ -153,7 +153,7 @@ TEST(TextDevice, AFailedTransferAtCloseStillCloses) {
   platform.SetFailureRule([](const Request& request, std::size_t number) -> std::uint16_t {
     return request.kind == RequestKind::Write && number == 2 ? 29 : 0;
   });
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice page(files);
   AssignDevice(page, "page.html");
   OpenForWriting(page);
@@ -168,7 +168,7 @@ TEST(TextDevice, AFailedTransferAtCloseStillCloses) {
 TEST(TextDevice, AppendFollowsAnExistingFile) {
   MemoryPlatform platform;
   platform.AddFile("log.txt", "old");
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice log(files);
   AssignDevice(log, "log.txt");
   OpenForAppending(log);
@@ -189,7 +189,7 @@ TEST(TextDevice, AppendFollowsAnExistingFile) {
 TEST(TextDevice, ReadBufferRefillsOnlyWhenUsedUp) {
   MemoryPlatform platform;
   platform.AddFile("in.txt", std::string(200, 'r'));
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice in(files);
   AssignDevice(in, "in.txt");
   OpenForReading(in);
@@ -214,7 +214,7 @@ TEST(TextDevice, ReadBufferRefillsOnlyWhenUsedUp) {
 
 TEST(TextDevice, DeviceOpenRefusesAModeItDoesNotKnow) {
   MemoryPlatform platform;
-  FileLayer files(platform);
+  FileLayer files(platform.GetFiles());
   TextDevice page(files);
   AssignDevice(page, "page.html");
   EXPECT_EQ(DeviceOpen(page), 5);  // still ModeClosed

@@ -36,7 +36,7 @@ TEST(MemoryPlatform, ARuleGivesTheDosNumberAndTheSystemErrorOrOneThatFits) {
     platform.SetFailureRule([&row](const Request& request, std::size_t) {
       return request.kind == RequestKind::Write ? row.answer : Failure{};
     });
-    FileLayer files(platform);
+    FileLayer files(platform.GetFiles());
     const Handle handle = files.OpenAppend("page.html");
     files.FileWrite(handle, "x", 1);
     EXPECT_EQ(files.FileError(), row.dos) << row.dos;
@@ -171,8 +171,7 @@ TEST(MemoryPlatform, RequestsNothingWatchesAreCarriedOutAsWatchedOnes) {
             outcome[side] = platform.Read(handle, seen[side].data(), count);
             break;
           case 3: {
-            const Platform::ByteReads reads =
-                platform.ReadBytewise(handle, seen[side].data(), count);
+            const Files::ByteReads reads = platform.ReadBytewise(handle, seen[side].data(), count);
             outcome[side] = reads.firstFailure;
             last[side] = reads.last;
             break;

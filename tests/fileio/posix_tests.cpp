@@ -70,7 +70,7 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
   const auto size = static_cast<std::int64_t>(content.size());
 
   PosixPlatform platform;
-  const Outcome opened = platform.OpenExistingForReading("input.bin");
+  const Outcome opened = platform.GetFiles().OpenExistingForReading("input.bin");
   ASSERT_EQ(opened.error, 0);
   const auto handle = static_cast<Handle>(opened.value);
   std::int64_t position = 0;
@@ -85,7 +85,8 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
                                                                     : size;
       // Now and then a target before the start, which must be refused and change nothing.
       const std::int64_t offset = target - base - (rng() % 50 == 0 ? target + 1 : 0);
-      const Outcome moved = platform.Seek(handle, method, static_cast<std::int32_t>(offset));
+      const Outcome moved =
+          platform.GetFiles().Seek(handle, method, static_cast<std::int32_t>(offset));
       if (base + offset < 0) {
         ASSERT_EQ(moved.error, 131);
       } else {
@@ -101,12 +102,13 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
     const std::size_t expected = std::min(count, left);
     // As many one-byte reads: those past the end deliver nothing and leave their bytes alone.
     if (rng() % 4 == 0) {
-      const Platform::ByteReads reads =
-          platform.ReadBytewise(handle, buffer.data(), static_cast<std::uint16_t>(count));
+      const Files::ByteReads reads = platform.GetFiles().ReadBytewise(
+          handle, buffer.data(), static_cast<std::uint16_t>(count));
       ASSERT_EQ(reads.firstFailure.error, 0);
       ASSERT_EQ(reads.last.value, count == 0 || count > left ? 0U : 1U);
     } else {
-      const Outcome read = platform.Read(handle, buffer.data(), static_cast<std::uint16_t>(count));
+      const Outcome read =
+          platform.GetFiles().Read(handle, buffer.data(), static_cast<std::uint16_t>(count));
       ASSERT_EQ(read.error, 0);
       ASSERT_EQ(read.value, expected);
     }
@@ -115,16 +117,16 @@ TEST_F(PosixFiles, ReadsAndSeeksGiveWhatUnbufferedReadsGive) {
     ASSERT_EQ(buffer[expected], 0xAA);
     position += static_cast<std::int64_t>(expected);
   }
-  EXPECT_EQ(platform.Close(handle).error, 0);
+  EXPECT_EQ(platform.GetFiles().Close(handle).error, 0);
 }
 
 TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
   std::mt19937 rng(7);
   PosixPlatform platform;
-  const Outcome opened = platform.OpenForReplacing("out\\..\\out.bin");
+  const Outcome opened = platform.GetFiles().OpenForReplacing("out\\..\\out.bin");
   ASSERT_EQ(opened.error, 3);  // "out" does not exist: a directory on the way is missing
   std::filesystem::create_directory("out");
-  const Outcome made = platform.OpenForReplacing("out\\..\\out.bin");
+  const Outcome made = platform.GetFiles().OpenForReplacing("out\\..\\out.bin");
   ASSERT_EQ(made.error, 0);
   const auto handle = static_cast<Handle>(made.value);
   std::vector<std::uint8_t> model;
@@ -138,7 +140,8 @@ TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
       const std::int64_t base = method == SeekMethod::FromStart     ? 0
                                 : method == SeekMethod::FromCurrent ? position
                                                                     : size;
-      const Outcome moved = platform.Seek(handle, method, static_cast<std::int32_t>(target - base));
+      const Outcome moved =
+          platform.GetFiles().Seek(handle, method, static_cast<std::int32_t>(target - base));
       ASSERT_EQ(moved.error, 0);
       ASSERT_EQ(moved.value, target);
       position = target;
@@ -147,7 +150,8 @@ TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
     const std::size_t count = rng() % 10 == 0 ? 60000 + rng() % 5536 : rng() % 300;
     for (std::size_t i = 0; i < count; ++i)
       piece[i] = static_cast<std::uint8_t>(rng());
-    const Outcome written = platform.Write(handle, piece.data(), static_cast<std::uint16_t>(count));
+    const Outcome written =
+        platform.GetFiles().Write(handle, piece.data(), static_cast<std::uint16_t>(count));
     ASSERT_EQ(written.error, 0);
     ASSERT_EQ(written.value, count);
     const auto end = static_cast<std::size_t>(position) + count;
@@ -155,24 +159,24 @@ TEST_F(PosixFiles, CollectedWritesLandWhereTheyWereWritten) {
     std::copy_n(piece.begin(), count, model.begin() + position);
     position = static_cast<std::int64_t>(end);
   }
-  ASSERT_EQ(platform.Close(handle).error, 0);
+  ASSERT_EQ(platform.GetFiles().Close(handle).error, 0);
   const std::string disk = ReadFile("out.bin");
   EXPECT_EQ(disk, std::string(model.begin(), model.end()));
 }
 
 TEST_F(PosixFiles, MapsBackslashesOnlyInThePathsItComposes) {
   PosixPlatform platform;
-  EXPECT_EQ(platform.CreateDirectory("GUIDE\\").error, 0);
+  EXPECT_EQ(platform.GetFiles().CreateDirectory("GUIDE\\").error, 0);
   EXPECT_TRUE(std::filesystem::is_directory("GUIDE"));
-  EXPECT_EQ(platform.CreateDirectory("GUIDE").error, 5);
-  EXPECT_EQ(platform.CreateDirectory("none\\deeper").error, 3);
+  EXPECT_EQ(platform.GetFiles().CreateDirectory("GUIDE").error, 5);
+  EXPECT_EQ(platform.GetFiles().CreateDirectory("none\\deeper").error, 3);
   std::ofstream("GUIDE/in.tph") << "x";
-  EXPECT_EQ(platform.OpenExistingForReading("GUIDE\\in.tph").error, 2);
-  EXPECT_EQ(platform.OpenExistingForReading("none/in.tph").error, 3);
-  EXPECT_EQ(platform.OpenExistingForWriting("GUIDE\\missing.html").error, 2);
-  const Outcome opened = platform.OpenExistingForReading("GUIDE/in.tph");
+  EXPECT_EQ(platform.GetFiles().OpenExistingForReading("GUIDE\\in.tph").error, 2);
+  EXPECT_EQ(platform.GetFiles().OpenExistingForReading("none/in.tph").error, 3);
+  EXPECT_EQ(platform.GetFiles().OpenExistingForWriting("GUIDE\\missing.html").error, 2);
+  const Outcome opened = platform.GetFiles().OpenExistingForReading("GUIDE/in.tph");
   ASSERT_EQ(opened.error, 0);
-  EXPECT_EQ(platform.Close(static_cast<Handle>(opened.value)).error, 0);
+  EXPECT_EQ(platform.GetFiles().Close(static_cast<Handle>(opened.value)).error, 0);
 }
 
 // Each failure carries the system's own reason beside its DOS number, which alone cannot tell
@@ -188,40 +192,46 @@ TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
     std::uint16_t dos;
     int systemError;
   } cases[] = {
-      {"a missing file", [](PosixPlatform& p) { return p.OpenExistingForReading("missing.tph"); },
-       2, ENOENT},
+      {"a missing file",
+       [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("missing.tph"); }, 2,
+       ENOENT},
       {"a missing directory on the way",
-       [](PosixPlatform& p) { return p.OpenExistingForReading("none/in.tph"); }, 3, ENOENT},
+       [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("none/in.tph"); }, 3,
+       ENOENT},
       {"a page in a missing directory",
-       [](PosixPlatform& p) { return p.OpenForReplacing("none\\0000.html"); }, 3, ENOENT},
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("none\\0000.html"); }, 3,
+       ENOENT},
       {"a directory under a missing one",
-       [](PosixPlatform& p) { return p.CreateDirectory("none\\deeper"); }, 3, ENOENT},
+       [](PosixPlatform& p) { return p.GetFiles().CreateDirectory("none\\deeper"); }, 3, ENOENT},
       {"an existing directory created again",
-       [](PosixPlatform& p) { return p.CreateDirectory("GUIDE\\"); }, 5, EEXIST},
+       [](PosixPlatform& p) { return p.GetFiles().CreateDirectory("GUIDE\\"); }, 5, EEXIST},
       {"a directory opened for writing",
-       [](PosixPlatform& p) { return p.OpenForReplacing("GUIDE"); }, 5, EISDIR},
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("GUIDE"); }, 5, EISDIR},
       {"a directory opened for writing its end",
-       [](PosixPlatform& p) { return p.OpenExistingForWriting("GUIDE"); }, 5, EISDIR},
+       [](PosixPlatform& p) { return p.GetFiles().OpenExistingForWriting("GUIDE"); }, 5, EISDIR},
       {"a directory opened for reading",
-       [](PosixPlatform& p) { return p.OpenExistingForReading("GUIDE"); }, 5, EISDIR},
-      {"a file on the way", [](PosixPlatform& p) { return p.OpenForReplacing("file.txt\\x"); }, 3,
-       ENOTDIR},
+       [](PosixPlatform& p) { return p.GetFiles().OpenExistingForReading("GUIDE"); }, 5, EISDIR},
+      {"a file on the way",
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("file.txt\\x"); }, 3, ENOTDIR},
       {"a page in the place of a link to a file",
-       [](PosixPlatform& p) { return p.OpenForReplacing("GUIDE\\0000.html"); }, 5, ELOOP},
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("GUIDE\\0000.html"); }, 5,
+       ELOOP},
       {"a page in the place of a link to nothing",
-       [](PosixPlatform& p) { return p.OpenForReplacing("GUIDE\\0001.html"); }, 5, ELOOP},
-      {"a close of no handle", [](PosixPlatform& p) { return p.Close(NoHandle); }, 6, EBADF},
+       [](PosixPlatform& p) { return p.GetFiles().OpenForReplacing("GUIDE\\0001.html"); }, 5,
+       ELOOP},
+      {"a close of no handle", [](PosixPlatform& p) { return p.GetFiles().Close(NoHandle); }, 6,
+       EBADF},
       {"a read of a handle opened for writing",
        [](PosixPlatform& p) {
-         const Outcome opened = p.OpenForReplacing("out.txt");
+         const Outcome opened = p.GetFiles().OpenForReplacing("out.txt");
          std::uint8_t byte = 0;
-         return p.Read(static_cast<Handle>(opened.value), &byte, 1);
+         return p.GetFiles().Read(static_cast<Handle>(opened.value), &byte, 1);
        },
        5, EBADF},
       {"a seek before the start",
        [](PosixPlatform& p) {
-         const Outcome opened = p.OpenExistingForReading("file.txt");
-         return p.Seek(static_cast<Handle>(opened.value), SeekMethod::FromCurrent, -1);
+         const Outcome opened = p.GetFiles().OpenExistingForReading("file.txt");
+         return p.GetFiles().Seek(static_cast<Handle>(opened.value), SeekMethod::FromCurrent, -1);
        },
        131, EINVAL},
   };
@@ -237,17 +247,18 @@ TEST_F(PosixFiles, AFailureCarriesTheSystemErrorBesideItsDosNumber) {
   EXPECT_EQ(ReadFile("file.txt"), "x");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("nowhere.txt")));
   PosixPlatform platform;
-  const Outcome made = platform.CreateDirectory("made");
+  const Outcome made = platform.GetFiles().CreateDirectory("made");
   EXPECT_EQ(made.error, 0);
   EXPECT_EQ(made.systemError, 0);
 }
 
 TEST_F(PosixFiles, DescribesASystemErrorInTheSystemsWords) {
   PosixPlatform platform;
-  const Outcome missing = platform.OpenExistingForReading("x.tph");
-  EXPECT_EQ(platform.DescribeSystemError(missing.systemError), "No such file or directory");
-  EXPECT_EQ(platform.DescribeSystemError(EEXIST), "File exists");
-  EXPECT_EQ(platform.DescribeSystemError(ENOSPC), "No space left on device");
+  const Outcome missing = platform.GetFiles().OpenExistingForReading("x.tph");
+  EXPECT_EQ(platform.GetProcess().DescribeSystemError(missing.systemError),
+            "No such file or directory");
+  EXPECT_EQ(platform.GetProcess().DescribeSystemError(EEXIST), "File exists");
+  EXPECT_EQ(platform.GetProcess().DescribeSystemError(ENOSPC), "No space left on device");
 }
 
 // A file-size limit makes the system refuse writes; in a child process, so the limit and the
@@ -256,7 +267,7 @@ TEST_F(PosixFiles, AWriteOverTheSizeLimitStopsWith39) {
   const ChildRun run = RunInChild({}, {ChildOutput::File, 1000}, [] {
     IgnoreWriteSignals();
     PosixPlatform platform;
-    FileLayer files(platform);
+    FileLayer files(platform.GetFiles());
     TextDevice page(files);
     files.MakeDir("GUIDE\\");
     try {

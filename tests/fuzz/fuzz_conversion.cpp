@@ -103,7 +103,7 @@ void CheckStructures(const std::uint8_t* data, std::size_t size) {
   helpforge::MemoryPlatform platform;
   platform.KeepRequests(false);
   platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(data, data + size));
-  helpforge::FileLayer files{platform};
+  helpforge::FileLayer files{platform.GetFiles()};
   helpforge::ReadObserver quiet;
   helpforge::HelpFileReader reader{files, quiet};
   reader.Open("FUZZ.TPH");

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::min<std::size_t>(header[0] | header[1] << 8, body + 2 * helpforge::RunawayBytes));
   helpforge::MemoryPlatform platform;
   platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(file.begin(), file.end()));
-  helpforge::FileLayer files(platform);
+  helpforge::FileLayer files(platform.GetFiles());
   const helpforge::Handle handle = files.OpenRead("FUZZ.TPH");
   helpforge::TextBuffer text = helpforge::ObtainTextBuffer();
   const bool cut = helpforge::DecodeTopicText(files, handle, length, tables, text);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   helpforge::MemoryPlatform platform;
   platform.CountOutputOnly(true);
   platform.AddDirectory("CODE");
-  helpforge::FileLayer files(platform);
+  helpforge::FileLayer files(platform.GetFiles());
   helpforge::TextDevice out(files);
   helpforge::AssignDevice(out, "CODE\\0001.html");
   helpforge::OpenForWriting(out);

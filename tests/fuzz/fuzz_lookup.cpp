@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::vector<std::string>& arguments : lookups) {
     helpforge::MemoryPlatform platform;
     platform.KeepRequests(false);
-    platform.SetTerminal(helpforge::Platform::Channel::Output, true);
+    platform.SetTerminal(helpforge::Streams::Channel::Output, true);
     platform.SetEnvironment("PAGER", "");
     platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(data, data + size));
     const int code = helpforge::RunHelpForge(platform, arguments).exitCode;

@@ -42,7 +42,7 @@ struct Opened {
     return reader.MakeDocument(CodePage::Cp437());
   }
   MemoryPlatform platform;
-  FileLayer files{platform};
+  FileLayer files{platform.GetFiles()};
   Recorder recorder;
   HelpFileReader reader{files, recorder};
 };

@@ -26,7 +26,7 @@ struct OpenedDocument {
   }
 
   MemoryPlatform platform;
-  FileLayer files{platform};
+  FileLayer files{platform.GetFiles()};
   ReadObserver quiet;
   HelpFileReader reader{files, quiet};
   bool opened = false;

@@ -37,8 +37,8 @@ struct Session {
   }
 
   MemoryPlatform platform;
-  FileLayer files{platform};
-  Console console{platform};
+  FileLayer files{platform.GetFiles()};
+  Console console{platform.GetStreams()};
   // The readers' progress, as the classic console prints it.
   ClassicConsole progress{console};
   HelpTables tables;

@@ -33,7 +33,7 @@ document::CodeExample Example(const std::string& code) {
 // A page opened on a platform in memory, ready for one or more blocks.
 struct Page {
   MemoryPlatform platform;
-  FileLayer files{platform};
+  FileLayer files{platform.GetFiles()};
   TextDevice out{files};
 
   Page() {

@@ -100,7 +100,7 @@ class PageTest : public ::testing::Test {
   }
 
   MemoryPlatform platform;
-  FileLayer files{platform};
+  FileLayer files{platform.GetFiles()};
   NulRecorder observer;
   TextDevice page{files};
   document::HelpFile file;

@@ -94,7 +94,7 @@ TEST(Finding, SearchShowsEachHitWithItsTextMarked) {
             "             …of the **code** **page**, line by…\n");
   // Bold on a colour terminal.
   MemoryPlatform terminal;
-  terminal.SetTerminal(Platform::Channel::Output, true);
+  terminal.SetTerminal(Streams::Channel::Output, true);
   terminal.SetEnvironment("PAGER", "");
   EXPECT_EQ(Look({"--search", "benannten"}, terminal).out,
             "'benannten' matches 1 topic; choose one with --pick N:\n"

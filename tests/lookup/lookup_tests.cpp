@@ -205,7 +205,7 @@ TEST(Lookup, UsageErrors) {
 TEST(Lookup, OnATerminalColourAndThePager) {
   {
     MemoryPlatform platform;
-    platform.SetTerminal(Platform::Channel::Output, true);
+    platform.SetTerminal(Streams::Channel::Output, true);
     const Finished run = Start(platform, {"--show", "Write"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "");
@@ -228,7 +228,7 @@ TEST(Lookup, OnATerminalColourAndThePager) {
   {
     // The user's own pager and LESS, as they set them.
     MemoryPlatform platform;
-    platform.SetTerminal(Platform::Channel::Output, true);
+    platform.SetTerminal(Streams::Channel::Output, true);
     platform.SetEnvironment("PAGER", "more -s");
     platform.SetEnvironment("LESS", "-i");
     platform.SetEnvironment("NO_COLOR", "1");
@@ -243,7 +243,7 @@ TEST(Lookup, OnATerminalColourAndThePager) {
     // NO_COLOR set but empty asks for nothing; PAGER empty or cat means no pager.
     for (const std::string pager : {"", "cat"}) {
       MemoryPlatform platform;
-      platform.SetTerminal(Platform::Channel::Output, true);
+      platform.SetTerminal(Streams::Channel::Output, true);
       platform.SetEnvironment("PAGER", pager);
       platform.SetEnvironment("NO_COLOR", "");
       const Finished run = Start(platform, {"--show", "Write"});
@@ -254,7 +254,7 @@ TEST(Lookup, OnATerminalColourAndThePager) {
   {
     // No pager to be had: the page goes to the terminal itself.
     MemoryPlatform platform;
-    platform.SetTerminal(Platform::Channel::Output, true);
+    platform.SetTerminal(Streams::Channel::Output, true);
     platform.SetPagerMissing(true);
     const Finished run = Start(platform, {"--show", "Write"});
     EXPECT_EQ(platform.PagersStarted().size(), 1u);
@@ -264,7 +264,7 @@ TEST(Lookup, OnATerminalColourAndThePager) {
     // Through a pipe or into a file: neither, whatever the environment says.
     MemoryPlatform platform;
     platform.SetEnvironment("PAGER", "less");
-    platform.SetTerminal(Platform::Channel::Error, true);
+    platform.SetTerminal(Streams::Channel::Error, true);
     const Finished run = Start(platform, {"--show", "Write"});
     EXPECT_TRUE(platform.PagersStarted().empty());
     EXPECT_EQ(run.out, WritePage);
@@ -273,14 +273,14 @@ TEST(Lookup, OnATerminalColourAndThePager) {
 
 TEST(Lookup, NoHelpFileTextReachesTheTerminalAsAControl) {
   MemoryPlatform platform;
-  platform.SetTerminal(Platform::Channel::Output, true);
+  platform.SetTerminal(Streams::Channel::Output, true);
   platform.SetEnvironment("PAGER", "");
   const Finished run = Start(platform, {"--show", "evil"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(WithoutOwnStyles(run.out), "Evil ←[31mred←[0m\n\nThe bell • and ←[2J a clear.\n");
   // Nor through a search's list, its heading and its line of text.
   MemoryPlatform searched;
-  searched.SetTerminal(Platform::Channel::Output, true);
+  searched.SetTerminal(Streams::Channel::Output, true);
   searched.SetEnvironment("PAGER", "");
   const Finished search = Start(searched, {"--search", "bell"});
   EXPECT_EQ(search.code, 0);
@@ -451,7 +451,7 @@ TEST(Lookup, TheTextFitsTheScreen) {
     platform.AddFile("GUIDE.TPH", Shapes());
     if (!row.columns.empty()) platform.SetEnvironment("COLUMNS", row.columns);
     if (row.terminal != 0) {
-      platform.SetTerminal(Platform::Channel::Output, true);
+      platform.SetTerminal(Streams::Channel::Output, true);
       platform.SetOutputColumns(row.terminal);
       platform.SetEnvironment("PAGER", "");
     }
@@ -471,7 +471,7 @@ TEST(Lookup, TheTextFitsTheScreen) {
 TEST(Lookup, OnATerminalEveryLineKeepsItsStyles) {
   MemoryPlatform platform;
   platform.AddFile("GUIDE.TPH", Shapes());
-  platform.SetTerminal(Platform::Channel::Output, true);
+  platform.SetTerminal(Streams::Channel::Output, true);
   platform.SetOutputColumns(40);
   platform.SetEnvironment("PAGER", "");
   const Finished run = Start(platform, {"--show", "shapes"});
@@ -496,7 +496,7 @@ void ExpectContained(const tph::Bytes& file, const std::vector<std::string>& arg
                      const std::string& what) {
   MemoryPlatform platform;
   platform.KeepRequests(false);
-  platform.SetTerminal(Platform::Channel::Output, true);
+  platform.SetTerminal(Streams::Channel::Output, true);
   platform.SetEnvironment("PAGER", "");
   platform.AddFile("GUIDE.TPH", file);
   const Finished run = Start(platform, arguments);

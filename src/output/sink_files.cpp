@@ -1,4 +1,4 @@
-#include "output/sink_platform.h"
+#include "output/sink_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,11 +7,11 @@
 
 namespace helpforge::output {
 
-Outcome SinkPlatform::Refused() {
+Outcome SinkFiles::Refused() {
   return Outcome{0, dos::AccessDenied, EPERM};
 }
 
-Outcome SinkPlatform::OpenForReplacing(std::string_view path) {
+Outcome SinkFiles::OpenForReplacing(std::string_view path) {
   const auto free = std::find_if(open_.begin(), open_.end(), [](const Open& o) { return !o.open; });
   const auto handle = static_cast<std::size_t>(free - open_.begin());
   if (handle >= NoHandle) return Outcome{0, dos::TooManyOpenFiles, EMFILE};
@@ -25,7 +25,7 @@ Outcome SinkPlatform::OpenForReplacing(std::string_view path) {
   return Outcome{static_cast<std::uint32_t>(handle), 0, 0};
 }
 
-Outcome SinkPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
+Outcome SinkFiles::Write(Handle handle, const std::uint8_t* buffer, std::uint16_t count) {
   if (handle >= open_.size() || !open_[handle].open) return Outcome{0, dos::InvalidHandle, EBADF};
   Open& opened = open_[handle];
   opened.collected.append(reinterpret_cast<const char*>(buffer), count);
@@ -36,7 +36,7 @@ Outcome SinkPlatform::Write(Handle handle, const std::uint8_t* buffer, std::uint
   return Outcome{count, 0, 0};
 }
 
-Outcome SinkPlatform::Close(Handle handle) {
+Outcome SinkFiles::Close(Handle handle) {
   if (handle >= open_.size() || !open_[handle].open) return Outcome{0, dos::InvalidHandle, EBADF};
   Open& opened = open_[handle];
   opened.open = false;

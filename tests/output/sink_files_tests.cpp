@@ -7,7 +7,7 @@
 
 #include "fileio/fileops.h"
 #include "fileio/textdevice.h"
-#include "output/sink_platform.h"
+#include "output/sink_files.h"
 #include "recording_sink.h"
 #include "support/runstop.h"
 
@@ -31,10 +31,10 @@ void WritePages(FileLayer& files, std::string& written) {
   Close(page);
 }
 
-TEST(SinkPlatform, TheDevicesFilesBecomeTheSinksFiles) {
+TEST(SinkFiles, TheDevicesFilesBecomeTheSinksFiles) {
   RecordingSink sink;
-  SinkPlatform platform(sink);
-  FileLayer files(platform);
+  SinkFiles sinkFiles(sink);
+  FileLayer files(sinkFiles);
   std::string written;
   WritePages(files, written);
 
@@ -55,10 +55,10 @@ TEST(SinkPlatform, TheDevicesFilesBecomeTheSinksFiles) {
                                             "close 0"}));
 }
 
-TEST(SinkPlatform, TheSinksFailureIsItsOwnStop) {
+TEST(SinkFiles, TheSinksFailureIsItsOwnStop) {
   RecordingSink sink(2);  // the second append
-  SinkPlatform platform(sink);
-  FileLayer files(platform);
+  SinkFiles sinkFiles(sink);
+  FileLayer files(sinkFiles);
   std::string written;
   try {
     WritePages(files, written);
