@@ -1,6 +1,6 @@
 #include "writing/written.h"
 
-#include <optional>
+#include <utility>
 
 #include "helpfile/opened_document.h"
 #include "output/recording_sink.h"
@@ -9,31 +9,19 @@ namespace helpforge::written {
 namespace {
 
 // As the conversion has it: the facts first, or worked out in the pass that hands the writer
-// each text, or none.
+// each text, or none. No writer here writes behind the pass, so none has anything to settle.
 std::size_t Run(const Drive& drive, writing::Writer& writer, const document::HelpFile& file,
                 document::TopicSource& topics) {
-  switch (drive.order) {
-    case writing::TopicOrder::Pages:
-      break;
-    case writing::TopicOrder::FactsFirst: {
-      const document::Facts facts = document::Facts::Compute(file, topics);
-      return writer.Write(topics, &facts);
-    }
-    case writing::TopicOrder::OnePass: {
-      std::optional<document::Facts> facts;
-      try {
-        facts.emplace(document::Facts::Compute(
-            file, topics, [&writer](const document::TextSeen& text) { writer.Text(text); },
-            drive.reading));
-      } catch (...) {
-        writer.Settle();
-        throw;
-      }
-      topics.EndOfTopics();
-      return writer.Write(topics, &*facts);
-    }
+  if (drive.order == writing::TopicOrder::Pages) return writer.Write(topics, nullptr);
+  if (drive.order == writing::TopicOrder::FactsFirst) {
+    const document::Facts facts = document::Facts::Compute(file, topics);
+    return writer.Write(topics, &facts);
   }
-  return writer.Write(topics, nullptr);
+  const document::Facts facts = document::Facts::Compute(
+      file, topics, [&writer](const document::TextSeen& text) { writer.Text(text); },
+      drive.reading);
+  topics.EndOfTopics();
+  return writer.Write(topics, &facts);
 }
 
 }  // namespace
