@@ -124,6 +124,13 @@ TEST(JsonExport, TheLanguageEndsTheDocument) {
   }
 }
 
+// The run hands the writer the language --lang names, in the case tags are written in.
+TEST(JsonExport, TheRunGivesTheWriterItsLanguage) {
+  const Export run = RunJson(tph::GermanHelpFile(), "out.json", {"--lang", "pt-br"});
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.document, Convert(tph::GermanHelpFile(), "pt-BR"));
+}
+
 // Every string, whatever bytes stood there, is strict UTF-8 (the library's parser throws on
 // anything else) and is the help file's text decoded through the code page.
 TEST(JsonExport, EveryByteBecomesUtf8) {

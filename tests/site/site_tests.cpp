@@ -648,6 +648,26 @@ TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
   EXPECT_EQ(*directories.begin(), "GUIDE-site");
 }
 
+// The run hands the writer the layout and the language its options name (the language in the
+// case tags are written in): its files are the writer's, byte for byte.
+TEST(SiteRun, TheLayoutAndLanguageOfTheOptionsReachTheWriter) {
+  HelpFileBuilder builder = SmallGuide();
+  const tph::Bytes bytes = builder.Build();
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", bytes);
+  const std::vector<std::string> arguments{"-f",           "site", "--layout", "screen",
+                                           "--lang=DE-at", "-o",   "OUT",      "GUIDE.TPH"};
+  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0) << platform.ErrorText();
+  const Site site(bytes, site::Layout::Screen, "de-AT");
+  std::vector<std::string> names;
+  for (const auto& [path, content] : platform.Files()) {
+    if (!path.starts_with("OUT\\") || path.ends_with("\\.helpforge")) continue;
+    names.push_back(path.substr(4));
+    EXPECT_EQ(platform.FileText(path), site.File(names.back())) << path;
+  }
+  EXPECT_EQ(names, site.Names());
+}
+
 TEST(SiteAssets, TheSharedFilesAreThoseEmbeddedAndTheSearchLibraryKeepsItsLicence) {
   HelpFileBuilder builder = SmallGuide();
   const Site site(builder);
