@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "codepage/codepage.h"
@@ -15,10 +16,12 @@
 namespace helpforge {
 
 struct OpenedDocument {
+  // A file without tags takes its title from `name`.
   explicit OpenedDocument(const std::vector<std::uint8_t>& bytes,
-                          const CodePage& codePage = CodePage::Cp437()) {
-    platform.AddFile("GUIDE.TPH", bytes);
-    reader.Open("GUIDE.TPH");
+                          const CodePage& codePage = CodePage::Cp437(),
+                          const std::string& name = "GUIDE.TPH") {
+    platform.AddFile(name, bytes);
+    reader.Open(name);
     opened = reader.SignatureMatches() && reader.ReadVersion() == FormatVersion;
     if (!opened) return;
     reader.ReadTables();

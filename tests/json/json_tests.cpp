@@ -16,10 +16,12 @@
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
+#include "json/json.h"
 #include "testsupport/child_process.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_directory.h"
 #include "writing/shared.h"
+#include "writing/written.h"
 
 namespace helpforge {
 namespace {
@@ -28,6 +30,18 @@ using nlohmann::json;
 using tph::HelpFileBuilder;
 using tph::TopicAt;
 
+// The document as the JSON writer writes it, in one pass over whole topics: its one file.
+std::string Convert(const tph::Bytes& bytes, const std::string& language = {}) {
+  const written::Output run =
+      written::Write(bytes, {writing::TopicOrder::OnePass, document::TopicReading::WholeTopics},
+                     [&](const document::HelpFile& file, output::Sink& sink) {
+                       return helpforge::json::MakeWriter(file, sink, language);
+                     });
+  EXPECT_TRUE(run.opened);
+  EXPECT_EQ(run.files.size(), 1U);
+  return run.files.empty() ? std::string() : run.files.begin()->second;
+}
+
 struct Export {
   int code = 0;
   std::string document;  // the file's bytes, or standard output's with "-o -"
@@ -35,7 +49,9 @@ struct Export {
   std::string errors;
 };
 
-Export Convert(const tph::Bytes& bytes, const std::string& output = "out.json",
+// A whole run in memory, for what the run decides: where the document goes, what is told, the
+// options that reach it.
+Export RunJson(const tph::Bytes& bytes, const std::string& output = "out.json",
                const std::vector<std::string>& more = {}) {
   MemoryPlatform platform;
   platform.AddFile("GUIDE.TPH", bytes);
@@ -76,44 +92,50 @@ TEST(JsonExport, ExampleAndHostileFilesValidateAgainstTheSchema) {
   struct Input {
     std::string name;
     tph::Bytes bytes;
-    std::vector<std::string> options;
+    std::string language;
   };
   const std::vector<Input> files = {{"example.json", Example(), {}},
                                     {"hostile.json", tph::HostileHelpFile(), {}},
                                     {"sharing.json", Sharing(), {}},
                                     {"german.json", tph::GermanHelpFile(), {}},
-                                    {"tagged.json", Sharing(), {"--lang", "sr-latn-rs"}}};
-  for (const auto& [name, bytes, options] : files) {
-    const Export run = Convert(bytes, "out.json", options);
-    ASSERT_EQ(run.code, 0) << name << run.errors;
-    scratch.Write(name, std::vector<std::uint8_t>(run.document.begin(), run.document.end()));
+                                    {"tagged.json", Sharing(), "sr-Latn-RS"}};
+  for (const auto& [name, bytes, language] : files) {
+    SCOPED_TRACE(name);
+    const std::string document = Convert(bytes, language);
+    scratch.Write(name, std::vector<std::uint8_t>(document.begin(), document.end()));
     arguments.push_back((scratch.Path() / name).string());
   }
   const ChildRun validator = RunExecutable("/usr/bin/python3", scratch.Path(), arguments);
   EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
 }
 
-// The language comes last, as the facts tell it once every text is read, unless --lang named it.
+// The language comes last, as the facts tell it once every text is read, unless the writer is
+// given one (--lang).
 TEST(JsonExport, TheLanguageEndsTheDocument) {
-  const std::vector<std::tuple<tph::Bytes, std::vector<std::string>, std::string>> rows = {
+  const std::vector<std::tuple<tph::Bytes, std::string, std::string>> rows = {
       {tph::GermanHelpFile(), {}, "de"},
       {Sharing(), {}, "en"},
-      {tph::GermanHelpFile(), {"--lang", "pt-br"}, "pt-BR"},
+      {tph::GermanHelpFile(), "pt-BR", "pt-BR"},
   };
-  for (const auto& [bytes, options, language] : rows) {
-    const Export run = Convert(bytes, "out.json", options);
-    ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_TRUE(run.document.ends_with(",\"language\":\"" + language + "\"}\n")) << language;
-    EXPECT_EQ(json::parse(run.document)["language"], language);
+  for (const auto& [bytes, given, language] : rows) {
+    const std::string document = Convert(bytes, given);
+    EXPECT_TRUE(document.ends_with(",\"language\":\"" + language + "\"}\n")) << language;
+    EXPECT_EQ(json::parse(document)["language"], language);
   }
+}
+
+// The run hands the writer the language --lang names, in the case tags are written in.
+TEST(JsonExport, TheRunGivesTheWriterItsLanguage) {
+  const Export run = RunJson(tph::GermanHelpFile(), "out.json", {"--lang", "pt-br"});
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.document, Convert(tph::GermanHelpFile(), "pt-BR"));
 }
 
 // Every string, whatever bytes stood there, is strict UTF-8 (the library's parser throws on
 // anything else) and is the help file's text decoded through the code page.
 TEST(JsonExport, EveryByteBecomesUtf8) {
-  const Export run = Convert(tph::HostileHelpFile());
-  ASSERT_EQ(run.code, 0);
-  const json document = json::parse(run.document);
+  const std::string written = Convert(tph::HostileHelpFile());
+  const json document = json::parse(written);
   const json& every = document["texts"][1]["pieces"][0]["text"];
   std::string bytes = "Every byte:\r\n";
   for (int byte = 1; byte < 256; ++byte) {
@@ -122,7 +144,7 @@ TEST(JsonExport, EveryByteBecomesUtf8) {
   }
   bytes += "\r\nEscape \x1B[2J\x1B]0;title\x07 end.\r\n";
   EXPECT_EQ(every.get<std::string>(), CodePage::Cp437().ToUtf8(bytes));
-  EXPECT_EQ(run.document.find('\x1B'), std::string::npos);
+  EXPECT_EQ(written.find('\x1B'), std::string::npos);
   EXPECT_EQ(document["index"]["entries"][7]["keyword"], CodePage::Cp437().ToUtf8("`b` \x1B[31m"));
   EXPECT_EQ(document["index"]["entries"][3]["keyword"], "__proto__");
 }
@@ -132,7 +154,7 @@ TEST(JsonExport, ACodePageDecodesTheText) {
   file.Compression();
   file.Context({TopicAt(0)});
   file.AddTopic("\xE4\xF6\r\n");
-  const Export run = Convert(file.Build(), "out.json", {"--codepage", "ISO-8859-1"});
+  const Export run = RunJson(file.Build(), "out.json", {"--codepage", "ISO-8859-1"});
   ASSERT_EQ(run.code, 0) << run.errors;
   const json document = json::parse(run.document);
   EXPECT_EQ(document["codePage"], "ISO-8859-1");
@@ -141,8 +163,8 @@ TEST(JsonExport, ACodePageDecodesTheText) {
 
 TEST(JsonExport, StandardOutputGetsTheFileBytesAndNothingElse) {
   for (const tph::Bytes& bytes : {Example(), tph::HostileHelpFile(), Sharing()}) {
-    const Export file = Convert(bytes);
-    const Export console = Convert(bytes, "-");
+    const Export file = RunJson(bytes);
+    const Export console = RunJson(bytes, "-");
     ASSERT_EQ(console.code, 0);
     EXPECT_EQ(file.console, "");
     EXPECT_EQ(console.document, file.document);
@@ -199,9 +221,8 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
     builder.Context({TopicAt(0), -1});
     builder.Index({{text.substr(0, 10), 0}});
     builder.AddTopic(text, {0, 1});
-    const Export run = Convert(builder.Build());
-    ASSERT_EQ(run.code, 0) << file;
-    const json document = json::parse(run.document);
+    const std::string written = Convert(builder.Build());
+    const json document = json::parse(written);
 
     std::string expected;  // the text as the model walks it
     {
@@ -226,7 +247,7 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
     }
     EXPECT_EQ(PiecesText(document["texts"][0]["pieces"]), expected) << file;
     const std::string name = "random" + std::to_string(file) + ".json";
-    scratch.Write(name, std::vector<std::uint8_t>(run.document.begin(), run.document.end()));
+    scratch.Write(name, std::vector<std::uint8_t>(written.begin(), written.end()));
     arguments.push_back((scratch.Path() / name).string());
   }
   const ChildRun validator = RunExecutable("/usr/bin/python3", scratch.Path(), arguments);
@@ -253,9 +274,7 @@ TEST(JsonExport, EveryPlaceOfARunEscapesItsByte) {
   builder.Context(context);
   for (const std::string& text : texts)
     builder.AddTopic(text);
-  const Export run = Convert(builder.Build());
-  ASSERT_EQ(run.code, 0) << run.errors;
-  const json document = json::parse(run.document);
+  const json document = json::parse(Convert(builder.Build()));
   ASSERT_EQ(document["texts"].size(), texts.size());
   for (std::size_t n = 0; n < texts.size(); ++n) {
     std::string expected;
@@ -308,9 +327,7 @@ TEST(JsonExport, BlocksOfAText) {
     file.Compression();
     file.Context({TopicAt(0)});
     file.AddTopic(shape.text);
-    const Export run = Convert(file.Build());
-    ASSERT_EQ(run.code, 0) << run.errors;
-    const json document = json::parse(run.document);
+    const json document = json::parse(Convert(file.Build()));
     std::string blocks;
     for (const json& block : document["texts"][0]["blocks"])
       blocks += (blocks.empty() ? "" : " ;") + BlockSummary(block);
@@ -338,16 +355,12 @@ TEST(JsonExport, PlainTextHasLineFeedsOnly) {
     file.Compression();
     file.Context({TopicAt(0)});
     file.AddTopic(shape.text, {0});
-    const Export run = Convert(file.Build());
-    ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(json::parse(run.document)["texts"][0]["plain"], shape.plain) << shape.text;
+    EXPECT_EQ(json::parse(Convert(file.Build()))["texts"][0]["plain"], shape.plain) << shape.text;
   }
 }
 
 TEST(JsonExport, SharedTextsLinksAndCode) {
-  const Export run = Convert(Sharing());
-  ASSERT_EQ(run.code, 0) << run.errors;
-  const json document = json::parse(run.document);
+  const json document = json::parse(Convert(Sharing()));
   EXPECT_EQ(document["version"], 2);
   EXPECT_EQ(document["title"], "Sharing");
   EXPECT_EQ(document["contextCount"], 4);

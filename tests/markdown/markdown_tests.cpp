@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -16,8 +17,6 @@
 #include "builder/shaped_text.h"
 #include "codepage/codepage.h"
 #include "document/facts.h"
-#include "driver/driver.h"
-#include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
 #include "markdown/markdown.h"
 #include "support/text.h"
@@ -25,6 +24,7 @@
 #include "writing/names.h"
 #include "writing/shared.h"
 #include "writing/shown_text.h"
+#include "writing/written.h"
 
 namespace helpforge {
 namespace {
@@ -170,29 +170,21 @@ Seen Read(const std::string& markdown) {
   return seen;
 }
 
-struct Export {
-  MemoryPlatform platform;
-  int code = 0;
-  std::map<std::string, std::string> files;  // by name in the export
-};
-
-void Convert(Export& run, const std::vector<std::uint8_t>& bytes,
-             const std::string& codePage = "CP437") {
-  run.platform.AddFile("GUIDE.TPH", bytes);
-  const std::vector<std::string> arguments = {"-q",  "-f",         "markdown", "-o",
-                                              "out", "--codepage", codePage,   "GUIDE.TPH"};
-  run.code = RunHelpForge(run.platform, arguments).exitCode;
-  for (const auto& [path, content] : run.platform.Files()) {
-    if (path.rfind("out\\", 0) == 0 && path != "out\\.helpforge")
-      run.files[path.substr(4)] = std::string(content.begin(), content.end());
-  }
+// The export's files, by name, as its writer writes them: each text as the facts are worked out,
+// the rest once they are.
+written::Output Convert(const std::vector<std::uint8_t>& bytes,
+                        const CodePage& codePage = CodePage::Cp437()) {
+  return written::Write(bytes,
+                        {writing::TopicOrder::OnePass, document::TopicReading::Outlines, &codePage},
+                        [](const document::HelpFile& file, output::Sink& sink) {
+                          return markdown::MakeWriter(file, sink);
+                        });
 }
 
 // Holds every file of the export against the help file read through the model.
 void CheckExport(const std::vector<std::uint8_t>& bytes, bool hostile) {
-  Export run;
-  Convert(run, bytes);
-  ASSERT_EQ(run.code, 0);
+  const written::Output run = Convert(bytes);
+  ASSERT_TRUE(run.opened);
 
   OpenedDocument opened(bytes);
   ASSERT_TRUE(opened.opened);
@@ -313,9 +305,11 @@ TEST(MarkdownExport, TheCodePageGivenDecodesTheText) {
       {"ISO-8859-1", "K\u00E4se \u00C4 done", "- [K\u00E4se](0000.md)"},
   };
   for (const Row& row : rows) {
-    Export run;
-    Convert(run, bytes, row.codePage);
-    ASSERT_EQ(run.code, 0) << row.codePage;
+    std::string error;
+    const std::optional<CodePage> codePage = CodePage::Named(row.codePage, error);
+    ASSERT_TRUE(codePage) << error;
+    written::Output run = Convert(bytes, *codePage);
+    ASSERT_TRUE(run.opened) << row.codePage;
     EXPECT_NE(run.files["0000.md"].find(row.line), std::string::npos) << run.files["0000.md"];
     EXPECT_NE(run.files["index.md"].find(row.keyword), std::string::npos) << run.files["index.md"];
   }
@@ -462,9 +456,8 @@ TEST(MarkdownExport, ShapesOfTextAsMarkdown) {
     builder.AddTopic(row.text, row.links);
     builder.AddTopic("Target\r\n");
     const tph::Bytes bytes = builder.Build();
-    Export run;
-    Convert(run, bytes);
-    ASSERT_EQ(run.code, 0) << row.text;
+    written::Output run = Convert(bytes);
+    ASSERT_TRUE(run.opened) << row.text;
     EXPECT_EQ(run.files["0000.md"], row.markdown) << row.text;
     SCOPED_TRACE(row.text);
     CheckExport(bytes, false);
@@ -482,9 +475,8 @@ TEST(MarkdownExport, UnnamedTopicsGoByTagOrNumber) {
   builder.AddTopic("Named\r\n");
   builder.AddTopic("\xC4\xC4\r\n");
   builder.AddTopic("\xC4\xC4\r\n");
-  Export run;
-  Convert(run, builder.Build());
-  ASSERT_EQ(run.code, 0);
+  written::Output run = Convert(builder.Build());
+  ASSERT_TRUE(run.opened);
   EXPECT_EQ(run.files["0001.md"].rfind("# Topic 0x0001\n", 0), 0u) << run.files["0001.md"];
   EXPECT_EQ(run.files["0002.md"].rfind("# Tagged\n", 0), 0u) << run.files["0002.md"];
   for (const std::string file : {"contents.md", "index.md"}) {

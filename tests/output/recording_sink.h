@@ -1,7 +1,10 @@
-// A sink for tests: it records what it is asked, and can fail one operation.
+// A sink for tests: it records what it is asked, and the files as they stand, and can fail one
+// operation.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +28,14 @@ class RecordingSink final : public Sink {
       ++id;
     if (id == open_.size()) open_.push_back(false);
     open_[id] = true;
+    if (id == names_.size()) names_.emplace_back();
+    names_[id] = name;
+    files[names_[id]].clear();
     return id;
   }
   void Append(FileId file, std::string_view bytes) override {
     Note("append " + std::to_string(file) + " " + std::string(bytes));
+    files[names_[file]] += bytes;
   }
   void Close(FileId file) override {
     Note("close " + std::to_string(file));
@@ -37,6 +44,8 @@ class RecordingSink final : public Sink {
   void CreateDirectory(std::string_view name) override { Note("directory " + std::string(name)); }
 
   std::vector<std::string> done;
+  // Every file created, by its name in the output, with what was appended to it.
+  std::map<std::string, std::string, std::less<>> files;
 
  private:
   void Note(std::string operation) {
@@ -46,6 +55,7 @@ class RecordingSink final : public Sink {
 
   std::optional<std::size_t> failAt_;
   std::vector<bool> open_;
+  std::vector<std::string> names_;  // by id, of the file that last had it
 };
 
 }  // namespace helpforge::output

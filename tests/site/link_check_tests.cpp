@@ -1,10 +1,12 @@
-// A link check over whole sites: the example's, a hostile file's and a shelf of both. Every href
+// A link check over whole sites: the example's, a hostile file's (each as the site's writer
+// writes it) and a shelf of both (a whole run). Every href
 // and src leads to a written file and, with a fragment, to an id in it; every topic page can be
 // reached from the start page by following links.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -16,7 +18,9 @@
 #include "builder/helpfile_builder.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
+#include "site/site.h"
 #include "testsupport/files.h"
+#include "writing/written.h"
 
 namespace helpforge {
 namespace {
@@ -27,7 +31,8 @@ struct WrittenSite {
   std::map<std::string, std::string> files;  // by path in the site, '/' between directories
 };
 
-// Converts the help files given by name into one site: a shelf where there are several.
+// Converts the help files given by name into a shelf, a whole run: the shelf's directories and
+// its shared files are the run's to make.
 WrittenSite Convert(const std::vector<std::pair<std::string, tph::Bytes>>& helpFiles) {
   MemoryPlatform platform;
   std::vector<std::string> arguments{"-f", "site", "-o", "OUT"};
@@ -46,8 +51,15 @@ WrittenSite Convert(const std::vector<std::pair<std::string, tph::Bytes>>& helpF
   return site;
 }
 
+// One help file's site, as the site's writer writes it.
 WrittenSite Convert(const std::vector<std::uint8_t>& bytes) {
-  return Convert({{"GUIDE.TPH", bytes}});
+  written::Output output = written::Write(bytes, {writing::TopicOrder::FactsFirst},
+                                          [](const document::HelpFile& file, output::Sink& sink) {
+                                            return site::MakeWriter(file, sink);
+                                          });
+  EXPECT_TRUE(output.opened);
+  return {
+      {std::make_move_iterator(output.files.begin()), std::make_move_iterator(output.files.end())}};
 }
 
 std::vector<std::string> Matches(const std::string& text, const std::regex& pattern) {

@@ -1,5 +1,6 @@
-// The site as a reader gets it: help files built in code, converted in memory with
-// `--format site`, and each written file read back.
+// The site as a reader gets it: help files built in code, written by the site's writer into a
+// recording sink, and each written file read back; where the site's files go, a whole run in
+// memory with `--format site`.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
 #include "builder/shaped_text.h"
+#include "codepage/codepage.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
@@ -23,6 +25,7 @@
 #include "support/text.h"
 #include "testsupport/files.h"
 #include "writing/shown_text.h"
+#include "writing/written.h"
 
 namespace helpforge {
 namespace {
@@ -30,31 +33,30 @@ namespace {
 using tph::HelpFileBuilder;
 using tph::TopicAt;
 
-constexpr std::string_view Out = "OUT\\";
-
+// The site's writer over a help file, as the conversion drives it: the whole file's facts
+// first, then every topic again.
 struct Site {
-  explicit Site(HelpFileBuilder& builder, std::vector<std::string> extra = {})
-      : Site(builder.Build(), std::move(extra)) {}
-  explicit Site(const tph::Bytes& file, std::vector<std::string> extra = {}) {
-    platform.AddFile("GUIDE.TPH", file);
-    std::vector<std::string> arguments{"--format", "site", "-o", "OUT"};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    arguments.emplace_back("GUIDE.TPH");
-    code = RunHelpForge(platform, arguments).exitCode;
-  }
+  explicit Site(HelpFileBuilder& builder, site::Layout layout = site::Layout::Flow,
+                const std::string& language = {})
+      : Site(builder.Build(), layout, language) {}
+  explicit Site(const tph::Bytes& file, site::Layout layout = site::Layout::Flow,
+                const std::string& language = {}, const std::string& inputName = "GUIDE.TPH")
+      : output(written::Write(file,
+                              {writing::TopicOrder::FactsFirst, document::TopicReading::Outlines,
+                               &CodePage::Cp437(), inputName},
+                              [&](const document::HelpFile& help, output::Sink& sink) {
+                                return site::MakeWriter(help, sink, layout, language);
+                              })) {}
+  bool Has(std::string_view name) const { return output.files.contains(name); }
   std::string File(std::string_view name) const {
-    const std::string path = std::string(Out) + std::string(name);
-    EXPECT_TRUE(platform.HasFile(path)) << path;
-    return platform.FileText(path);
+    EXPECT_TRUE(Has(name)) << name;
+    return Has(name) ? output.files.find(name)->second : std::string();
   }
-  // The names of all files the writer wrote, the output directory taken off (the output's
-  // marker is the safe output's, tested with it).
+  // The names of all files the writer wrote.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& [path, bytes] : platform.Files()) {
-      if (path.starts_with(Out) && !path.ends_with("\\.helpforge"))
-        names.push_back(path.substr(Out.size()));
-    }
+    for (const auto& [name, bytes] : output.files)
+      names.push_back(name);
     return names;
   }
   // What lies between <main> and </main>.
@@ -74,8 +76,7 @@ struct Site {
     return nlohmann::json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
   }
 
-  MemoryPlatform platform;
-  int code = -1;
+  written::Output output;
 };
 
 std::size_t Count(std::string_view text, std::string_view what) {
@@ -114,7 +115,7 @@ HelpFileBuilder SmallGuide() {
 TEST(SitePages, EveryPageIsAWholeHtml5DocumentWithTheSharedFrame) {
   HelpFileBuilder builder = SmallGuide();
   const Site site(builder);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   for (const std::string name :
        {"0000.html", "0001.html", "0003.html", "index.html", "contents.html", "search.html"}) {
     SCOPED_TRACE(name);
@@ -140,9 +141,8 @@ TEST(SitePages, EveryPageIsAWholeHtml5DocumentWithTheSharedFrame) {
             (std::vector<std::string>{"0000.html", "0001.html", "0003.html", "contents.html",
                                       "index.html", "minisearch-LICENSE.txt", "minisearch.js",
                                       "search-data.js", "search.html", "site.css", "site.js"}));
-  EXPECT_NE(site.platform.ErrorText().find("wrote 11 files into 'OUT/'; open 'OUT/index.html'"),
-            std::string::npos)
-      << site.platform.ErrorText();
+  // What the run's summary counts.
+  EXPECT_EQ(site.output.counted, 11U);
 }
 
 TEST(SitePages, TheHeadingIsTheH1AndTheTitleAndIsNotRepeatedInTheBody) {
@@ -219,7 +219,7 @@ TEST(SiteLinks, EveryLinkAndSpanIsBalancedAndNoLinkIsBroken) {
       {2, 1, 5, 0xFFFF});
   file.AddTopic("Other\r\n");
   const Site site(file);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   const std::string main = site.Main("0000.html");
   EXPECT_NE(main.find("<a href=\"0002.html\">page</a> none beyond past "), std::string::npos)
       << main;
@@ -231,7 +231,7 @@ TEST(SiteLinks, EveryLinkAndSpanIsBalancedAndNoLinkIsBroken) {
   for (const std::string& href : Hrefs(site.File("0000.html"))) {
     const std::string name = href.substr(0, href.find('#'));
     if (name.empty()) continue;  // the skip link, on the page itself
-    EXPECT_TRUE(site.platform.HasFile(std::string(Out) + name)) << href;
+    EXPECT_TRUE(site.Has(name)) << href;
   }
 }
 
@@ -259,7 +259,7 @@ TEST(SiteIndex, SectionsLettersAndNames) {
   file.AddTopic("Twin\r\n");
   file.AddTopic("Twin\r\n");
   const Site site(file);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   const std::string main = site.Main("index.html");
   EXPECT_NE(main.find("<nav class=\"letters\" aria-label=\"Letters\"><a href=\"#other\">#</a> "
                       "<a href=\"#A\">A</a> <a href=\"#B\">B</a> <a href=\"#C\">C</a> "
@@ -332,7 +332,7 @@ HelpFileBuilder GroupedGuide() {
 TEST(SiteContents, GroupsStandWhereTheirFirstTopicStandsAndCollisionsAreToldApart) {
   HelpFileBuilder builder = GroupedGuide();
   const Site site(builder);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   const std::string contents = site.Main("contents.html");
   // Open without script, which closes the groups and shows the filter.
   EXPECT_NE(contents.find("<p class=\"contents-filter\" hidden><label for=\"contents-filter\">"),
@@ -396,7 +396,7 @@ TEST(SiteSafety, AHostileFileShowsItsPayloadsAsText) {
       {1});
   file.AddTopic("\r\n");
   const Site site(file);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   for (const std::string& name : site.Names()) {
     if (!name.ends_with(".html")) continue;
     SCOPED_TRACE(name);
@@ -438,7 +438,7 @@ TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
       "Shared\r\nText of \x9A"
       "ber.\r\n");
   const Site site(file);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   const nlohmann::json data = site.SearchData();
   ASSERT_EQ(data["docs"].size(), 2U);
   EXPECT_EQ(
@@ -460,7 +460,7 @@ TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
   quoted.AddTopic("Plain\r\nif a<b then </script>\r\n");
   quoted.AddTopic("Quoted\r\nWrite(\"a\\b\", '</script>')\r\n");
   const Site both(quoted);
-  ASSERT_EQ(both.code, 0);
+  ASSERT_TRUE(both.output.opened);
   const nlohmann::json texts = both.SearchData();
   EXPECT_EQ(texts["docs"][0]["x"], "if a<b then </script> ");
   EXPECT_EQ(texts["docs"][1]["x"], "Write(\"a\\b\", '</script>') ");
@@ -495,7 +495,7 @@ TEST(SiteSearchData, WordsAreKeptToTheirFirst64CharactersAcrossLinksAndRepeats) 
                     std::string(70, '\x82') + " end\r\n",
                 {0});
   const Site site(file);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   std::string e;
   for (int i = 0; i < 64; ++i)
     e += "\xC3\xA9";
@@ -506,7 +506,7 @@ TEST(SiteSearchData, WordsAreKeptToTheirFirst64CharactersAcrossLinksAndRepeats) 
 // Help text's blanks and line ends part the words of the search text, in both layouts: a lone
 // CR as an LF does (CR LF stays one blank), a TAB and a no-break space as a space does.
 TEST(SiteSearchData, EveryBlankAndLineEndOfHelpTextPartsTwoWords) {
-  for (const char* layout : {"flow", "screen"}) {
+  for (const site::Layout layout : {site::Layout::Flow, site::Layout::Screen}) {
     HelpFileBuilder file;
     file.Compression();
     file.Context({TopicAt(0)});
@@ -515,9 +515,10 @@ TEST(SiteSearchData, EveryBlankAndLineEndOfHelpTextPartsTwoWords) {
         "Words\r\nalpha\rbeta\tgamma\xFF"
         "delta\r\nepsilon\r\n",
         {});
-    const Site site(file, {"--layout", layout});
-    ASSERT_EQ(site.code, 0) << layout;
-    EXPECT_EQ(site.SearchData()["docs"][0]["x"], "alpha beta gamma delta epsilon ") << layout;
+    const Site site(file, layout);
+    ASSERT_TRUE(site.output.opened);
+    EXPECT_EQ(site.SearchData()["docs"][0]["x"], "alpha beta gamma delta epsilon ")
+        << static_cast<int>(layout);
   }
 }
 
@@ -527,15 +528,11 @@ TEST(SiteSearchData, ATitleFromTheFileNameIsEscapedInTheScriptToo) {
   file.Compression();
   file.Context({TopicAt(0)});
   file.AddTopic("Text\r\n");
-  MemoryPlatform platform;
-  const std::string name = "A\xE2\x80\xA8<b>.TPH";
-  platform.AddFile(name, file.Build());
-  const std::vector<std::string> arguments{"-f", "site", "-o", "OUT", name};
-  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0);
-  const std::string script = platform.FileText("OUT\\search-data.js");
+  const Site site(file.Build(), site::Layout::Flow, {}, "A\xE2\x80\xA8<b>.TPH");
+  ASSERT_TRUE(site.output.opened);
+  const std::string script = site.File("search-data.js");
   EXPECT_NE(script.find(R"("title": "A\u2028\u003cb>")"), std::string::npos) << script;
-  EXPECT_NE(platform.FileText("OUT\\0000.html")
-                .find("<title>Text \xE2\x80\x93 A\xE2\x80\xA8&lt;b&gt;</title>"),
+  EXPECT_NE(site.File("0000.html").find("<title>Text \xE2\x80\x93 A\xE2\x80\xA8&lt;b&gt;</title>"),
             std::string::npos);
 }
 
@@ -544,7 +541,7 @@ TEST(SitePages, AFileWithoutTopicsOrKeywordsStillGivesAWholeSite) {
   file.Compression();
   file.Context({0, -1});
   const Site site(file);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   EXPECT_EQ(site.Names(),
             (std::vector<std::string>{"contents.html", "index.html", "minisearch-LICENSE.txt",
                                       "minisearch.js", "search-data.js", "search.html", "site.css",
@@ -570,20 +567,18 @@ TEST(SiteLanguage, EveryPageSaysItsLanguageAndTheSiteSpeaksIt) {
   const tph::Bytes germanFile = tph::GermanHelpFile();
   struct Row {
     const tph::Bytes& file;
-    std::vector<std::string> options;
+    std::string given;  // the language the site is told, if any
     std::string language;
     const std::vector<std::string_view>& words;
   };
   const std::vector<Row> rows = {
-      {germanFile, {}, "de", german},
-      {germanFile, {"--lang", "en"}, "en", english},
-      {germanFile, {"--lang", "fr"}, "fr", english},
-      {englishFile, {}, "en", english},
-      {englishFile, {"--lang=DE-at"}, "de-AT", german},
+      {germanFile, {}, "de", german},          {germanFile, "en", "en", english},
+      {germanFile, "fr", "fr", english},       {englishFile, {}, "en", english},
+      {englishFile, "de-AT", "de-AT", german},
   };
   for (const Row& row : rows) {
-    const Site site(row.file, row.options);
-    ASSERT_EQ(site.code, 0);
+    const Site site(row.file, site::Layout::Flow, row.given);
+    ASSERT_TRUE(site.output.opened);
     const std::vector<std::string_view>& other = &row.words == &german ? english : german;
     for (const std::string& name : site.Names()) {
       if (!name.ends_with(".html")) continue;
@@ -600,7 +595,7 @@ TEST(SiteLanguage, EveryPageSaysItsLanguageAndTheSiteSpeaksIt) {
 
 TEST(SiteLanguage, TheWordsOfEachPageInGerman) {
   const Site site(tph::GermanHelpFile());
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   const std::string index = site.File("index.html");
   EXPECT_NE(index.find("<title>Index \xE2\x80\x93 Crt-Hilfe</title>"), std::string::npos);
   EXPECT_NE(index.find("aria-label=\"Crt-Hilfe durchsuchen\""), std::string::npos);
@@ -653,6 +648,26 @@ TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
   EXPECT_EQ(*directories.begin(), "GUIDE-site");
 }
 
+// The run hands the writer the layout and the language its options name (the language in the
+// case tags are written in): its files are the writer's, byte for byte.
+TEST(SiteRun, TheLayoutAndLanguageOfTheOptionsReachTheWriter) {
+  HelpFileBuilder builder = SmallGuide();
+  const tph::Bytes bytes = builder.Build();
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", bytes);
+  const std::vector<std::string> arguments{"-f",           "site", "--layout", "screen",
+                                           "--lang=DE-at", "-o",   "OUT",      "GUIDE.TPH"};
+  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0) << platform.ErrorText();
+  const Site site(bytes, site::Layout::Screen, "de-AT");
+  std::vector<std::string> names;
+  for (const auto& [path, content] : platform.Files()) {
+    if (!path.starts_with("OUT\\") || path.ends_with("\\.helpforge")) continue;
+    names.push_back(path.substr(4));
+    EXPECT_EQ(platform.FileText(path), site.File(names.back())) << path;
+  }
+  EXPECT_EQ(names, site.Names());
+}
+
 TEST(SiteAssets, TheSharedFilesAreThoseEmbeddedAndTheSearchLibraryKeepsItsLicence) {
   HelpFileBuilder builder = SmallGuide();
   const Site site(builder);
@@ -684,14 +699,12 @@ HelpFileBuilder OneTopic(const std::string& text, std::vector<std::uint16_t> lin
 // structure lets a page leave out: the page's text, as a browser lays it out, is the text the
 // Markdown export is held against too, modulo line ends and indentation.
 void ExpectEveryCharacterShown(const tph::Bytes& bytes) {
-  MemoryPlatform platform;
-  platform.AddFile("GUIDE.TPH", bytes);
-  const std::vector<std::string> arguments{"-q", "--format", "site", "-o", "OUT", "GUIDE.TPH"};
-  ASSERT_EQ(RunHelpForge(platform, arguments).exitCode, 0);
+  const Site site(bytes);
+  ASSERT_TRUE(site.output.opened);
   OpenedDocument opened(bytes);
   ASSERT_TRUE(opened.opened);
   for (const std::uint16_t number : opened.file.topics) {
-    const std::string page = platform.FileText(std::string(Out) + HexWord(number) + ".html");
+    const std::string page = site.File(HexWord(number) + ".html");
     std::string shown;
     for (const std::string& line : shown::HtmlLines(shown::SiteTopicOf(page)))
       shown += line + "\n";
@@ -704,10 +717,10 @@ void ExpectEveryCharacterShown(const tph::Bytes& bytes) {
 // Topic 0 of a site whose other topic is the target of every link, between <main> and the
 // pages that link to it.
 std::string FlowMain(const std::string& text, std::vector<std::uint16_t> links,
-                     std::vector<std::string> extra = {}) {
+                     site::Layout layout = site::Layout::Flow) {
   HelpFileBuilder file = OneTopic(text, std::move(links));
-  const Site site(file, std::move(extra));
-  EXPECT_EQ(site.code, 0);
+  const Site site(file, layout);
+  EXPECT_TRUE(site.output.opened);
   std::string main = site.Main("0000.html");
   main.erase(0, main.find('\n') + 1);
   return main.substr(0, main.find("<nav class=\"linked-from\""));
@@ -814,7 +827,7 @@ TEST(SiteFlow, ThePageIsNamedByTheTitleOfItsText) {
   file.Context({TopicAt(0)});
   file.AddTopic("\xB3 Name  \xBA 0 \xB3\r\n");
   const Site site(file);
-  ASSERT_EQ(site.code, 0);
+  ASSERT_TRUE(site.output.opened);
   const std::string page = site.File("0000.html");
   EXPECT_NE(page.find("<title>Name \xE2\x80\x93 "), std::string::npos) << page;
   EXPECT_NE(page.find("<h1>Name</h1>\n<pre class=\"layout\""), std::string::npos) << page;
@@ -824,8 +837,8 @@ TEST(SiteFlow, ThePageIsNamedByTheTitleOfItsText) {
 // The screen layout is the text preformatted whole, as it was laid out.
 TEST(SiteScreen, TheTextIsPreformattedWholeWithTheLineEndAfterCodeKept) {
   HelpFileBuilder builder = SmallGuide();
-  const Site site(builder, {"--layout", "screen"});
-  ASSERT_EQ(site.code, 0);
+  const Site site(builder, site::Layout::Screen);
+  ASSERT_TRUE(site.output.opened);
   const std::string main = site.Main("0000.html");
   EXPECT_NE(main.find("<h1>The Guide</h1>\n<pre class=\"text\" tabindex=\"0\">\xE2\x95\x94"
                       "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91"),
@@ -838,7 +851,7 @@ TEST(SiteScreen, TheTextIsPreformattedWholeWithTheLineEndAfterCodeKept) {
   EXPECT_EQ(main.find("<p>"), std::string::npos);
   // A browser drops the line end right after <pre>: the one that follows the code is doubled.
   const std::string code =
-      FlowMain("T\r\n\x05WriteLn;\x05\r\n\r\nAfter\r\n", {}, {"--layout", "screen"});
+      FlowMain("T\r\n\x05WriteLn;\x05\r\n\r\nAfter\r\n", {}, site::Layout::Screen);
   EXPECT_NE(code.find("</div>\n<pre class=\"text\" tabindex=\"0\">\n\n\nAfter\n</pre>"),
             std::string::npos)
       << code;
@@ -861,7 +874,7 @@ TEST(SiteScreen, EveryLineEndOfHelpTextEndsALine) {
       {"T\r\n\r\n \t\xFF\r\r\n  one\r\n", pre + "  one\n</pre>"},
   };
   for (const Row& row : rows) {
-    const std::string main = FlowMain(row.text, {1}, {"--layout", "screen"});
+    const std::string main = FlowMain(row.text, {1}, site::Layout::Screen);
     EXPECT_NE(main.find(row.pre), std::string::npos) << row.text << "\n" << main;
   }
 }

@@ -15,12 +15,15 @@
 #include "builder/shaped_text.h"
 #include "codepage/codepage.h"
 #include "document/structure.h"
-#include "driver/driver.h"
-#include "fileio/memory_platform.h"
 #include "helpfile/opened_document.h"
+#include "json/json.h"
+#include "lookup/lookup.h"
+#include "markdown/markdown.h"
+#include "site/site.h"
 #include "support/text.h"
 #include "testsupport/files.h"
 #include "writing/shown_text.h"
+#include "writing/written.h"
 
 namespace helpforge {
 namespace {
@@ -64,26 +67,45 @@ std::string PiecesText(const json& pieces) {
   return text;
 }
 
+// What one writer wrote of a help file, driven in its format's order, by the file's name.
+written::Output Write(const tph::Bytes& bytes, writing::TopicOrder order,
+                      const written::MakeWriter& make,
+                      document::TopicReading reading = document::TopicReading::Outlines) {
+  written::Output output = written::Write(bytes, {order, reading}, make);
+  EXPECT_TRUE(output.opened);
+  return output;
+}
+
 // Every format's lines for every topic of one help file.
 struct Outputs {
-  explicit Outputs(const tph::Bytes& helpFile) : bytes(helpFile) {
-    platform.AddFile("GUIDE.TPH", bytes);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"-q", "-f", "site", "-o", "SITE", "GUIDE.TPH"},
-          std::vector<std::string>{"-q", "-f", "markdown", "-o", "MD", "GUIDE.TPH"},
-          std::vector<std::string>{"-q", "-f", "json", "-o", "out.json", "GUIDE.TPH"}})
-      EXPECT_EQ(RunHelpForge(platform, arguments).exitCode, 0) << arguments[2];
-    document = json::parse(platform.FileText("out.json"));
+  explicit Outputs(const tph::Bytes& helpFile)
+      : site(Write(helpFile, writing::TopicOrder::FactsFirst,
+                   [](const document::HelpFile& file, output::Sink& sink) {
+                     return site::MakeWriter(file, sink);
+                   })),
+        markdown(Write(helpFile, writing::TopicOrder::OnePass,
+                       [](const document::HelpFile& file, output::Sink& sink) {
+                         return markdown::MakeWriter(file, sink);
+                       })),
+        opened(helpFile) {
+    const written::Output exported = Write(
+        helpFile, writing::TopicOrder::OnePass,
+        [](const document::HelpFile& file, output::Sink& sink) {
+          return helpforge::json::MakeWriter(file, sink);
+        },
+        document::TopicReading::WholeTopics);
+    EXPECT_EQ(exported.files.size(), 1U);
+    if (!exported.files.empty()) document = json::parse(exported.files.begin()->second);
+    EXPECT_TRUE(opened.opened);
   }
 
-  std::map<std::string, Lines> Of(std::uint16_t number) const {
+  std::map<std::string, Lines> Of(std::uint16_t number) {
     std::map<std::string, Lines> of;
-    const std::string page = platform.FileText("SITE\\" + HexWord(number) + ".html");
-    of["site"] = shown::HtmlLines(shown::SiteTopicOf(page));
+    of["site"] = shown::HtmlLines(shown::SiteTopicOf(site.files[HexWord(number) + ".html"]));
 
-    const std::string markdown = platform.FileText("MD\\" + HexWord(number) + ".md");
+    const std::string& text = markdown.files[HexWord(number) + ".md"];
     const std::unique_ptr<char, decltype(&std::free)> html(
-        cmark_markdown_to_html(markdown.data(), markdown.size(), CMARK_OPT_UNSAFE), &std::free);
+        cmark_markdown_to_html(text.data(), text.size(), CMARK_OPT_UNSAFE), &std::free);
     of["markdown"] = shown::HtmlLines(html.get());
 
     for (const json& topic : document["topics"]) {
@@ -104,17 +126,18 @@ struct Outputs {
       }
     }
 
-    MemoryPlatform lookup;
-    lookup.AddFile("GUIDE.TPH", bytes);
-    const std::vector<std::string> arguments{"--topic", std::to_string(number), "GUIDE.TPH"};
-    EXPECT_EQ(RunHelpForge(lookup, arguments).exitCode, 0) << number;
-    of["lookup"] = Split(lookup.ConsoleText());
+    // The topic as --topic shows it in a pipe: no colour, 80 columns.
+    const lookup::Answer answer = lookup::Look(opened.file, opened.reader, *opened.file.codePage,
+                                               {lookup::Request::Kind::Topic, {}, {}, number}, {});
+    EXPECT_TRUE(answer.found) << number << ": " << answer.error;
+    of["lookup"] = Split(answer.text);
     return of;
   }
 
-  tph::Bytes bytes;
-  MemoryPlatform platform;
+  written::Output site;
+  written::Output markdown;
   json document;
+  OpenedDocument opened;  // the lookup's, apart from the reader whose topics are compared
 };
 
 // Where the links of a topic stand, and which of its lines the structure joins.
@@ -193,7 +216,7 @@ class TopicLinks {
 };
 
 void ExpectLinksApart(const tph::Bytes& bytes) {
-  const Outputs outputs(bytes);
+  Outputs outputs(bytes);
   OpenedDocument opened(bytes);
   ASSERT_TRUE(opened.opened);
   for (const std::uint16_t number : opened.file.topics) {
