@@ -47,8 +47,9 @@ constexpr std::array<Format, 4> Table = {{
     {"site", Format::Shape::Directory, "-site", "index.html", site::PageExtension,
      TopicOrder::FactsFirst, Reading::Outlines, true, true, false, site::WritesEntry,
      [](const WriterSetup& setup) {
-       return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf,
-                               setup.textsBehind);
+       const site::Options options{
+           .layout = setup.layout, .language = setup.language, .shelf = setup.shelf};
+       return site::MakeWriter(setup.file, setup.sink, options, setup.textsBehind);
      }},
     {"markdown", Format::Shape::Directory, "-md", "index.md", markdown::TopicExtension,
      TopicOrder::OnePass, Reading::Outlines, true, false, false, markdown::WritesEntry,
@@ -57,7 +58,8 @@ constexpr std::array<Format, 4> Table = {{
     {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,
      true, false, [](std::string_view /*name*/, bool /*directory*/) { return false; },
      [](const WriterSetup& setup) {
-       return json::MakeWriter(setup.file, setup.sink, setup.language, setup.textsBehind);
+       return json::MakeWriter(setup.file, setup.sink, {.language = setup.language},
+                               setup.textsBehind);
      }},
 }};
 

@@ -77,9 +77,13 @@ class SiteWriter final : public writing::Writer {
   // batches keep both threads busy, and peak memory where it is.
   static constexpr std::size_t PagesBehindBytes = std::size_t{256} * 1024;
 
-  SiteWriter(const document::HelpFile& file, output::Sink& sink, Layout layout,
-             std::string_view language, ShelfEntry* shelf, ThreadStarter* pagesBehind)
-      : file_(file), sink_(sink), layout_(layout), language_(language), shelf_(shelf) {
+  SiteWriter(const document::HelpFile& file, output::Sink& sink, const Options& options,
+             ThreadStarter* pagesBehind)
+      : file_(file),
+        sink_(sink),
+        layout_(options.layout),
+        language_(options.language),
+        shelf_(options.shelf) {
     if (pagesBehind != nullptr) {
       behind_.emplace(
           *pagesBehind,
@@ -186,9 +190,8 @@ void WriteAssets(output::File& out) {
 }
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            Layout layout, std::string_view language,
-                                            ShelfEntry* shelf, ThreadStarter* pagesBehind) {
-  return std::make_unique<SiteWriter>(file, sink, layout, language, shelf, pagesBehind);
+                                            const Options& options, ThreadStarter* pagesBehind) {
+  return std::make_unique<SiteWriter>(file, sink, options, pagesBehind);
 }
 
 bool WritesEntry(std::string_view name, bool directory) {
