@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/document.h"
 #include "document/facts.h"
@@ -28,8 +29,9 @@ namespace helpforge {
 // The threads a run gives its writing beside the one that reads, in option mode; none in the
 // classic run, on a shelf and for the lookup.
 struct WritingThreads {
-  unsigned writers = 0;      // that write the files behind the rendering (1 or 2)
-  bool textsBehind = false;  // that writes a writer's texts or pages behind its reading
+  unsigned writers = 0;  // threads that write the files behind the rendering (1 or 2)
+  // A thread that writes a writer's texts or pages behind its reading.
+  bool textsBehind = false;
   bool Several() const { return writers > 0 || textsBehind; }
 };
 
