@@ -3,51 +3,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "driver/directory.h"
 #include "helpfile/format.h"
 #include "output/outputs.h"
-#include "output/sink_files.h"
 #include "output/staged.h"
 #include "support/runstop.h"
 #include "support/text.h"
 
 namespace helpforge {
-namespace {
-
-// The whole file's facts come from here alone: before the first page for a writer that needs
-// them then, or in the writer's own one pass over the texts.
-std::size_t Drive(const Format& format, writing::Writer& writer, const document::HelpFile& file,
-                  document::TopicSource& topics) {
-  switch (format.order) {
-    case writing::TopicOrder::Pages:
-      break;
-    case writing::TopicOrder::FactsFirst: {
-      const document::Facts facts = document::Facts::Compute(file, topics);
-      return writer.Write(topics, &facts);
-    }
-    case writing::TopicOrder::OnePass: {
-      std::optional<document::Facts> computed;
-      try {
-        computed.emplace(document::Facts::Compute(
-            file, topics, [&writer](const document::TextSeen& text) { writer.Text(text); },
-            format.reading));
-      } catch (...) {
-        // What the writer was handed before the stop comes first: its failure is told.
-        writer.Settle();
-        throw;
-      }
-      const document::Facts& facts = *computed;
-      topics.EndOfTopics();
-      return writer.Write(topics, &facts);
-    }
-  }
-  return writer.Write(topics, nullptr);
-}
-
-}  // namespace
 
 Conversion::Conversion(Platform& platform, Presenter& presenter)
     : platform_(platform),
@@ -69,7 +34,7 @@ const document::Topic& Conversion::CheckedTopics::ReadTopicOutline(std::uint16_t
 }
 
 void Conversion::CheckedTopics::EndOfTopics() {
-  if (conversion_.behind_ != nullptr) {
+  if (conversion_.writing_ != nullptr && conversion_.writing_->WritesBehind()) {
     conversion_.closeInputLater_ = true;
     return;
   }
@@ -77,11 +42,11 @@ void Conversion::CheckedTopics::EndOfTopics() {
 }
 
 void Conversion::FinishWriting() {
-  if (behind_ == nullptr) return;
-  output::WriteBehind* const behind = std::exchange(behind_, nullptr);
+  if (writing_ == nullptr) return;
+  const std::unique_ptr<FormatWriting> writing = std::move(writing_);
   const bool closeInput = std::exchange(closeInputLater_, false);
   try {
-    behind->Finish();
+    writing->Finish();
   } catch (...) {
     if (closeInput) reader_.EndOfTopics();
     throw;
@@ -90,9 +55,10 @@ void Conversion::FinishWriting() {
 }
 
 void Conversion::TellRefusedThreads() {
-  if (threads_.Refused() == 0 || std::exchange(refusalTold_, true)) return;
-  presenter_.FewerThreads(1 + threads_.Started(), 1 + threads_.Started() + threads_.Refused(),
-                          threads_.Reason());
+  const ThreadStarter& started = threadStarter_;
+  if (started.Refused() == 0 || std::exchange(refusalTold_, true)) return;
+  presenter_.FewerThreads(1 + started.Started(), 1 + started.Started() + started.Refused(),
+                          started.Reason());
 }
 
 void Conversion::CheckReads() const {
@@ -177,23 +143,12 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
   const std::unique_ptr<output::Output> out = MakeOutput(format, target, staged, outputDir);
   if (directory) presenter_.WritingInto(target);
   const document::HelpFile file = reader_.MakeDocument(codePage);
-  std::optional<output::WriteBehind> behind;
-  output::Sink* sink = out.get();
-  if (writers_ > 0 && format.writesBehind && staged != nullptr) {
-    behind_ = &behind.emplace(threads_, *out, writers_ > 1 ? out->SecondWriter() : nullptr);
-    sink = behind_;
-  }
   try {
-    std::size_t written = 0;
-    try {
-      written = WriteDocument(format, file, *sink, outputDir, nullptr, staged != nullptr);
-    } catch (...) {
-      // What was handed over before this failure comes first in topic order: a failure
-      // there is the one a single-threaded run would have met.
-      FinishWriting();
-      throw;
-    }
-    FinishWriting();
+    const std::size_t written = WriteDocument(format, file,
+                                              {.sink = *out,
+                                               .output = out.get(),
+                                               .outputDir = outputDir,
+                                               .pathsThroughSink = staged != nullptr});
     out->Commit();
     return {written, file.topics.size()};
   } catch (const RunStop& stop) {
@@ -208,29 +163,32 @@ Conversion::Written Conversion::Write(const Format& format, const std::string& t
 }
 
 std::size_t Conversion::WriteDocument(const Format& format, const document::HelpFile& file,
-                                      output::Sink& sink, const std::string& outputDir,
-                                      site::ShelfEntry* shelf, bool pathsIntoSink) {
+                                      const WritingDestination& destination) {
   // Where a failed read rejects the file, no output depends on the order of the reads: each
   // TextBlock is read with one request. The classic run keeps its request for each byte.
   if (stopAtReadFailure_) reader_.ReadBlocksWhole();
   document::TopicSource& topics = presenter_.Watch(checked_, file.topics.size());
-  // Option mode's classic pages reach the staged output, and the thread that writes it, as
-  // every format's files do; the classic run's go straight to their directory.
-  std::optional<output::SinkFiles> intoSink;
-  std::optional<FileLayer> sinkFiles;
-  FileLayer* files = &files_;
-  std::string_view dir = outputDir;
-  if (pathsIntoSink && format.opensByPath) {
-    files = &sinkFiles.emplace(intoSink.emplace(sink));
-    dir = "";
+  std::size_t written = 0;
+  try {
+    writing_ = format.build({.file = file,
+                             .destination = destination,
+                             .files = files_,
+                             .classicEvents = presenter_.ClassicEvents(),
+                             .choices = choices_,
+                             .threads = threadsGiven_,
+                             .threadStarter = threadStarter_});
+    // Every thread of the run has been asked for by now: the writing threads before the
+    // writer, the writer's own as it was made.
+    TellRefusedThreads();
+    written = writing_->Write(file, topics);
+  } catch (...) {
+    // What was handed over before this failure comes first in topic order: a failure there is
+    // the one a single-threaded run would have met.
+    FinishWriting();
+    throw;
   }
-  const std::unique_ptr<writing::Writer> writer =
-      format.make({file, sink, *files, dir, presenter_.ClassicEvents(), layout_, language_, shelf,
-                   threads_, pathsIntoSink ? std::min(threadsBehind_, format.threadsBehind) : 0});
-  // Every thread of the run has been asked for by now: the writing threads before the writer,
-  // the writer's own as it was made.
-  TellRefusedThreads();
-  return Drive(format, *writer, file, topics);
+  FinishWriting();
+  return written;
 }
 
 Conversion::Written Conversion::WriteOnShelf(output::Sink& shelf, site::ShelfEntry& entry,
@@ -238,7 +196,9 @@ Conversion::Written Conversion::WriteOnShelf(output::Sink& shelf, site::ShelfEnt
   const document::HelpFile file = reader_.MakeDocument(codePage);
   shelf.CreateDirectory(entry.directory);
   output::SubdirectorySink sink(shelf, entry.directory);
-  const std::size_t written = WriteDocument(SiteFormat(), file, sink, "", &entry, true);
+  const std::size_t written =
+      WriteDocument(SiteFormat(), file,
+                    {.sink = sink, .outputDir = "", .pathsThroughSink = true, .shelf = &entry});
   return {written, file.topics.size()};
 }
 

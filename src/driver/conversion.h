@@ -15,7 +15,6 @@
 #include "fileio/fileops.h"
 #include "helpfile/helpfile_reader.h"
 #include "output/outputs.h"
-#include "output/write_behind.h"
 #include "support/threads.h"
 
 namespace helpforge {
@@ -59,19 +58,12 @@ class Conversion {
   // (exit code 1), telling the system's reason. Without it, in the classic run, a failed read
   // is a run-time stop "read FILE" with the read's own number, and a failed seek is read on.
   void StopAtReadFailure() { stopAtReadFailure_ = true; }
-  // The formats whose row says so write their files on a thread of their own, behind the
-  // rendering of the pages; the platform is then shared by two threads and must take their
-  // requests one at a time (fileio/serialized_platform.h).
-  // Files written behind the rendering of the pages by `writers` threads (1 or 2).
-  void WriteBehindRendering(unsigned writers) { writers_ = writers; }
-  // The writer's work for each text or page done on up to `threads` threads of its own, behind
-  // the reading, where its row allows (the JSON's texts, the site's pages).
-  void WriteBehindReading(unsigned threads) { threadsBehind_ = threads; }
-  // How the site's pages set out their text; the other formats have no choice.
-  void SetLayout(site::Layout layout) { layout_ = layout; }
-  // The language the site and the JSON name, a tag checked already; by default the one the
-  // help file's text tells.
-  void SetLanguage(std::string tag) { language_ = std::move(tag); }
+  // The threads the run gives the writing, which the format's row uses as it takes them; the
+  // platform is then shared by several threads and must take their requests one at a time
+  // (fileio/serialized_platform.h).
+  void UseThreads(WritingThreads threads) { threadsGiven_ = threads; }
+  // What the command line chose for the writers, each row taking what its writer uses.
+  void SetWriterChoices(WriterChoices choices) { choices_ = std::move(choices); }
   // The topics as a lookup reads them, each read checked as the conversion's are.
   document::TopicSource& Topics() { return checked_; }
 
@@ -92,14 +84,15 @@ class Conversion {
   // Tells, once, that the system started fewer threads than asked; the run goes on with those
   // that started.
   void TellRefusedThreads();
-  // Waits for the files handed to the writing thread; the first failure among them is thrown.
+  // Ends the writing, waiting for the files handed to the writing threads; the first failure
+  // among them is thrown.
   void FinishWriting();
   // Tells a failed read of the help file where option mode stops at it; true when it did.
   bool ReadFailed();
-  // `pathsIntoSink`: a writer that opens its files by path has them made in the sink.
+  // Builds the format's writing into `destination` and hands it the topics; the writing is
+  // finished before this returns or throws.
   std::size_t WriteDocument(const Format& format, const document::HelpFile& file,
-                            output::Sink& sink, const std::string& outputDir,
-                            site::ShelfEntry* shelf, bool pathsIntoSink);
+                            const WritingDestination& destination);
   std::unique_ptr<output::Output> MakeOutput(const Format& format, const std::string& target,
                                              const Staged* staged, std::string& outputDir);
 
@@ -110,16 +103,14 @@ class Conversion {
   CheckedTopics checked_;
   std::string input_;
   bool stopAtReadFailure_ = false;
-  unsigned writers_ = 0;
-  unsigned threadsBehind_ = 0;
-  ThreadStarter threads_;  // those this conversion starts beside its own
+  WritingThreads threadsGiven_;
+  ThreadStarter threadStarter_;  // of the threads this conversion starts beside its own
   bool refusalTold_ = false;
-  output::WriteBehind* behind_ = nullptr;  // while files are written behind the rendering
-  // The help file stays open until the files are written, so that the writing thread's
-  // requests and the rendering's keep their numbers of each kind from run to run.
+  std::unique_ptr<FormatWriting> writing_;  // while a format's writing is under way
+  // The help file stays open until the files are written, so that the writing threads'
+  // requests and the reading's keep their numbers of each kind from run to run.
   bool closeInputLater_ = false;
-  site::Layout layout_ = site::Layout::Flow;
-  std::string language_;
+  WriterChoices choices_;
 };
 
 }  // namespace helpforge

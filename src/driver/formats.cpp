@@ -1,5 +1,6 @@
 #include "driver/formats.h"
 
+#include <algorithm>
 #include <array>
 
 #include "fileio/textdevice.h"
@@ -20,11 +21,12 @@ using Reading = document::TopicReading;
 // layer carries the device's requests into the sink.
 class ClassicWriter final : public writing::Writer {
  public:
-  explicit ClassicWriter(const WriterSetup& setup)
-      : file_(setup.file),
-        page_(setup.files),
-        outputDir_(setup.outputDir),
-        events_(setup.classicEvents != nullptr ? *setup.classicEvents : silent_) {}
+  ClassicWriter(const document::HelpFile& file, FormatWriting::ByPath files,
+                html::ClassicWriteObserver* events)
+      : file_(file),
+        page_(files.files),
+        outputDir_(files.outputDir),
+        events_(events != nullptr ? *events : silent_) {}
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* /*facts*/) override {
     return html::WriteClassicPages(file_, topics, outputDir_, page_, events_);
@@ -38,31 +40,84 @@ class ClassicWriter final : public writing::Writer {
   html::ClassicWriteObserver& events_;
 };
 
+std::unique_ptr<FormatWriting> ClassicWriting(const WritingSetup& setup) {
+  auto writing = std::make_unique<FormatWriting>(TopicOrder::Pages, Reading::Outlines);
+  output::Sink& sink = writing->BehindRendering(setup);
+  writing->Use(std::make_unique<ClassicWriter>(setup.file, writing->OpenedByPath(setup, sink),
+                                               setup.classicEvents));
+  return writing;
+}
+
+std::unique_ptr<FormatWriting> SiteWriting(const WritingSetup& setup) {
+  auto writing = std::make_unique<FormatWriting>(TopicOrder::FactsFirst, Reading::Outlines);
+  output::Sink& sink = writing->BehindRendering(setup);
+  const site::Options options{.layout = setup.choices.layout,
+                              .language = setup.choices.language,
+                              .shelf = setup.destination.shelf};
+  writing->Use(site::MakeWriter(setup.file, sink, options, setup.BehindReading(),
+                                setup.threads.behindReading));
+  return writing;
+}
+
+std::unique_ptr<FormatWriting> MarkdownWriting(const WritingSetup& setup) {
+  auto writing = std::make_unique<FormatWriting>(TopicOrder::OnePass, Reading::Outlines);
+  writing->Use(markdown::MakeWriter(setup.file, writing->BehindRendering(setup)));
+  return writing;
+}
+
+// One file, written as its pass goes: nothing for writing threads to take over. The tokens are
+// part of the document: its pass reads whole topics.
+std::unique_ptr<FormatWriting> JsonWriting(const WritingSetup& setup) {
+  auto writing = std::make_unique<FormatWriting>(TopicOrder::OnePass, Reading::WholeTopics);
+  writing->Use(json::MakeWriter(setup.file, setup.destination.sink,
+                                {.language = setup.choices.language}, setup.BehindReading()));
+  return writing;
+}
+
 constexpr std::array<Format, 4> Table = {{
-    {"classic", Format::Shape::Directory, "", "index.html", html::classic_text::PageExtension,
-     TopicOrder::Pages, Reading::Outlines, true, 0, true, html::WritesEntry,
-     [](const WriterSetup& setup) -> std::unique_ptr<writing::Writer> {
-       return std::make_unique<ClassicWriter>(setup);
-     }},
-    {"site", Format::Shape::Directory, "-site", "index.html", site::PageExtension,
-     TopicOrder::FactsFirst, Reading::Outlines, true, 2, false, site::WritesEntry,
-     [](const WriterSetup& setup) {
-       return site::MakeWriter(setup.file, setup.sink, setup.layout, setup.language, setup.shelf,
-                               &setup.threads, setup.threadsBehind);
-     }},
-    {"markdown", Format::Shape::Directory, "-md", "index.md", markdown::TopicExtension,
-     TopicOrder::OnePass, Reading::Outlines, true, 0, false, markdown::WritesEntry,
-     [](const WriterSetup& setup) { return markdown::MakeWriter(setup.file, setup.sink); }},
-    // The tokens are part of the document: its pass reads whole topics.
-    {"json", Format::Shape::File, ".json", "", "", TopicOrder::OnePass, Reading::WholeTopics, false,
-     1, false, [](std::string_view /*name*/, bool /*directory*/) { return false; },
-     [](const WriterSetup& setup) {
-       return json::MakeWriter(setup.file, setup.sink, setup.language,
-                               setup.threadsBehind > 0 ? &setup.threads : nullptr);
-     }},
+    {.name = "classic",
+     .shape = Format::Shape::Directory,
+     .defaultSuffix = "",
+     .entryFile = "index.html",
+     .topicExtension = html::classic_text::PageExtension,
+     .writesEntry = html::WritesEntry,
+     .threads = {.writesBehind = true},
+     .build = ClassicWriting},
+    {.name = "site",
+     .shape = Format::Shape::Directory,
+     .defaultSuffix = "-site",
+     .entryFile = "index.html",
+     .topicExtension = site::PageExtension,
+     .writesEntry = site::WritesEntry,
+     .threads = {.writesBehind = true, .behindReading = 2},
+     .build = SiteWriting},
+    {.name = "markdown",
+     .shape = Format::Shape::Directory,
+     .defaultSuffix = "-md",
+     .entryFile = "index.md",
+     .topicExtension = markdown::TopicExtension,
+     .writesEntry = markdown::WritesEntry,
+     .threads = {.writesBehind = true},
+     .build = MarkdownWriting},
+    {.name = "json",
+     .shape = Format::Shape::File,
+     .defaultSuffix = ".json",
+     .entryFile = "",
+     .topicExtension = "",
+     .writesEntry = [](std::string_view /*name*/, bool /*directory*/) { return false; },
+     .threads = {.behindReading = 1},
+     .build = JsonWriting},
 }};
 
 }  // namespace
+
+WritingThreads Format::ThreadsAt(std::uint32_t jobs) const {
+  WritingThreads given;
+  // A third writing thread would only wait for the directory's lock.
+  if (threads.writesBehind) given.writers = std::min(jobs - 1, std::uint32_t{2});
+  given.behindReading = std::min(jobs - 1 - given.writers, threads.behindReading);
+  return given;
+}
 
 const Format& ClassicFormat() {
   return Table.front();

@@ -1,64 +1,43 @@
-// The formats HelpForge writes, one row each: its name, the shape and default name of its
-// output, how its writer takes the topics, and the writer itself. A new format is one row here
-// and one room beside the others.
+// The formats HelpForge writes, one named record each: its name, the shape and default name of
+// its output, the threads it can use, and how it builds its writing (format_writing.h). A new
+// format is one record here and one room beside the others.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "document/document.h"
-#include "document/facts.h"
-#include "fileio/fileops.h"
-#include "html/classic.h"
-#include "output/sink.h"
-#include "site/site.h"
-#include "support/threads.h"
-#include "writing/writer.h"
+#include "driver/format_writing.h"
 
 namespace helpforge {
-
-// What a writer may be made with. The classic pages keep their own text device over the file
-// layer; every other writer sees only the sink.
-struct WriterSetup {
-  const document::HelpFile& file;
-  output::Sink& sink;
-  FileLayer& files;
-  std::string_view outputDir;                 // the program's own path, its separator included
-  html::ClassicWriteObserver* classicEvents;  // the classic console, or none
-  site::Layout layout = site::Layout::Flow;   // the site's pages; no other format has a choice
-  std::string_view language;  // for the site and the JSON: as given, or empty for the facts'
-  site::ShelfEntry* shelf = nullptr;  // the site's, where it is one of a shelf's
-  // Where the writer starts threads of its own: up to `threadsBehind` (none where 0), for its
-  // texts (the JSON) or pages (the site) while the next are read.
-  ThreadStarter& threads;
-  unsigned threadsBehind = 0;
-};
 
 struct Format {
   enum class Shape : std::uint8_t { Directory, File };
 
+  // The threads a format's writing can use in option mode, where the run allows them.
+  struct ThreadUse {
+    // Its files written by one or two threads of their own while the pages are rendered.
+    bool writesBehind = false;
+    // The most threads its writer's work for each text or page takes while the next are read,
+    // where they are left beside the writing threads: one writes the JSON's texts behind its
+    // one pass, two analyse and render the site's pages.
+    unsigned behindReading = 0;
+  };
+
   std::string_view name;  // as the command line names it
-  Shape shape;
+  Shape shape = Shape::Directory;
   std::string_view defaultSuffix;   // after the classic directory name, for the default output
   std::string_view entryFile;       // the file of a directory output a reader opens first
   std::string_view topicExtension;  // of a topic's file in a directory output
-  writing::TopicOrder order;
-  document::TopicReading reading;  // of the facts pass, where the writer watches it
-  // The files written on a thread of their own while the pages are rendered, in option mode
-  // where more than one thread is allowed.
-  bool writesBehind;
-  // The most threads the writer's work for each text or page takes while the next are read, in
-  // option mode where threads are left beside the writing threads: one writes the JSON's texts
-  // behind its one pass, two render the site's pages.
-  unsigned threadsBehind;
-  // The writer opens its files by path through the file layer (`WriterSetup::files`), not
-  // through the sink; in option mode the layer hands them to the sink all the same.
-  bool opensByPath;
   // Whether an entry of that name and type is one the format writes into its directory: an
   // earlier output's marker takes nothing else away.
-  bool (*writesEntry)(std::string_view name, bool directory);
-  std::unique_ptr<writing::Writer> (*make)(const WriterSetup& setup);
+  bool (*writesEntry)(std::string_view name, bool directory) = nullptr;
+  ThreadUse threads;
+  // The format's writer over the sink decorators it takes, and the order it takes the topics in.
+  std::unique_ptr<FormatWriting> (*build)(const WritingSetup& setup) = nullptr;
+
+  // The threads a run of `jobs` threads in all gives this format's writing.
+  WritingThreads ThreadsAt(std::uint32_t jobs) const;
 };
 
 // The row of the classic pages, the default.

@@ -80,35 +80,25 @@ Conversion::Staged StagedAs(Messages& messages) {
           }};
 }
 
-// The threads of a run beside the one that reads: one or two that write a format's files
-// behind it, and then those left for the writer's work behind the reading: one that writes the
-// JSON's texts behind its one pass, two that render the site's pages. A shelf and the lookup
-// keep to one.
-struct Threads {
-  unsigned writers = 0;
-  unsigned behind = 0;
-  bool Several() const { return writers > 0 || behind > 0; }
-};
-
-Threads ThreadsOf(const Options& options) {
+// The threads of a run beside the one that reads, as its format takes them: one or two that
+// write its files behind it, and then one that writes the JSON's texts behind its one pass, or
+// renders the site's pages behind their reading. A shelf and the lookup keep to one.
+WritingThreads ThreadsOf(const Options& options) {
   if (!options.shelf.empty() || options.lookup) return {};
-  const std::uint32_t jobs = std::min(options.jobs.value_or(DefaultJobs()), MostJobs);
-  Threads threads;
-  // A third writing thread would only wait for the directory's lock.
-  if (options.format->writesBehind) threads.writers = std::min(jobs - 1, std::uint32_t{2});
-  threads.behind = std::min(jobs - 1 - threads.writers, options.format->threadsBehind);
-  return threads;
+  return options.format->ThreadsAt(std::min(options.jobs.value_or(DefaultJobs()), MostJobs));
+}
+
+WriterChoices ChoicesOf(const Options& options) {
+  return {options.layout.value_or(site::Layout::Flow), options.language.value_or("")};
 }
 
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,
-        RunReport& report, Threads threads) {
+        RunReport& report, WritingThreads threads) {
   OptionPresenter presenter(messages, options.input, !options.lookup);
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
-  if (threads.writers > 0) conversion.WriteBehindRendering(threads.writers);
-  if (threads.behind > 0) conversion.WriteBehindReading(threads.behind);
-  conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
-  if (options.language) conversion.SetLanguage(*options.language);
+  conversion.UseThreads(threads);
+  conversion.SetWriterChoices(ChoicesOf(options));
   if (!conversion.Open(options.input)) return RejectedCode;
   if (options.lookup) return RunLookup(messages, conversion, codePage, *options.lookup);
   const std::string target = Target(options, conversion);
@@ -147,8 +137,7 @@ int RunShelf(Platform& platform, const Options& options, const CodePage& codePag
   for (const Options::Shelved& file : options.shelf) {
     auto one = std::make_unique<Shelved>(platform, messages, file.input);
     one->conversion.StopAtReadFailure();
-    one->conversion.SetLayout(options.layout.value_or(site::Layout::Flow));
-    if (options.language) one->conversion.SetLanguage(*options.language);
+    one->conversion.SetWriterChoices(ChoicesOf(options));
     if (!one->conversion.Open(file.input)) {
       code = RejectedCode;
       continue;
@@ -199,7 +188,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
   const Options& options = *line.options;
   // Threads share the platform from here on where a format's files or texts are written
   // behind the rendering.
-  const Threads threads = ThreadsOf(options);
+  const WritingThreads threads = ThreadsOf(options);
   std::optional<SerializedPlatform> serialized;
   Platform& platform =
       threads.Several() && !given.ServeThreads() ? serialized.emplace(given) : given;

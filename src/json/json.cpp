@@ -236,9 +236,9 @@ void WriteText(Stream& out, const document::HelpFile& file, const document::Text
 // computed, so that every text is read once.
 class JsonWriter final : public writing::Writer {
  public:
-  JsonWriter(const document::HelpFile& file, output::Sink& sink, std::string_view language,
+  JsonWriter(const document::HelpFile& file, output::Sink& sink, const Options& options,
              ThreadStarter* textsBehind)
-      : file_(file), out_(sink, *file.codePage), language_(language) {
+      : file_(file), out_(sink, *file.codePage), language_(options.language) {
     WriteHeader(out_, file_);
     out_.Next();
     out_.Key("texts");
@@ -287,8 +287,8 @@ class JsonWriter final : public writing::Writer {
 }  // namespace
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            std::string_view language, ThreadStarter* textsBehind) {
-  return std::make_unique<JsonWriter>(file, sink, language, textsBehind);
+                                            const Options& options, ThreadStarter* textsBehind) {
+  return std::make_unique<JsonWriter>(file, sink, options, textsBehind);
 }
 
 }  // namespace helpforge::json

@@ -17,13 +17,19 @@ namespace helpforge::json {
 // The version of the document's layout, as the schema and every document state it.
 inline constexpr int SchemaVersion = 2;
 
+// What the document is written with.
+struct Options {
+  // The language it states, a checked tag; where empty, the one the facts tell, which is known
+  // only once every text is read.
+  std::string_view language;
+};
+
 // The writer of the document: one file, whatever name the sink gives it. It writes each text
 // as the facts pass reads it (whole topics: the tokens are part of the document), then the
-// index, the topics and the language: `language` (a checked tag), else the one the facts
-// tell, which is known only once every text is read. With `textsBehind` each text is written
-// on a thread it starts, behind the pass (writing/texts_behind.h): the same bytes.
+// index, the topics and the language. With `textsBehind` each text is written on a thread it
+// starts, behind the pass (writing/texts_behind.h): the same bytes.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            std::string_view language = {},
+                                            const Options& options = {},
                                             ThreadStarter* textsBehind = nullptr);
 
 }  // namespace helpforge::json

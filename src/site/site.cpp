@@ -72,9 +72,13 @@ void WriteSearchPage(output::File& out, const SiteContext& site) {
 // threads, the pages are analysed and rendered on them while the next topics are read.
 class SiteWriter final : public writing::Writer {
  public:
-  SiteWriter(const document::HelpFile& file, output::Sink& sink, Layout layout,
-             std::string_view language, ShelfEntry* shelf, ThreadStarter* threads, unsigned lanes)
-      : file_(file), sink_(sink), layout_(layout), language_(language), shelf_(shelf) {
+  SiteWriter(const document::HelpFile& file, output::Sink& sink, const Options& options,
+             ThreadStarter* threads, unsigned lanes)
+      : file_(file),
+        sink_(sink),
+        layout_(options.layout),
+        language_(options.language),
+        shelf_(options.shelf) {
     if (threads == nullptr || lanes == 0) return;
     behind_.emplace(
         *threads, lanes,
@@ -201,10 +205,9 @@ void WriteAssets(output::File& out) {
 }
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            Layout layout, std::string_view language,
-                                            ShelfEntry* shelf, ThreadStarter* threads,
+                                            const Options& options, ThreadStarter* threads,
                                             unsigned lanes) {
-  return std::make_unique<SiteWriter>(file, sink, layout, language, shelf, threads, lanes);
+  return std::make_unique<SiteWriter>(file, sink, options, threads, lanes);
 }
 
 bool WritesEntry(std::string_view name, bool directory) {

@@ -35,16 +35,22 @@ struct ShelfEntry {
   std::size_t topics = 0;  // with a page
 };
 
+// What a site is written with.
+struct Options {
+  Layout layout = Layout::Flow;
+  // Its pages' language, a checked tag; where empty, the one the facts tell.
+  std::string_view language;
+  // Where the site is one of a shelf's: the files every page shares are the shelf's to write.
+  ShelfEntry* shelf = nullptr;
+};
+
 // The writer of the whole site: every file it writes goes through `sink`. It takes the whole
-// file's facts first, then reads each topic once, in topic order. Its pages are in `language`
-// (a checked tag), else in the one the facts tell, and so are its own words where it speaks
-// the language (German, English), else in English. With `shelf`, the site is one of a shelf's:
-// the files every page shares are the shelf's to write. Given `threads`, up to `lanes` of them
-// analyse and render the pages while the next topics are read; the files are the same.
+// file's facts first, then reads each topic once, in topic order. Its own words are in the
+// pages' language where it speaks it (German, English), else in English. Given `threads`, up
+// to `lanes` of them analyse and render the pages while the next topics are read: the same
+// bytes.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            Layout layout = Layout::Flow,
-                                            std::string_view language = {},
-                                            ShelfEntry* shelf = nullptr,
+                                            const Options& options = {},
                                             ThreadStarter* threads = nullptr, unsigned lanes = 0);
 
 // The shelf's own files, once each help file's site is in its directory: the start page that

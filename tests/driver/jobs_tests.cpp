@@ -225,5 +225,48 @@ TEST(Jobs, ThreadsTheSystemRefusesLeaveTheRunWithFewer) {
   }
 }
 
+// The threads a run starts, as its format takes them: one or two that write the files behind
+// the rendering where the format's are, then one for the JSON's texts or the site's pages only
+// where -j leaves one; none for a shelf or the lookup.
+TEST(Jobs, EachFormatStartsTheThreadsItTakes) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* jobs;
+    unsigned started;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "classic", "-o", "OUT"}, "1", 0},
+      {{"-f", "classic", "-o", "OUT"}, "2", 1},
+      {{"-f", "classic", "-o", "OUT"}, "4", 2},
+      {{"-f", "markdown", "-o", "OUT"}, "4", 2},
+      {{"-f", "site", "-o", "OUT"}, "2", 1},
+      {{"-f", "site", "-o", "OUT"}, "3", 2},
+      {{"-f", "site", "-o", "OUT"}, "4", 3},
+      {{"-f", "site", "-o", "OUT"}, "5", 4},
+      {{"-f", "site", "-o", "OUT"}, "9", 4},
+      {{"-f", "markdown", "-o", "OUT"}, "5", 2},
+      {{"-f", "json", "-o", "OUT.json"}, "2", 1},
+      {{"-f", "json", "-o", "OUT.json"}, "5", 1},
+      {{"-f", "site", "-o", "OUT", "OTHER.TPH"}, "4", 0},
+      {{"--show", "Word1"}, "4", 0},
+  };
+  const tph::Bytes file = ManyPages();
+  for (const Case& row : cases) {
+    std::string where = "-j " + std::string(row.jobs);
+    for (const std::string& option : row.options)
+      where += " " + option;
+    unsigned asked = 0;
+    const ThreadRefusal counting([&asked](unsigned /*start*/) {
+      ++asked;
+      return false;
+    });
+    MemoryPlatform platform;
+    platform.AddFile("OTHER.TPH", file);
+    const Ran ran = RunWith(file, With(With(row.options, {"-j", row.jobs}), {"-q"}), platform);
+    EXPECT_EQ(ran.code, 0) << where << ": " << ran.errors;
+    EXPECT_EQ(asked, row.started) << where;
+  }
+}
+
 }  // namespace
 }  // namespace helpforge

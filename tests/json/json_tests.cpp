@@ -35,7 +35,7 @@ std::string Convert(const tph::Bytes& bytes, const std::string& language = {}) {
   const written::Output run =
       written::Write(bytes, {writing::TopicOrder::OnePass, document::TopicReading::WholeTopics},
                      [&](const document::HelpFile& file, output::Sink& sink) {
-                       return helpforge::json::MakeWriter(file, sink, language);
+                       return helpforge::json::MakeWriter(file, sink, {.language = language});
                      });
   EXPECT_TRUE(run.opened);
   EXPECT_EQ(run.files.size(), 1U);

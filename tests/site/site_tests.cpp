@@ -45,7 +45,8 @@ struct Site {
                               {writing::TopicOrder::FactsFirst, document::TopicReading::Outlines,
                                &CodePage::Cp437(), inputName},
                               [&](const document::HelpFile& help, output::Sink& sink) {
-                                return site::MakeWriter(help, sink, layout, language);
+                                return site::MakeWriter(help, sink,
+                                                        {.layout = layout, .language = language});
                               })) {}
   bool Has(std::string_view name) const { return output.files.contains(name); }
   std::string File(std::string_view name) const {
