@@ -31,7 +31,7 @@ namespace helpforge {
 struct WritingThreads {
   unsigned writers = 0;  // threads that write the files behind the rendering (1 or 2)
   // Threads for a writer's work on its texts or pages behind the reading: one writes the JSON's
-  // texts, one or two render the site's pages.
+  // texts, one renders the site's pages.
   unsigned behindReading = 0;
   bool Several() const { return writers > 0 || behindReading > 0; }
 };

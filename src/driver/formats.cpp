@@ -54,8 +54,7 @@ std::unique_ptr<FormatWriting> SiteWriting(const WritingSetup& setup) {
   const site::Options options{.layout = setup.choices.layout,
                               .language = setup.choices.language,
                               .shelf = setup.destination.shelf};
-  writing->Use(site::MakeWriter(setup.file, sink, options, setup.BehindReading(),
-                                setup.threads.behindReading));
+  writing->Use(site::MakeWriter(setup.file, sink, options, setup.BehindReading()));
   return writing;
 }
 
@@ -89,7 +88,7 @@ constexpr std::array<Format, 4> Table = {{
      .entryFile = "index.html",
      .topicExtension = site::PageExtension,
      .writesEntry = site::WritesEntry,
-     .threads = {.writesBehind = true, .behindReading = 2},
+     .threads = {.writesBehind = true, .behindReading = 1},
      .build = SiteWriting},
     {.name = "markdown",
      .shape = Format::Shape::Directory,

@@ -20,7 +20,7 @@ struct Format {
     bool writesBehind = false;
     // The most threads its writer's work for each text or page takes while the next are read,
     // where they are left beside the writing threads: one writes the JSON's texts behind its
-    // one pass, two analyse and render the site's pages.
+    // one pass, one renders the site's pages behind their reading and analysis.
     unsigned behindReading = 0;
   };
 

@@ -63,9 +63,9 @@ std::optional<std::string> LanguageTag(std::string_view text);
 // The threads a run takes where -j does not say: one for each processor, up to three (one
 // renders the pages, two create and write their files). A third writer would only contend
 // for the output directory's lock.
-// The most threads a run uses: the one that reads, two that write files, two that render the
+// The most threads a run uses: the one that reads, two that write files, one that renders the
 // site's pages.
-inline constexpr std::uint32_t MostJobs = 5;
+inline constexpr std::uint32_t MostJobs = 4;
 std::uint32_t DefaultJobs();
 
 std::string UsageText();

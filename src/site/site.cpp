@@ -10,10 +10,10 @@
 #include "markup/html_escape.h"
 #include "site/assets.h"
 #include "site/page_frame.h"
-#include "site/pages_behind.h"
 #include "site/search_data.h"
 #include "support/text.h"
 #include "writing/shared.h"
+#include "writing/texts_behind.h"
 
 namespace helpforge::site {
 namespace {
@@ -68,33 +68,28 @@ void WriteSearchPage(output::File& out, const SiteContext& site) {
   WriteSearchPage(out, site.frame, Fill(words.searchNeedsScript, {index, contents}));
 }
 
-// The pages need the whole file's facts (who links to each) before the first of them. Given
-// threads, the pages are analysed and rendered on them while the next topics are read.
+// The pages need the whole file's facts (who links to each) before the first of them. Given a
+// thread, the pages are rendered on it while the next topics are read and analysed: reading
+// and rendering each take about half of a page's time.
 class SiteWriter final : public writing::Writer {
  public:
+  // What waits for the rendering comes on top of what waits for the writing threads: a few
+  // batches keep both threads busy, and peak memory where it is.
+  static constexpr std::size_t PagesBehindBytes = std::size_t{256} * 1024;
+
   SiteWriter(const document::HelpFile& file, output::Sink& sink, const Options& options,
-             ThreadStarter* threads, unsigned lanes)
+             ThreadStarter* pagesBehind)
       : file_(file),
         sink_(sink),
         layout_(options.layout),
         language_(options.language),
         shelf_(options.shelf) {
-    if (threads == nullptr || lanes == 0) return;
-    behind_.emplace(
-        *threads, lanes,
-        [this](PagesBehind::Lane& lane, const document::Topic& topic) {
-          lane.searchText.clear();
-          lane.page.Open(PageName(topic.number));
-          lane.name = RenderPage(lane.page, topic, lane.structures,
-                                 Indexed(topic) ? &lane.searchText : nullptr);
-          lane.page.Close();
-        },
-        [this](PagesBehind::Lane& lane, const document::Topic& topic) {
-          lane.buffer.Replay(sink_);
-          ++pagesWritten_;
-          if (Indexed(topic)) pages_->data.Add(topic.number, lane.name, std::move(lane.searchText));
-        });
-    if (behind_->Lanes() == 0) behind_.reset();
+    if (pagesBehind != nullptr) {
+      behind_.emplace(
+          *pagesBehind,
+          [this](const document::TextSeen& seen) { WritePage(seen.topic, seen.structure); },
+          PagesBehindBytes);
+    }
   }
 
   std::size_t Write(document::TopicSource& topics, const document::Facts* facts) override {
@@ -106,13 +101,24 @@ class SiteWriter final : public writing::Writer {
     // The search data is written beside the pages, from the same reading of each topic.
     output::File search(sink_);
     SearchData data(site, search);
-    Pages pages{site, data};
+    Pages pages{site, page, data, {}};
     pages_ = &pages;
+    document::StructureCache structures;
+    const document::Structure none;
     try {
-      WritePages(topics, page);
+      for (const std::uint16_t number : file_.topics) {
+        const document::Topic& topic = topics.ReadTopic(number);
+        const document::Structure& structure =
+            layout_ == Layout::Flow ? structures.Of(topic, site.codePage) : none;
+        if (behind_) {
+          behind_->Add({topic, structure.heading, structure, {}});
+        } else {
+          WritePage(topic, structure);
+        }
+      }
     } catch (...) {
       // A read that fails stops the run; the pages handed before it come first in topic order,
-      // so a failure in writing them is the one told. Nor may the threads outlive `pages`.
+      // so a failure in writing them is the one told. Nor may the thread outlive `pages`.
       if (behind_) behind_->Finish();
       throw;
     }
@@ -131,46 +137,27 @@ class SiteWriter final : public writing::Writer {
     } else {
       WriteAssets(page);
     }
-    return pagesWritten_ + page.FilesWritten() + search.FilesWritten();
+    return page.FilesWritten() + search.FilesWritten();
   }
 
  private:
-  // What every page is written with, on whichever thread renders it.
+  // What the pages are written with, on whichever thread renders them.
   struct Pages {
     const SiteContext& site;
+    output::File& page;
     SearchData& data;
+    std::string text;
   };
 
-  bool Indexed(const document::Topic& topic) const {
-    return IndexedTopic(pages_->site.facts, topic.number);
-  }
-
-  std::string RenderPage(output::File& page, const document::Topic& topic,
-                         document::StructureCache& structures, std::string* searchText) const {
-    const SiteContext& site = pages_->site;
-    const document::Structure none;
-    return WriteTopicPage(page, site, topic,
-                          layout_ == Layout::Flow ? structures.Of(topic, site.codePage) : none,
-                          searchText);
-  }
-
-  void WritePages(document::TopicSource& topics, output::File& page) {
-    if (behind_) {
-      for (const std::uint16_t number : file_.topics)
-        behind_->Add(topics.ReadTopic(number));
-      return;
-    }
-    document::StructureCache structures;
-    std::string searchText;
-    for (const std::uint16_t number : file_.topics) {
-      const document::Topic& topic = topics.ReadTopic(number);
-      const bool indexed = Indexed(topic);
-      searchText.clear();
-      page.Open(PageName(number));
-      const std::string name = RenderPage(page, topic, structures, indexed ? &searchText : nullptr);
-      page.Close();
-      if (indexed) pages_->data.Add(number, name, std::move(searchText));
-    }
+  void WritePage(const document::Topic& topic, const document::Structure& structure) {
+    Pages& pages = *pages_;
+    const bool indexed = IndexedTopic(pages.site.facts, topic.number);
+    pages.text.clear();
+    pages.page.Open(PageName(topic.number));
+    const std::string name =
+        WriteTopicPage(pages.page, pages.site, topic, structure, indexed ? &pages.text : nullptr);
+    pages.page.Close();
+    if (indexed) pages.data.Add(topic.number, name, std::move(pages.text));
   }
 
   const document::HelpFile& file_;
@@ -179,9 +166,7 @@ class SiteWriter final : public writing::Writer {
   std::string language_;
   ShelfEntry* shelf_;
   Pages* pages_ = nullptr;
-  std::size_t pagesWritten_ = 0;  // by the lanes
-  // Last: its threads use everything above.
-  std::optional<PagesBehind> behind_;
+  std::optional<writing::TextsBehind> behind_;
 };
 
 }  // namespace
@@ -205,9 +190,8 @@ void WriteAssets(output::File& out) {
 }
 
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
-                                            const Options& options, ThreadStarter* threads,
-                                            unsigned lanes) {
-  return std::make_unique<SiteWriter>(file, sink, options, threads, lanes);
+                                            const Options& options, ThreadStarter* pagesBehind) {
+  return std::make_unique<SiteWriter>(file, sink, options, pagesBehind);
 }
 
 bool WritesEntry(std::string_view name, bool directory) {

@@ -46,12 +46,11 @@ struct Options {
 
 // The writer of the whole site: every file it writes goes through `sink`. It takes the whole
 // file's facts first, then reads each topic once, in topic order. Its own words are in the
-// pages' language where it speaks it (German, English), else in English. Given `threads`, up
-// to `lanes` of them analyse and render the pages while the next topics are read: the same
-// bytes.
+// pages' language where it speaks it (German, English), else in English. With `pagesBehind`
+// the pages are rendered on a thread it starts, behind their reading: the same bytes.
 std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
                                             const Options& options = {},
-                                            ThreadStarter* threads = nullptr, unsigned lanes = 0);
+                                            ThreadStarter* pagesBehind = nullptr);
 
 // The shelf's own files, once each help file's site is in its directory: the start page that
 // lists them, the search page, the list of help files the search loads, and the files every

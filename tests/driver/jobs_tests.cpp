@@ -111,7 +111,7 @@ TEST(Jobs, AnEarlyPagesFailedWriteIsToldBeforeALaterFailedRead) {
       if (request.kind == RequestKind::Write) break;
       reads += request.kind == RequestKind::Read ? 1 : 0;
     }
-    for (const char* jobs : {"1", "2", "4", "5"}) {
+    for (const char* jobs : {"1", "2", "4"}) {
       for (int pass = 0; pass < 5; ++pass) {
         MemoryPlatform platform;
         platform.FailAt(RequestKind::Write, 0, Failure(29, EIO));
@@ -194,11 +194,8 @@ TEST(Jobs, ThreadsTheSystemRefusesLeaveTheRunWithFewer) {
       {"site", "2", 0, "; going on with 1 thread instead of 2\n"},
       {"site", "3", 0, "; going on with 1 thread instead of 3\n"},
       {"site", "3", 1, "; going on with 2 threads instead of 3\n"},
-      // The third and fourth starts are the threads that render the site's pages behind their
-      // reading.
+      // The third start is the thread that renders the site's pages behind their reading.
       {"site", "4", 2, "; going on with 3 threads instead of 4\n"},
-      {"site", "5", 2, "; going on with 3 threads instead of 5\n"},
-      {"site", "5", 3, "; going on with 4 threads instead of 5\n"},
       {"markdown", "3", 1, "; going on with 2 threads instead of 3\n"},
       {"classic", "3", 0, "; going on with 1 thread instead of 3\n"},
       {"json", "2", 0, "; going on with 1 thread instead of 2\n"},
@@ -242,11 +239,9 @@ TEST(Jobs, EachFormatStartsTheThreadsItTakes) {
       {{"-f", "site", "-o", "OUT"}, "2", 1},
       {{"-f", "site", "-o", "OUT"}, "3", 2},
       {{"-f", "site", "-o", "OUT"}, "4", 3},
-      {{"-f", "site", "-o", "OUT"}, "5", 4},
-      {{"-f", "site", "-o", "OUT"}, "9", 4},
-      {{"-f", "markdown", "-o", "OUT"}, "5", 2},
+      {{"-f", "site", "-o", "OUT"}, "9", 3},
       {{"-f", "json", "-o", "OUT.json"}, "2", 1},
-      {{"-f", "json", "-o", "OUT.json"}, "5", 1},
+      {{"-f", "json", "-o", "OUT.json"}, "4", 1},
       {{"-f", "site", "-o", "OUT", "OTHER.TPH"}, "4", 0},
       {{"--show", "Word1"}, "4", 0},
   };

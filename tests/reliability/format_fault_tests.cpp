@@ -67,10 +67,10 @@ const std::vector<Format>& Formats() {
        CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
        9,
        false},
-      // And the pages rendered on two threads of their own behind their reading, with two
-      // threads writing their files.
-      {"site on five threads",
-       {"-j", "5", "-f", "site", "-o", "OUT"},
+      // And the pages rendered on a thread of their own behind their reading, with two threads
+      // writing their files.
+      {"site on four threads",
+       {"-j", "4", "-f", "site", "-o", "OUT"},
        [](const std::string& path) { return path.starts_with("OUT\\"); },
        CannotMessage("OUT(/[-.0-9A-Za-z]+)?"),
        9,
