@@ -130,7 +130,7 @@ class StagedOutput final : public Output {
   Platform& platform_;
   Entries& entries_;
   Process& process_;
-  FileLayer files_;  // of its own: the help file's reader keeps account of its reads
+  FileLayer files_;  // of its own: the writing threads' outcomes never mix with the reading's
   Staging staging_;
   std::string target_;         // normalised, links resolved
   std::string stagingPath_;    // the staging directory, or the temporary file
