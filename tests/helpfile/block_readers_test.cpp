@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,49 @@ TEST(TypedReads, MissingBytesAreZero) {
   Session closed({0xAA, 0xBB});
   closed.files.FileClose(closed.handle);
   EXPECT_EQ(ReadWord(closed.in), 0);
+}
+
+// The reader looks at its failures only once a topic, so the cursor must keep the first read
+// or seek that failed whatever follows it; a number with 0 in its low byte reaches no caller
+// and is none. Asked to, it stops the run at the failed read itself, a byte-wise read after its
+// last byte, so that no request follows.
+TEST(ReadCursor, KeepsTheFirstFailureAndStopsAtTheFailedReadWhenAsked) {
+  Session file({1, 2, 3, 4, 5, 6});
+  file.platform.FailAt(RequestKind::Read, 1, Failure{0x100});
+  file.platform.FailAt(RequestKind::Seek, 0, Failure{25});
+  file.platform.FailAt(RequestKind::Read, 2, Failure{5});
+  EXPECT_EQ(ReadByte(file.in), 1);
+  ReadByte(file.in);
+  EXPECT_EQ(file.in.FirstFailure().error, 0);
+  file.in.Seek(SeekMethod::FromStart, 0);
+  ReadByte(file.in);
+  ReadByte(file.in);
+  EXPECT_EQ(file.in.FirstFailure().error, 25);
+  EXPECT_FALSE(file.in.LastFailed());
+
+  const struct {
+    std::uint16_t bytewise;  // 0: one read of a word
+    std::size_t requests;    // made when the stop comes
+  } cases[] = {{0, 2}, {3, 4}};
+  for (const auto& c : cases) {
+    Session stopping({1, 2, 3, 4, 5, 6});
+    stopping.in.StopAtFailedRead("read TEST.TPH");
+    stopping.platform.FailAt(RequestKind::Read, 1, Failure{30});
+    ReadByte(stopping.in);
+    try {
+      std::array<std::uint8_t, 3> bytes{};
+      if (c.bytewise == 0)
+        ReadWord(stopping.in);
+      else
+        stopping.in.ReadBytewise(bytes.data(), c.bytewise);
+      ADD_FAILURE() << "no stop at the failed read";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.Code(), 30);
+      EXPECT_EQ(stop.Where(), "read TEST.TPH");
+    }
+    EXPECT_EQ(stopping.platform.Requests().size(), c.requests) << c.bytewise;
+    EXPECT_EQ(stopping.in.FirstFailure().error, 30);
+  }
 }
 
 TEST(TypedReads, BlockHeadAtTheEndOfTheFile) {
