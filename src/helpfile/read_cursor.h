@@ -24,14 +24,13 @@ class ReadCursor {
   explicit ReadCursor(FileLayer& files, Handle handle = NoHandle)
       : files_(files), handle_(handle) {}
 
-  // Whether the open worked is for the caller to ask the layer (`Files().FileError()`).
+  // Whether the open worked the layer's `FileError` tells, as after any open.
   void Open(std::string_view name) { handle_ = files_.OpenRead(name); }
   void Close() {
     files_.FileClose(handle_);
     handle_ = NoHandle;
   }
   Handle GetHandle() const { return handle_; }
-  FileLayer& Files() { return files_; }
 
   // One `FileRead`: the bytes delivered, 0 after a failure (which reports its number in place
   // of a count), the buffer then left as it was.
