@@ -62,13 +62,15 @@ void Conversion::TellRefusedThreads() {
 }
 
 void Conversion::CheckReads() const {
-  if (stopAtReadFailure_ && files_.ReadFailure() != 0)
-    throw RunStop(RejectedCode, "read " + input_, files_.ReadFailureReason());
+  const ReadCursor::Failure& failure = reader_.FirstFailure();
+  if (stopAtReadFailure_ && failure.error != 0)
+    throw RunStop(RejectedCode, "read " + input_, failure.systemError);
 }
 
 bool Conversion::ReadFailed() {
-  if (!stopAtReadFailure_ || files_.ReadFailure() == 0) return false;
-  presenter_.CannotRead(input_, files_.ReadFailureReason());
+  const ReadCursor::Failure& failure = reader_.FirstFailure();
+  if (!stopAtReadFailure_ || failure.error == 0) return false;
+  presenter_.CannotRead(input_, failure.systemError);
   return true;
 }
 
@@ -78,7 +80,7 @@ bool Conversion::Open(const std::string& input) {
   // The classic run stops at a failed read of its help file as at a failed write, with the
   // read's own number. A file that could not be opened fails every read; that is told as a
   // missing signature.
-  if (!stopAtReadFailure_ && files_.FileError() == 0) files_.StopAtFailedRead("read " + input);
+  if (!stopAtReadFailure_ && files_.FileError() == 0) reader_.StopAtFailedRead("read " + input);
   presenter_.Opening(input);
   if (files_.FileError() != 0 && presenter_.CannotOpen(input, files_.SystemError())) return false;
   if (!reader_.SignatureMatches()) {

@@ -33,7 +33,7 @@ int Convert(Platform& platform, Console& console, const std::string& input, RunR
 // Ends a run-time stop: every byte handed to an output file reaches it, and the message goes
 // to the console, or to standard error when the console is what failed. A failure while
 // stopping does not change the code: the first one wins.
-int Stop(Platform& platform, Console& console, const RunStop& stop) {
+int EndByRunStop(Platform& platform, Console& console, const RunStop& stop) {
   platform.GetFiles().FlushAll();
   const std::string message = RunStopMessage(stop);
   if (!console.Failed()) {
@@ -69,10 +69,10 @@ int RunClassic(Platform& platform, std::span<const std::string> arguments, RunRe
       console.Flush();
       return code;
     } catch (const std::bad_alloc&) {
-      StopRun(OutOfMemoryCode, "obtain memory");
+      StopOutOfMemory("memory");
     }
   } catch (const RunStop& stop) {
-    return Stop(platform, console, stop);
+    return EndByRunStop(platform, console, stop);
   }
 }
 

@@ -23,9 +23,8 @@
 namespace helpforge {
 namespace {
 
-// The exit code of an output that would replace what is no output of this format, as the
-// conventions of command-line tools number it (EX_CANTCREAT).
-constexpr int CannotCreateCode = 73;
+// A help file named as the output is told as a usage error is.
+static_assert(output::InputIsOutputCode == UsageErrorCode);
 
 // Where the format's output goes: `-o`, else a name in the current directory. The classic
 // pages keep their directory named after the title; the other formats take their names from
@@ -63,13 +62,13 @@ int Refused(Messages& messages, const output::OutputRefusal& refusal, const Form
             std::string_view input) {
   if (refusal.reason == output::OutputRefusal::Reason::InputIsOutput) {
     messages.Error(text::Escaped(input) + ": the input would be overwritten by the output");
-    return UsageErrorCode;
+    return refusal.Code();
   }
   const std::string shown = text::Quoted(SystemPath(refusal.path));
   messages.Error(shown + " is not empty and holds no " + std::string(format.name) +
                  " output of HelpForge: it is left as it is; name a new or empty directory "
                  "with -o, or empty this one");
-  return CannotCreateCode;
+  return refusal.Code();
 }
 
 Conversion::Staged StagedAs(Messages& messages) {
@@ -214,7 +213,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
       if (!options.shelf.empty()) return RunShelf(platform, options, *codePage, messages, report);
       return Run(platform, options, *codePage, messages, report, threads);
     } catch (const std::bad_alloc&) {
-      StopRun(OutOfMemoryCode, "obtain memory");
+      StopOutOfMemory("memory");
     }
   } catch (const RunStop& stop) {
     platform.GetFiles().FlushAll();

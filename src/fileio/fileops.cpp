@@ -1,7 +1,5 @@
 #include "fileio/fileops.h"
 
-#include "support/runstop.h"
-
 namespace helpforge {
 
 namespace {
@@ -21,13 +19,6 @@ void FileLayer::Record(const Outcome& outcome) {
 Handle FileLayer::Opened(const Outcome& outcome) {
   Record(outcome);
   return outcome.error != 0 ? NoHandle : static_cast<Handle>(outcome.value);
-}
-
-// A refusal whose number has 0 in its low byte leaves `FileError` at 0, as for every
-// operation: the layer reads on there, having no number to stop with.
-void FileLayer::StopIfAsked() const {
-  if (!stopAtFailedRead_.empty() && fileError_ != 0)
-    throw RunStop(fileError_, stopAtFailedRead_, systemError_);
 }
 
 void FileLayer::MakeDir(std::string_view name) {
@@ -59,22 +50,19 @@ std::uint16_t FileLayer::FileRead(Handle handle, void* buffer, std::uint16_t cou
   const Outcome outcome = files_.Read(handle, static_cast<std::uint8_t*>(buffer), count);
   if (outcome.error != 0) {
     Record(outcome);
-    KeepReadFailure();
-    StopIfAsked();
     return outcome.error;
   }
   return static_cast<std::uint16_t>(outcome.value);
 }
 
-void FileLayer::ReadBytewise(Handle handle, std::uint8_t* bytes, std::uint16_t count) {
-  if (count == 0) return;
+// A failure whose number has 0 in its low byte is none to `FileError`, and none here.
+FileLayer::ByteFailure FileLayer::ReadBytewise(Handle handle, std::uint8_t* bytes,
+                                               std::uint16_t count) {
+  if (count == 0) return {};
   const Files::ByteReads reads = files_.ReadBytewise(handle, bytes, count);
-  if (reads.firstFailure.error != 0) {
-    Record(reads.firstFailure);
-    KeepReadFailure();
-    StopIfAsked();
-  }
   Record(reads.last);
+  const std::uint16_t first = LowByte(reads.firstFailure.error);
+  return {first, first != 0 ? reads.firstFailure.systemError : 0};
 }
 
 std::uint16_t FileLayer::FileWrite(Handle handle, const void* buffer, std::uint16_t count) {
@@ -92,7 +80,6 @@ std::int32_t FileLayer::FileSeek(Handle handle, SeekMethod method, std::int32_t 
   const Outcome outcome = files_.Seek(handle, method, offset);
   if (outcome.error != 0) {
     Record(outcome);
-    KeepReadFailure();
     return outcome.error;
   }
   return static_cast<std::int32_t>(outcome.value);

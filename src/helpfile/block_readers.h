@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fileio/fileops.h"
+#include "helpfile/read_cursor.h"
 #include "helpfile/tables.h"
 
 namespace helpforge {
@@ -32,19 +32,19 @@ class ReadObserver {
 };
 
 // Little-endian reads that cannot go past what the file delivers: missing bytes are 0.
-std::uint8_t ReadByte(FileLayer& files, Handle handle);
-std::uint16_t ReadWord(FileLayer& files, Handle handle);
+std::uint8_t ReadByte(ReadCursor& in);
+std::uint16_t ReadWord(ReadCursor& in);
 // A signed 24-bit value, sign-extended from bit 23.
-std::int32_t ReadOffset24(FileLayer& files, Handle handle);
+std::int32_t ReadOffset24(ReadCursor& in);
 // Reads the 3-byte head; false when the read fails or delivers no byte (the walk's end).
-bool ReadBlockHead(FileLayer& files, Handle handle, BlockHead& head);
+bool ReadBlockHead(ReadCursor& in, BlockHead& head);
 
-void ReadContextBlock(FileLayer& files, Handle handle, ReadObserver& observer, HelpTables& tables);
-void ReadIndexBlock(FileLayer& files, Handle handle, ReadObserver& observer, HelpTables& tables);
-void ReadCompressionBlock(FileLayer& files, Handle handle, HelpTables& tables);
-void ReadIndexTagsBlock(FileLayer& files, Handle handle, std::uint32_t length,
-                        ReadObserver& observer, HelpTables& tables);
+void ReadContextBlock(ReadCursor& in, ReadObserver& observer, HelpTables& tables);
+void ReadIndexBlock(ReadCursor& in, ReadObserver& observer, HelpTables& tables);
+void ReadCompressionBlock(ReadCursor& in, HelpTables& tables);
+void ReadIndexTagsBlock(ReadCursor& in, std::uint32_t length, ReadObserver& observer,
+                        HelpTables& tables);
 // Tells nothing: it runs once per topic.
-void ReadKeywordBlock(FileLayer& files, Handle handle, CrossRefs& refs);
+void ReadKeywordBlock(ReadCursor& in, CrossRefs& refs);
 
 }  // namespace helpforge

@@ -17,7 +17,7 @@ constexpr std::uint8_t LiteralCode = 15;
 // byte being read, so the compiler can hold the rest in registers across the one FileRead per
 // byte, and the bytes it stores cannot alias its counts. `block` holds the first bytes of the
 // block when they were read at once; the decoder reads the rest, one by one, from the file.
-DecodeResult Decode(FileLayer& files, Handle handle, std::uint16_t length, const HelpTables& tables,
+DecodeResult Decode(ReadCursor& in, std::uint16_t length, const HelpTables& tables,
                     std::span<const std::uint8_t> block, TextBuffer& text) {
   std::array<std::uint8_t, 14> nibbleTable{};
   // The codes that stand for one character and nothing else: neither the line end, nor a
@@ -53,7 +53,7 @@ DecodeResult Decode(FileLayer& files, Handle handle, std::uint16_t length, const
       if (static_cast<std::size_t>(consumed) < block.size()) {
         byte = block[static_cast<std::size_t>(consumed)];
       } else {
-        files.FileRead(handle, &byte, 1);
+        in.Read(&byte, 1);
       }
       current = byte;
       ++consumed;
@@ -178,26 +178,26 @@ TextBuffer ObtainTextBuffer() {
   return text;
 }
 
-bool DecodeTopicText(FileLayer& files, Handle handle, std::uint16_t length,
-                     const HelpTables& tables, TextBuffer& text) {
+bool DecodeTopicText(ReadCursor& in, std::uint16_t length, const HelpTables& tables,
+                     TextBuffer& text) {
   std::vector<std::uint8_t> bytes(length);
-  files.ReadBytewise(handle, bytes.data(), length);
-  return DecodeReadBytes(files, handle, bytes, tables, text).cut;
+  in.ReadBytewise(bytes.data(), length);
+  return DecodeReadBytes(in, bytes, tables, text).cut;
 }
 
-DecodeResult DecodeReadBytes(FileLayer& files, Handle handle, std::span<const std::uint8_t> bytes,
+DecodeResult DecodeReadBytes(ReadCursor& in, std::span<const std::uint8_t> bytes,
                              const HelpTables& tables, TextBuffer& text) {
-  return Decode(files, handle, static_cast<std::uint16_t>(bytes.size()), tables, bytes, text);
+  return Decode(in, static_cast<std::uint16_t>(bytes.size()), tables, bytes, text);
 }
 
-bool DecodeTopicBlock(FileLayer& files, Handle handle, std::uint16_t length,
-                      const HelpTables& tables, std::span<std::uint8_t> buffer, TextBuffer& text) {
+bool DecodeTopicBlock(ReadCursor& in, std::uint16_t length, const HelpTables& tables,
+                      std::span<std::uint8_t> buffer, TextBuffer& text) {
   const auto wanted = static_cast<std::uint16_t>(std::min<std::size_t>(length, buffer.size()));
-  const std::uint16_t delivered = wanted == 0 ? 0 : files.FileRead(handle, buffer.data(), wanted);
+  const std::uint16_t delivered = wanted == 0 ? 0 : in.Read(buffer.data(), wanted);
   // What the file did not deliver is asked for again byte by byte, and reads as 0 as it does
   // there; a failed read delivered nothing.
-  const std::size_t kept = files.FileError() != 0 ? 0 : std::min(delivered, wanted);
-  return Decode(files, handle, length, tables, buffer.first(kept), text).cut;
+  const std::size_t kept = std::min(delivered, wanted);
+  return Decode(in, length, tables, buffer.first(kept), text).cut;
 }
 
 }  // namespace helpforge

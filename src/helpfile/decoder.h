@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "fileio/fileops.h"
 #include "helpfile/format.h"
+#include "helpfile/read_cursor.h"
 #include "helpfile/tables.h"
 
 namespace helpforge {
@@ -28,8 +28,8 @@ TextBuffer ObtainTextBuffer();
 // Decodes the block whose body starts at the file position and is `length` bytes long, read a
 // byte per request. Returns true when the text had to be cut to `TextLimit` bytes (the rest of
 // the block is still decoded, so the file position ends right after the block all the same).
-bool DecodeTopicText(FileLayer& files, Handle handle, std::uint16_t length,
-                     const HelpTables& tables, TextBuffer& text);
+bool DecodeTopicText(ReadCursor& in, std::uint16_t length, const HelpTables& tables,
+                     TextBuffer& text);
 
 struct DecodeResult {
   bool cut = false;        // the text was cut to `TextLimit` bytes
@@ -37,11 +37,11 @@ struct DecodeResult {
 };
 
 // The same decode once the block's bytes are in `bytes`, each read with a request of its own
-// (`FileLayer::ReadBytewise`), the file standing right after them: the decoder makes exactly the
+// (`ReadCursor::ReadBytewise`), the file standing right after them: the decoder makes exactly the
 // requests it would have made reading them itself, those of a code that runs past the block.
 // Without `pastBlock` the text depends on `bytes` alone, so the same bytes decode to the same
 // text (the reader keeps a few for the topics that share a block).
-DecodeResult DecodeReadBytes(FileLayer& files, Handle handle, std::span<const std::uint8_t> bytes,
+DecodeResult DecodeReadBytes(ReadCursor& in, std::span<const std::uint8_t> bytes,
                              const HelpTables& tables, TextBuffer& text);
 
 // The same text, from the same file position, for the writers whose request order nobody
@@ -49,7 +49,7 @@ DecodeResult DecodeReadBytes(FileLayer& files, Handle handle, std::span<const st
 // once by the reader), and only the bytes a code takes from beyond it are read one by one, so
 // the file position ends where it does above.
 inline constexpr std::size_t BlockBufferSize = 65535;
-bool DecodeTopicBlock(FileLayer& files, Handle handle, std::uint16_t length,
-                      const HelpTables& tables, std::span<std::uint8_t> buffer, TextBuffer& text);
+bool DecodeTopicBlock(ReadCursor& in, std::uint16_t length, const HelpTables& tables,
+                      std::span<std::uint8_t> buffer, TextBuffer& text);
 
 }  // namespace helpforge

@@ -20,57 +20,57 @@ std::string TitleFromFileName(std::string_view inputName) {
 }
 
 HelpFileReader::HelpFileReader(FileLayer& files, ReadObserver& observer)
-    : files_(files), observer_(observer) {}
+    : in_(files), observer_(observer) {}
 
 void HelpFileReader::Open(std::string_view inputName) {
   inputName_ = inputName;
   text_ = ObtainTextBuffer();
-  handle_ = files_.OpenRead(inputName_);
+  in_.Open(inputName_);
 }
 
 bool HelpFileReader::SignatureMatches() {
   // The stamp is the run of bytes before the first 0x1A, at most 128 of them; the byte that
   // ends it (the 0x1A, or the 129th byte whatever it is) is consumed too.
-  std::uint8_t byte = ReadByte(files_, handle_);
+  std::uint8_t byte = ReadByte(in_);
   for (std::size_t passed = 0; byte != StampEnd && passed < LongestStamp; ++passed) {
-    byte = ReadByte(files_, handle_);
+    byte = ReadByte(in_);
   }
   std::array<char, Signature.size()> signature{};
   // All 13 bytes must be in the file: a file that ends right after the 12 characters would
   // otherwise match on the zero that a missing byte reads as.
   const std::uint16_t got =
-      files_.FileRead(handle_, signature.data(), static_cast<std::uint16_t>(signature.size()));
-  return files_.FileError() == 0 && got == signature.size() &&
+      in_.Read(signature.data(), static_cast<std::uint16_t>(signature.size()));
+  return got == signature.size() &&
          std::string_view(signature.data(), signature.size()) == Signature;
 }
 
 std::uint8_t HelpFileReader::ReadVersion() {
-  const std::uint8_t version = ReadByte(files_, handle_);
-  ReadByte(files_, handle_);  // not interpreted
+  const std::uint8_t version = ReadByte(in_);
+  ReadByte(in_);  // not interpreted
   return version;
 }
 
 void HelpFileReader::ReadTables() {
   for (;;) {
-    if (files_.FileError() != 0) return;
+    if (in_.LastFailed()) return;
     BlockHead head;
-    if (!ReadBlockHead(files_, handle_, head)) return;
-    const auto next = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(CurrentPosition(files_, handle_)) + head.length);
+    if (!ReadBlockHead(in_, head)) return;
+    const auto next =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(in_.Position()) + head.length);
     switch (head.type) {
       case HeaderBlock:
         break;
       case ContextBlock:
-        ReadContextBlock(files_, handle_, observer_, tables_);
+        ReadContextBlock(in_, observer_, tables_);
         break;
       case IndexBlock:
-        ReadIndexBlock(files_, handle_, observer_, tables_);
+        ReadIndexBlock(in_, observer_, tables_);
         break;
       case CompressionBlock:
-        ReadCompressionBlock(files_, handle_, tables_);
+        ReadCompressionBlock(in_, tables_);
         break;
       case IndexTagsBlock:
-        ReadIndexTagsBlock(files_, handle_, head.length, observer_, tables_);
+        ReadIndexTagsBlock(in_, head.length, observer_, tables_);
         break;
       case TextBlock:
       case KeywordBlock:
@@ -82,7 +82,7 @@ void HelpFileReader::ReadTables() {
         observer_.UnknownBlock(head.type);
         break;
     }
-    files_.FileSeek(handle_, SeekMethod::FromStart, next);
+    in_.Seek(SeekMethod::FromStart, next);
   }
 }
 
@@ -183,7 +183,7 @@ const document::Topic& HelpFileReader::ParsedBytewise(std::span<const std::uint1
 bool HelpFileReader::DecodeBytewise(std::uint32_t textNumber, std::uint16_t length) {
   lastDecoded_ = nullptr;
   bytes_.assign(length, 0);
-  files_.ReadBytewise(handle_, bytes_.data(), length);
+  in_.ReadBytewise(bytes_.data(), length);
   // Without its whole buffer the text is what fits of it, and no kept text would fit.
   const bool keeps = text_.bytes.size() == TextBufferSize && textNumber != document::NoText;
   if (keeps) {
@@ -196,7 +196,7 @@ bool HelpFileReader::DecodeBytewise(std::uint32_t textNumber, std::uint16_t leng
       return kept.cut;
     }
   }
-  const DecodeResult result = DecodeReadBytes(files_, handle_, bytes_, tables_, text_);
+  const DecodeResult result = DecodeReadBytes(in_, bytes_, tables_, text_);
   // A text that took bytes from beyond its block depends on them too: it is not kept.
   if (!keeps || result.pastBlock) return result.cut;
   Decoded& slot = NextSlot(decoded_, decodedNext_, CacheMost);
@@ -221,7 +221,7 @@ bool HelpFileReader::FromCache(std::uint16_t number, bool tokens) {
 
 void HelpFileReader::Keep(bool tokens) {
   // Only what was read without a failure: a failed read is told at the topic it happened in.
-  if (files_.ReadFailure() != 0) return;
+  if (in_.FirstFailure().error != 0) return;
   const std::size_t bytes = TopicBytes(topic_);
   if (!cache_.Takes(topic_.textNumber, bytes)) return;
   Cached& slot = cache_.Keep(topic_.textNumber, bytes);
@@ -237,19 +237,18 @@ const document::Topic& HelpFileReader::Read(std::uint16_t number, bool tokens) {
   // Before the document is made no text has a number, and none is kept.
   topic_.textNumber = number < texts_.size() ? texts_[number] : document::NoText;
   topic_.diagnostics.clear();
-  files_.FileSeek(handle_, SeekMethod::FromStart, offset);
+  in_.Seek(SeekMethod::FromStart, offset);
   BlockHead head;
-  ReadBlockHead(files_, handle_, head);  // the TextBlock's; its type is not examined
-  topic_.cut = block_.empty()
-                   ? DecodeBytewise(topic_.textNumber, head.length)
-                   : DecodeTopicBlock(files_, handle_, head.length, tables_, block_, text_);
+  ReadBlockHead(in_, head);  // the TextBlock's; its type is not examined
+  topic_.cut = block_.empty() ? DecodeBytewise(topic_.textNumber, head.length)
+                              : DecodeTopicBlock(in_, head.length, tables_, block_, text_);
   if (topic_.cut) {
     topic_.diagnostics.push_back(
         {document::DiagnosticKind::TextCut, number, static_cast<std::uint32_t>(TextLimit)});
     observer_.TextCut(number);
   }
-  ReadBlockHead(files_, handle_, head);  // the KeywordBlock's; nothing in it is used
-  ReadKeywordBlock(files_, handle_, refs_);
+  ReadBlockHead(in_, head);  // the KeywordBlock's; nothing in it is used
+  ReadKeywordBlock(in_, refs_);
   const std::span<const std::uint16_t> targets(refs_.CrossRefList.data(), refs_.CrossRefCount);
   if (block_.empty() && lastDecoded_ != nullptr) return ParsedBytewise(targets, tokens);
   topic_.targets.assign(targets.begin(), targets.end());
@@ -266,8 +265,7 @@ void HelpFileReader::EndOfTopics() {
   decoded_ = {};
   decodedNext_ = 0;
   lastDecoded_ = nullptr;
-  files_.FileClose(handle_);
-  handle_ = NoHandle;
+  in_.Close();
 }
 
 }  // namespace helpforge

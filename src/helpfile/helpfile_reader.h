@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/document.h"
 #include "document/text_cache.h"
-#include "fileio/fileops.h"
 #include "helpfile/block_readers.h"
 #include "helpfile/decoder.h"
+#include "helpfile/read_cursor.h"
 #include "helpfile/tables.h"
 
 namespace helpforge {
@@ -60,13 +61,17 @@ class HelpFileReader final : public document::TopicSource {
   void EndOfTopics() override;
 
   // The help file while it is open, for telling it apart from every output.
-  Handle InputHandle() const { return handle_; }
+  Handle InputHandle() const { return in_.GetHandle(); }
+  // The first read or seek of the help file that failed: option mode rejects the file at it,
+  // looking once a topic and once after the tables. (The program seeks only in the help file.)
+  const ReadCursor::Failure& FirstFailure() const { return in_.FirstFailure(); }
+  // The classic run's stop at a failed read (`ReadCursor::StopAtFailedRead`).
+  void StopAtFailedRead(std::string where) { in_.StopAtFailedRead(std::move(where)); }
 
  private:
-  FileLayer& files_;
+  ReadCursor in_;
   ReadObserver& observer_;
   std::string inputName_;
-  Handle handle_ = NoHandle;
   HelpTables tables_;
   std::vector<document::Diagnostic> tableDiagnostics_;
   TextBuffer text_;

@@ -28,7 +28,7 @@ FileLayerOutput::~FileLayerOutput() {
   Abort();
 }
 
-void FileLayerOutput::Stop(std::string_view operation, const std::string& path, std::uint16_t code,
+void FileLayerOutput::Fail(std::string_view operation, const std::string& path, std::uint16_t code,
                            int systemError) {
   throw RunStop(code, std::string(operation) + " " + path, systemError);
 }
@@ -38,7 +38,7 @@ FileId FileLayerOutput::Create(std::string_view name) {
   const std::string path = directory ? prefix_ + std::string(name) : prefix_;
   std::string shown = directory ? shownPrefix_ + std::string(name) : shownPrefix_;
   const Handle handle = opening_ == Opening::Fresh ? files_.OpenNew(path) : files_.OpenWrite(path);
-  if (files_.FileError() != 0) Stop("open", shown, files_.FileError(), files_.SystemError());
+  if (files_.FileError() != 0) Fail("open", shown, files_.FileError(), files_.SystemError());
   const auto free = std::find_if(open_.begin(), open_.end(),
                                  [](const OpenFile& file) { return file.handle == NoHandle; });
   const auto id = static_cast<FileId>(free - open_.begin());
@@ -56,8 +56,8 @@ void FileLayerOutput::Append(FileId file, std::string_view bytes) {
     const std::size_t toBoundary = PieceSize - open.written % PieceSize;
     const auto count = static_cast<std::uint16_t>(std::min(bytes.size(), toBoundary));
     const std::uint16_t done = files_.FileWrite(open.handle, bytes.data(), count);
-    if (files_.FileError() != 0) Stop("write", open.path, files_.FileError(), files_.SystemError());
-    if (done != count) Stop("write", open.path, DiskWriteError, 0);
+    if (files_.FileError() != 0) Fail("write", open.path, files_.FileError(), files_.SystemError());
+    if (done != count) Fail("write", open.path, DiskWriteError, 0);
     bytes.remove_prefix(count);
     open.written += count;
   }
@@ -68,14 +68,14 @@ void FileLayerOutput::Close(FileId file) {
   const Handle handle = open.handle;
   open.handle = NoHandle;
   files_.FileClose(handle);
-  if (files_.FileError() != 0) Stop("close", open.path, files_.FileError(), files_.SystemError());
+  if (files_.FileError() != 0) Fail("close", open.path, files_.FileError(), files_.SystemError());
 }
 
 void FileLayerOutput::CreateDirectory(std::string_view name) {
   const std::string path = prefix_ + std::string(name);
   files_.MakeDir(path);
   if (files_.FileError() != 0)
-    Stop("create directory", shownPrefix_ + std::string(name) + "\\", files_.FileError(),
+    Fail("create directory", shownPrefix_ + std::string(name) + "\\", files_.FileError(),
          files_.SystemError());
 }
 

@@ -57,7 +57,7 @@ class FileLayerOutput final : public Output {
     Handle handle = NoHandle;
     std::uint64_t written = 0;
   };
-  [[noreturn]] static void Stop(std::string_view operation, const std::string& path,
+  [[noreturn]] static void Fail(std::string_view operation, const std::string& path,
                                 std::uint16_t code, int systemError);
 
   FileLayer& files_;

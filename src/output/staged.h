@@ -15,22 +15,39 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fileio/fileops.h"
 #include "fileio/platform.h"
 #include "output/outputs.h"
+#include "support/runstop.h"
 
 namespace helpforge::output {
 
 inline constexpr std::string_view MarkerName = ".helpforge";
 
-// Why an output was not begun: the run ends with a message and its own exit code.
-struct OutputRefusal {
+// The exit code of an output that would replace what is no output of this format, as the
+// conventions of command-line tools number it (EX_CANTCREAT).
+inline constexpr int CannotCreateCode = 73;
+// The exit code of an output that would replace the help file: a usage error (EX_USAGE).
+inline constexpr int InputIsOutputCode = 64;
+
+// Why an output was not begun: the run ends with a message and its own exit code. A refusal is
+// a `Stop`, so what catches every stop catches it too; option mode tells it apart, for its
+// message.
+class OutputRefusal final : public Stop {
+ public:
   enum class Reason : std::uint8_t {
     InputIsOutput,     // an entry the output would replace is the help file itself
     ForeignDirectory,  // a directory that is not empty and holds no output of this format
   };
+  OutputRefusal(Reason why, std::string where)
+      : Stop(why == Reason::InputIsOutput ? InputIsOutputCode : CannotCreateCode),
+        reason(why),
+        path(std::move(where)) {}
+  const char* what() const noexcept override { return "output refused"; }
+
   Reason reason;
   std::string path;  // the directory, for `ForeignDirectory`
 };
@@ -113,7 +130,7 @@ class StagedOutput final : public Output {
   Platform& platform_;
   Entries& entries_;
   Process& process_;
-  FileLayer files_;  // of its own: the help file's reader keeps account of its reads
+  FileLayer files_;  // of its own: the writing threads' outcomes never mix with the reading's
   Staging staging_;
   std::string target_;         // normalised, links resolved
   std::string stagingPath_;    // the staging directory, or the temporary file

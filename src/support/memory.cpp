@@ -23,7 +23,7 @@ void RequestMemory(std::size_t bytes, std::string_view what) {
   if (!refusal) return;
   const std::size_t request = refusal->requests++;
   if (refusal->rule && refusal->rule(request, bytes)) {
-    StopRun(OutOfMemoryCode, "obtain " + std::string(what));
+    StopOutOfMemory(what);
   }
 }
 
@@ -33,7 +33,7 @@ std::string ObtainString(std::size_t capacity, std::string_view what) {
   try {
     result.reserve(capacity);
   } catch (const std::bad_alloc&) {
-    StopRun(OutOfMemoryCode, "obtain " + std::string(what));
+    StopOutOfMemory(what);
   }
   return result;
 }

@@ -24,7 +24,7 @@ std::vector<T> ObtainVector(std::size_t count, std::string_view what) {
   try {
     return std::vector<T>(count);
   } catch (const std::bad_alloc&) {
-    StopRun(OutOfMemoryCode, "obtain " + std::string(what));
+    StopOutOfMemory(what);
   }
 }
 

@@ -5,13 +5,13 @@
 namespace helpforge {
 
 RunStop::RunStop(int code, std::string where, int systemError)
-    : code_(code),
+    : Stop(code),
       systemError_(systemError),
       where_(std::move(where)),
-      message_("Runtime error " + std::to_string(code_) + " at " + where_ + ".") {}
+      message_("Runtime error " + std::to_string(code) + " at " + where_ + ".") {}
 
-void StopRun(int code, std::string where) {
-  throw RunStop(code, std::move(where));
+void StopOutOfMemory(std::string_view what) {
+  throw RunStop(OutOfMemoryCode, "obtain " + std::string(what));
 }
 
 std::string RunStopMessage(const RunStop& stop) {

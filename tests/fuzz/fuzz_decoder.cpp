@@ -11,6 +11,7 @@
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
 #include "helpfile/decoder.h"
+#include "helpfile/read_cursor.h"
 #include "helpfile/tables.h"
 
 namespace {
@@ -106,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   helpforge::MemoryPlatform platform;
   platform.AddFile("FUZZ.TPH", std::vector<std::uint8_t>(file.begin(), file.end()));
   helpforge::FileLayer files(platform.GetFiles());
-  const helpforge::Handle handle = files.OpenRead("FUZZ.TPH");
+  helpforge::ReadCursor in(files);
+  in.Open("FUZZ.TPH");
   helpforge::TextBuffer text = helpforge::ObtainTextBuffer();
-  const bool cut = helpforge::DecodeTopicText(files, handle, length, tables, text);
+  const bool cut = helpforge::DecodeTopicText(in, length, tables, text);
 
   PlainDecoder plain(file, length, tables);
   plain.Run();
@@ -116,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::equal(plain.text.begin(), plain.text.end(), text.bytes.begin())) std::abort();
   if (text.bytes[text.TextLength] != 0) std::abort();
   // On return the file stands right after the last byte read.
-  if (helpforge::CurrentPosition(files, handle) != static_cast<std::int32_t>(plain.position)) {
+  if (in.Position() != static_cast<std::int32_t>(plain.position)) {
     std::abort();
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,16 +33,59 @@ std::string Bar(std::size_t dots) {
 
 TEST(TypedReads, MissingBytesAreZero) {
   Session file({0x34, 0x12, 0x56});
-  EXPECT_EQ(ReadWord(file.files, file.handle), 0x1234);
-  EXPECT_EQ(ReadWord(file.files, file.handle), 0x0056);
-  EXPECT_EQ(ReadByte(file.files, file.handle), 0);
-  EXPECT_EQ(ReadOffset24(file.files, file.handle), 0);
+  EXPECT_EQ(ReadWord(file.in), 0x1234);
+  EXPECT_EQ(ReadWord(file.in), 0x0056);
+  EXPECT_EQ(ReadByte(file.in), 0);
+  EXPECT_EQ(ReadOffset24(file.in), 0);
   EXPECT_EQ(file.ReadCounts(), (std::vector<std::uint32_t>{2, 2, 1, 3}));
 
   // A failed read reports its error code where the count goes; it must not become data.
   Session closed({0xAA, 0xBB});
   closed.files.FileClose(closed.handle);
-  EXPECT_EQ(ReadWord(closed.files, closed.handle), 0);
+  EXPECT_EQ(ReadWord(closed.in), 0);
+}
+
+// The reader looks at its failures only once a topic, so the cursor must keep the first read
+// or seek that failed whatever follows it; a number with 0 in its low byte reaches no caller
+// and is none. Asked to, it stops the run at the failed read itself, a byte-wise read after its
+// last byte, so that no request follows.
+TEST(ReadCursor, KeepsTheFirstFailureAndStopsAtTheFailedReadWhenAsked) {
+  Session file({1, 2, 3, 4, 5, 6});
+  file.platform.FailAt(RequestKind::Read, 1, Failure{0x100});
+  file.platform.FailAt(RequestKind::Seek, 0, Failure{25});
+  file.platform.FailAt(RequestKind::Read, 2, Failure{5});
+  EXPECT_EQ(ReadByte(file.in), 1);
+  ReadByte(file.in);
+  EXPECT_EQ(file.in.FirstFailure().error, 0);
+  file.in.Seek(SeekMethod::FromStart, 0);
+  ReadByte(file.in);
+  ReadByte(file.in);
+  EXPECT_EQ(file.in.FirstFailure().error, 25);
+  EXPECT_FALSE(file.in.LastFailed());
+
+  const struct {
+    std::uint16_t bytewise;  // 0: one read of a word
+    std::size_t requests;    // made when the stop comes
+  } cases[] = {{0, 2}, {3, 4}};
+  for (const auto& c : cases) {
+    Session stopping({1, 2, 3, 4, 5, 6});
+    stopping.in.StopAtFailedRead("read TEST.TPH");
+    stopping.platform.FailAt(RequestKind::Read, 1, Failure{30});
+    ReadByte(stopping.in);
+    try {
+      std::array<std::uint8_t, 3> bytes{};
+      if (c.bytewise == 0)
+        ReadWord(stopping.in);
+      else
+        stopping.in.ReadBytewise(bytes.data(), c.bytewise);
+      ADD_FAILURE() << "no stop at the failed read";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.Code(), 30);
+      EXPECT_EQ(stop.Where(), "read TEST.TPH");
+    }
+    EXPECT_EQ(stopping.platform.Requests().size(), c.requests) << c.bytewise;
+    EXPECT_EQ(stopping.in.FirstFailure().error, 30);
+  }
 }
 
 TEST(TypedReads, BlockHeadAtTheEndOfTheFile) {
@@ -60,14 +104,14 @@ TEST(TypedReads, BlockHeadAtTheEndOfTheFile) {
   for (const Case& c : cases) {
     Session file(c.file);
     BlockHead head;
-    EXPECT_EQ(ReadBlockHead(file.files, file.handle, head), c.read) << c.file.size();
+    EXPECT_EQ(ReadBlockHead(file.in, head), c.read) << c.file.size();
     EXPECT_EQ(head.type, c.type);
     EXPECT_EQ(head.length, c.length);
   }
   Session closed({0x01, 0x02, 0x03});
   closed.files.FileClose(closed.handle);
   BlockHead head;
-  EXPECT_FALSE(ReadBlockHead(closed.files, closed.handle, head));
+  EXPECT_FALSE(ReadBlockHead(closed.in, head));
 }
 
 TEST(ContextBlockReader, SignExtendsOffsetsAndWritesItsBar) {
@@ -77,7 +121,7 @@ TEST(ContextBlockReader, SignExtendsOffsetsAndWritesItsBar) {
                                        0x05, 0x01, 0x00,    // 261
                                        0x00, 0x00, 0x80,    // bit 23 alone
                                        0xFF, 0xFF, 0x7F});  // largest positive
-  ReadContextBlock(file.files, file.handle, file.progress, file.tables);
+  ReadContextBlock(file.in, file.progress, file.tables);
   EXPECT_EQ(file.tables.ContextTable, (std::vector<std::int32_t>{-1, 0, 261, -8388608, 8388607}));
   EXPECT_EQ(file.ConsoleText(), "Context block: 5 pages found\r\n" + Bar(0) + Bar(10) + Bar(20) +
                                     Bar(30) + Bar(40) + "\r\n");
@@ -85,7 +129,7 @@ TEST(ContextBlockReader, SignExtendsOffsetsAndWritesItsBar) {
 
 TEST(ContextBlockReader, CountZeroGivesAnEmptyLine) {
   Session file = AtBody(ContextBlock, {0x00, 0x00});
-  ReadContextBlock(file.files, file.handle, file.progress, file.tables);
+  ReadContextBlock(file.in, file.progress, file.tables);
   EXPECT_EQ(file.tables.ContextCount(), 0);
   EXPECT_EQ(file.ConsoleText(), "Context block: 0 pages found\r\n\r\n");
 }
@@ -105,7 +149,7 @@ TEST(IndexBlockReader, PrefixCompression) {
                    })
                    .Build(),
                FirstBody());
-  ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
+  ReadIndexBlock(file.in, file.progress, file.tables);
   const std::vector<std::pair<std::uint16_t, std::string>> expected = {
       {7, "Ab"},
       {8, "Abc"},
@@ -125,7 +169,7 @@ TEST(IndexBlockReader, PrefixCompression) {
 
 TEST(IndexBlockReader, Transcript) {
   Session file(HelpFileBuilder().Index({{"Write", 1}, {"WriteLn", 2}}).Build(), FirstBody());
-  ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
+  ReadIndexBlock(file.in, file.progress, file.tables);
   EXPECT_EQ(file.ConsoleText(),
             "Index block:      2 items      78 bytes needed\r\n" + Bar(0) + Bar(25) + "\r\n");
 }
@@ -139,7 +183,7 @@ TEST(IndexBlockReader, SummaryPaddingAndTrueProduct) {
   };
   for (const auto& [body, summary] : cases) {
     Session file = AtBody(IndexBlock, body);
-    ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
+    ReadIndexBlock(file.in, file.progress, file.tables);
     EXPECT_EQ(file.ConsoleText().substr(0, summary.size()), summary);
     EXPECT_EQ(file.tables.IndexCount(), body[0] | body[1] << 8);
   }
@@ -150,7 +194,7 @@ TEST(IndexTagsBlockReader, TwoPassesWithTheirBars) {
   Session file(
       HelpFileBuilder().Tags({{0x0102, "Guide", 0x55}, {7, "A"}, {8, ""}, {9, longName}}).Build(),
       FirstBody());
-  ReadIndexTagsBlock(file.files, file.handle, 9 + 5 + 4 + 44, file.progress, file.tables);
+  ReadIndexTagsBlock(file.in, 9 + 5 + 4 + 44, file.progress, file.tables);
   // Counting bar: done 0, 9, 14, 18 of 62 bytes, on a bar 9 wide.
   auto counting = [](std::size_t dots) {
     return "IndexTags block [" + std::string(dots, '.') + std::string(9 - dots, ' ') + "]\r";
@@ -175,7 +219,7 @@ TEST(IndexTagsBlockReader, EntryRunningPastTheBodyIsCountedAndReadFromWhatFollow
   Bytes body = {0x01, 0x00, 5, 'G', 'u', 'i', 'd', 'e', 0x00,  // 9 bytes
                 0x02, 0x00, 3, 'T', 'w', 'o', 0x00};
   Session file(HelpFileBuilder().Block(IndexTagsBlock, body, 10).Build(), FirstBody());
-  ReadIndexTagsBlock(file.files, file.handle, 10, file.progress, file.tables);
+  ReadIndexTagsBlock(file.in, 10, file.progress, file.tables);
   ASSERT_EQ(file.tables.TagCount(), 2);
   EXPECT_EQ(file.tables.TagEntries[1].topic, 2);
   EXPECT_EQ(file.tables.TagEntries[1].name, "Two");
@@ -183,7 +227,7 @@ TEST(IndexTagsBlockReader, EntryRunningPastTheBodyIsCountedAndReadFromWhatFollow
 
 TEST(IndexTagsBlockReader, EmptyBody) {
   Session file = AtBody(IndexTagsBlock, {});
-  ReadIndexTagsBlock(file.files, file.handle, 0, file.progress, file.tables);
+  ReadIndexTagsBlock(file.in, 0, file.progress, file.tables);
   EXPECT_EQ(file.tables.TagCount(), 0);
   EXPECT_EQ(file.ConsoleText(),
             "IndexTags block [..........] 0 tags found       0 bytes needed\r\n\r\n");
@@ -195,14 +239,14 @@ TEST(TableBlocks, ALaterBlockReplacesTheTable) {
   builder.Context({40}).Index({{"Three", 3}}).Tags({{3, "C"}});
   Session file(builder.Build(), FirstBody() - 3);
   BlockHead head;
-  while (ReadBlockHead(file.files, file.handle, head)) {
+  while (ReadBlockHead(file.in, head)) {
     const std::int32_t next = file.Position() + head.length;
     if (head.type == ContextBlock) {
-      ReadContextBlock(file.files, file.handle, file.progress, file.tables);
+      ReadContextBlock(file.in, file.progress, file.tables);
     } else if (head.type == IndexBlock) {
-      ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
+      ReadIndexBlock(file.in, file.progress, file.tables);
     } else {
-      ReadIndexTagsBlock(file.files, file.handle, head.length, file.progress, file.tables);
+      ReadIndexTagsBlock(file.in, head.length, file.progress, file.tables);
     }
     file.files.FileSeek(file.handle, SeekMethod::FromStart, next);
   }
@@ -218,7 +262,7 @@ TEST(CompressionBlockReader, ReadsFifteenBytesWhateverTheLength) {
   for (std::size_t n = 0; n < table.size(); ++n)
     table[n] = static_cast<std::uint8_t>('a' + n);
   Session file(HelpFileBuilder().Compression(table, 0x99).Raw({0x42}).Build(), FirstBody());
-  ReadCompressionBlock(file.files, file.handle, file.tables);
+  ReadCompressionBlock(file.in, file.tables);
   EXPECT_EQ(file.tables.CompressionRecord[0], 0x99);
   for (std::size_t n = 0; n < table.size(); ++n)
     EXPECT_EQ(file.tables.Nibble(n), table[n]);
@@ -230,7 +274,7 @@ TEST(KeywordBlockReader, ReadsCountThenTargets) {
   // The reader ignores the block's length and takes 6 + 2 x count bytes.
   Session file = AtBody(KeywordBlock, {9, 9, 9, 9, 0x02, 0x00, 0x34, 0x12, 0xFF, 0xFF, 0x77});
   ObtainCrossRefList(file.refs);
-  ReadKeywordBlock(file.files, file.handle, file.refs);
+  ReadKeywordBlock(file.in, file.refs);
   EXPECT_EQ(file.refs.CrossRefCount, 2);
   EXPECT_EQ(file.refs.CrossRefList[0], 0x1234);
   EXPECT_EQ(file.refs.CrossRefList[1], 0xFFFF);
@@ -239,7 +283,7 @@ TEST(KeywordBlockReader, ReadsCountThenTargets) {
 
   Session empty = AtBody(KeywordBlock, {1, 2, 3, 4, 0x00, 0x00, 0x05, 0x00});
   empty.refs.CrossRefCount = 7;
-  ReadKeywordBlock(empty.files, empty.handle, empty.refs);
+  ReadKeywordBlock(empty.in, empty.refs);
   EXPECT_EQ(empty.refs.CrossRefCount, 0);
   EXPECT_EQ(empty.ReadCounts(), std::vector<std::uint32_t>{6});
   EXPECT_EQ(empty.Position(), FirstBody() + 6);
@@ -283,11 +327,10 @@ TEST(TableMemory, ARefusedTableIsARunStop203) {
     Session file = AtBody(type, body);
     MemoryRefusal refuseAll([](std::size_t, std::size_t) { return true; });
     try {
-      if (type == ContextBlock)
-        ReadContextBlock(file.files, file.handle, file.progress, file.tables);
-      if (type == IndexBlock) ReadIndexBlock(file.files, file.handle, file.progress, file.tables);
+      if (type == ContextBlock) ReadContextBlock(file.in, file.progress, file.tables);
+      if (type == IndexBlock) ReadIndexBlock(file.in, file.progress, file.tables);
       if (type == IndexTagsBlock) {
-        ReadIndexTagsBlock(file.files, file.handle, 5, file.progress, file.tables);
+        ReadIndexTagsBlock(file.in, 5, file.progress, file.tables);
       }
       ADD_FAILURE() << "no stop for block type " << int{type};
     } catch (const RunStop& stop) {

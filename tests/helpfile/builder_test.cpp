@@ -33,7 +33,7 @@ TEST(HelpFileBuilder, ResolvesTopicReferencesIncludingSharedBlocks) {
   const Bytes bytes = builder.Build();
 
   Session file(bytes, builder.TopicOffset(TopicAt(0)) - 2 - 4 * 3);
-  ReadContextBlock(file.files, file.handle, file.progress, file.tables);
+  ReadContextBlock(file.in, file.progress, file.tables);
   EXPECT_EQ(file.tables.ContextTable,
             (std::vector<std::int32_t>{builder.TopicOffset(TopicAt(1)), -1,
                                        builder.TopicOffset(TopicAt(0)),
@@ -43,14 +43,14 @@ TEST(HelpFileBuilder, ResolvesTopicReferencesIncludingSharedBlocks) {
     const std::int32_t at = builder.TopicOffset(TopicAt(ordinal));
     file.files.FileSeek(file.handle, SeekMethod::FromStart, at);
     BlockHead head;
-    ASSERT_TRUE(ReadBlockHead(file.files, file.handle, head));
+    ASSERT_TRUE(ReadBlockHead(file.in, head));
     EXPECT_EQ(head.type, TextBlock);
     EXPECT_EQ(head.length, builder.TopicBody(TopicAt(ordinal)).size());
     file.files.FileSeek(file.handle, SeekMethod::FromCurrent, head.length);
-    ASSERT_TRUE(ReadBlockHead(file.files, file.handle, head));
+    ASSERT_TRUE(ReadBlockHead(file.in, head));
     EXPECT_EQ(head.type, KeywordBlock);
     ObtainCrossRefList(file.refs);
-    ReadKeywordBlock(file.files, file.handle, file.refs);
+    ReadKeywordBlock(file.in, file.refs);
     EXPECT_EQ(file.refs.CrossRefCount, ordinal == 0 ? 1 : 2);
   }
 }

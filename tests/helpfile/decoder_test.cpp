@@ -38,7 +38,7 @@ Decoded Decode(const std::vector<std::uint8_t>& file, std::uint16_t length,
   TextBuffer buffer = ObtainTextBuffer();
   std::fill(buffer.bytes.begin(), buffer.bytes.end(), std::uint8_t{0xAA});
   Decoded result;
-  result.cut = DecodeTopicText(session.files, session.handle, length, tables, buffer);
+  result.cut = DecodeTopicText(session.in, length, tables, buffer);
   result.text.assign(buffer.bytes.begin(), buffer.bytes.begin() + buffer.TextLength);
   EXPECT_EQ(buffer.bytes[buffer.TextLength], 0) << "the NUL after the text";
   result.position = session.Position();
@@ -291,8 +291,8 @@ TEST(Decode, StoresWhatTheCodeByCodeWalkStores) {
     const auto length = static_cast<std::uint16_t>(block.size());
     if (round % 2 == 0) {
       Session session(file);
-      session.files.ReadBytewise(session.handle, file.data(), length);
-      DecodeReadBytes(session.files, session.handle, std::span(file).first(length), tables, text);
+      session.in.ReadBytewise(file.data(), length);
+      DecodeReadBytes(session.in, std::span(file).first(length), tables, text);
     } else {
       // Read whole, from a file that ends inside the block: the rest reads as 0.
       file.resize(random() % (block.size() + 1));
@@ -300,7 +300,7 @@ TEST(Decode, StoresWhatTheCodeByCodeWalkStores) {
       after.clear();
       Session session(file);
       std::vector<std::uint8_t> buffer(BlockBufferSize, 0x5A);  // what an earlier block left
-      DecodeTopicBlock(session.files, session.handle, length, tables, buffer, text);
+      DecodeTopicBlock(session.in, length, tables, buffer, text);
     }
     const std::string expected =
         DecodeCodeByCode(block, after, tables, std::min(TextLimit, text.bytes.size() - 1));

@@ -235,7 +235,7 @@ TEST(Reader, SharedBlocksReadByteByByteAreReadForEveryTopic) {
   opened.platform.FailAt(RequestKind::Read, 5, Failure{5});
   const std::string failed = opened.reader.ReadTopic(2).text;
   EXPECT_NE(failed, first);
-  EXPECT_EQ(opened.files.ReadFailure(), 5);
+  EXPECT_EQ(opened.reader.FirstFailure().error, 5);
 }
 
 // The outline of a topic is the topic with no tokens in its code examples: the same text,

@@ -10,6 +10,7 @@
 #include "fileio/console.h"
 #include "fileio/fileops.h"
 #include "fileio/memory_platform.h"
+#include "helpfile/read_cursor.h"
 #include "helpfile/tables.h"
 
 namespace helpforge {
@@ -17,7 +18,8 @@ namespace helpforge {
 struct Session {
   explicit Session(const std::vector<std::uint8_t>& file, std::int32_t at = 0) {
     platform.AddFile("TEST.TPH", file);
-    handle = files.OpenRead("TEST.TPH");
+    in.Open("TEST.TPH");
+    handle = in.GetHandle();
     files.FileSeek(handle, SeekMethod::FromStart, at);
     platform.ClearRequests();
   }
@@ -38,6 +40,8 @@ struct Session {
 
   MemoryPlatform platform;
   FileLayer files{platform.GetFiles()};
+  // The readers' and the decoder's way into the file.
+  ReadCursor in{files};
   Console console{platform.GetStreams()};
   // The readers' progress, as the classic console prints it.
   ClassicConsole progress{console};

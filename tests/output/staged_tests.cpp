@@ -152,6 +152,22 @@ TEST(StagedOutput, AReplacedDirectoryKeepsItsModeAndGroup) {
 
 // Standard output that is the help file itself (`-o - >> GUIDE.TPH`) is refused before a byte
 // is written, and the help file keeps its bytes.
+// What catches a stop catches a refusal too, and finds the exit code option mode ends with.
+TEST(OutputRefusal, IsAStopThatCarriesItsExitCode) {
+  const struct {
+    output::OutputRefusal::Reason reason;
+    int code;
+  } cases[] = {{output::OutputRefusal::Reason::InputIsOutput, 64},
+               {output::OutputRefusal::Reason::ForeignDirectory, 73}};
+  for (const auto& c : cases) {
+    try {
+      throw output::OutputRefusal(c.reason, "GUIDE\\");
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Code(), c.code);
+    }
+  }
+}
+
 TEST(StagedOutput, StandardOutputThatIsTheHelpFileIsRefused) {
   MemoryPlatform platform;
   platform.AddFile("GUIDE.TPH", Guide(2));
