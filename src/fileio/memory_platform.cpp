@@ -137,14 +137,7 @@ Outcome MemoryPlatform::CreateDirectory(std::string_view path) {
 }
 
 Outcome MemoryPlatform::OpenExistingForReading(std::string_view path) {
-  if (const Failure failure = Begin(PathRequest(RequestKind::OpenExistingForReading, path));
-      failure.error != 0) {
-    return Fail(failure);
-  }
-  if (files_.contains(path)) return OpenHandle(std::string(path), false);
-  if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
-  if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
-  return Refuse(ENOENT);
+  return OpenExisting(RequestKind::OpenExistingForReading, path, false);
 }
 
 Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
@@ -169,11 +162,15 @@ Outcome MemoryPlatform::OpenForReplacing(std::string_view path) {
 }
 
 Outcome MemoryPlatform::OpenExistingForWriting(std::string_view path) {
-  if (const Failure failure = Begin(PathRequest(RequestKind::OpenExistingForWriting, path));
-      failure.error != 0) {
+  return OpenExisting(RequestKind::OpenExistingForWriting, path, true);
+}
+
+// An open of a file that must be there already, for reading or for writing.
+Outcome MemoryPlatform::OpenExisting(RequestKind kind, std::string_view path, bool writing) {
+  if (const Failure failure = Begin(PathRequest(kind, path)); failure.error != 0) {
     return Fail(failure);
   }
-  if (files_.contains(path)) return OpenHandle(std::string(path), true);
+  if (files_.contains(path)) return OpenHandle(std::string(path), writing);
   if (directories_.contains(DirectoryName(path))) return Refuse(EISDIR);
   if (const int missing = ParentState(path)) return Refuse(missing, ErrorContext::MissingPath);
   return Refuse(ENOENT);

@@ -262,6 +262,7 @@ class MemoryPlatform final : public WholePlatform<MemoryPlatform> {
   }
   // 0 when the directory that holds `path` exists, else the system error of the refusal.
   int ParentState(std::string_view path) const;
+  Outcome OpenExisting(RequestKind kind, std::string_view path, bool writing);
   Outcome OpenHandle(std::string path, bool writable);
   OpenFile* Find(Handle handle);
   // An open file's bytes and, under `CountOutputOnly`, its counted size, as its path names them
