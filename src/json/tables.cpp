@@ -137,7 +137,7 @@ void WriteTopics(Stream& out, const document::HelpFile& file, const document::Fa
     } else {
       out.Raw("null");
     }
-    const std::uint32_t text = facts.TextOf(number);
+    const std::uint32_t text = facts.TextNumberOf(number);
     out.Raw(",\"text\":");
     out.Number(text);
     out.Raw(cut[text] ? ",\"cut\":true" : ",\"cut\":false");
