@@ -20,7 +20,7 @@ void WriteHeader(Stream& out, const document::HelpFile& file) {
   out.Number(SchemaVersion);
   out.Next();
   out.Key("title");
-  out.String(writing::TitleText(file));
+  out.String(writing::TitleUtf8(file));
   out.Next();
   out.Key("source");
   out.String(file.inputName);

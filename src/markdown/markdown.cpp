@@ -36,7 +36,7 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
   index.Open(IndexFile);
   std::string& out = index.Buffer();
   const CodePage& codePage = *file.codePage;
-  AppendHeading(out, "#", writing::TitleText(file));
+  AppendHeading(out, "#", writing::TitleUtf8(file));
   out += "\n[Contents](contents.md)\n";
   const document::Index& entries = file.index;
   for (const document::IndexSection& section : entries.sections) {
@@ -70,7 +70,7 @@ void WriteContents(const document::HelpFile& file, const writing::TopicNames& na
                    output::File& contents) {
   contents.Open(ContentsFile);
   std::string& out = contents.Buffer();
-  AppendHeading(out, "#", writing::TitleText(file));
+  AppendHeading(out, "#", writing::TitleUtf8(file));
   out += "\n[Index](index.md)\n\n";
   const std::vector<std::string> shown = names.Names(file.topics);
   for (std::size_t t = 0; t < file.topics.size(); ++t) {

@@ -154,7 +154,7 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
       names(helpFile, topicFacts),
-      frame(writing::TitleText(helpFile), languageTag, place) {}
+      frame(writing::TitleUtf8(helpFile), languageTag, place) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
   return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);
