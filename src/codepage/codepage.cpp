@@ -55,8 +55,10 @@ constexpr bool IsSharedByte(std::uint8_t byte) {
   return (byte >= 0x20 && byte <= 0x7E) || IsLayoutByte(byte);
 }
 
-// The character a byte stands for, from what its code page gives it.
-constexpr char32_t Settled(std::uint8_t byte, char32_t character) {
+// The character a byte is shown as, whatever its code page gives it: the control bytes but the
+// layout's and DEL show as the PC screen shows them, and no page may carry a control character or
+// a value that is no character.
+constexpr char32_t ShownCharacter(std::uint8_t byte, char32_t character) {
   if (IsLayoutByte(byte)) return byte;
   if (byte < 0x20) return ScreenSymbols[byte];
   if (byte == 0x7F) return HouseSymbol;
@@ -146,7 +148,7 @@ class Converter {
 CodePage::CodePage(std::string name, const std::array<char32_t, 256>& characters)
     : name_(std::move(name)) {
   for (std::size_t b = 0; b < 256; ++b) {
-    const char32_t c = Settled(static_cast<std::uint8_t>(b), characters[b]);
+    const char32_t c = ShownCharacter(static_cast<std::uint8_t>(b), characters[b]);
     codePoints_[b] = c;
     utf8Lengths_[b] = static_cast<std::uint8_t>(text::EncodeUtf8(c, utf8_[b].data()));
   }

@@ -100,7 +100,7 @@ struct HelpFile {
   std::uint16_t IndexCount() const { return static_cast<std::uint16_t>(index.entries.size()); }
   std::uint16_t TagCount() const { return static_cast<std::uint16_t>(tags.size()); }
   bool HasText(std::uint32_t topic) const { return topic < offsets.size() && offsets[topic] > 0; }
-  std::uint32_t TextOf(std::uint32_t topic) const {
+  std::uint32_t TextNumberOf(std::uint32_t topic) const {
     return topic < texts.size() ? texts[topic] : NoText;
   }
   // `topics` and `texts` from `offsets`.
@@ -163,7 +163,7 @@ struct CodeExample {
 struct Topic {
   std::uint16_t number = 0;
   std::int32_t offset = 0;  // of its TextBlock; topics that share a block share everything
-  std::uint32_t textNumber = NoText;   // `HelpFile::TextOf` its number
+  std::uint32_t textNumber = NoText;   // `HelpFile::TextNumberOf` its number
   bool cut = false;                    // its decoded text was longer than the reader keeps
   std::string text;                    // the decoded bytes, markers in place
   std::vector<std::uint16_t> targets;  // its cross references, in link order

@@ -36,7 +36,7 @@ std::vector<std::uint16_t> Facts::Number(const HelpFile& file,
   blockOfText_.assign(file.textCount, NoBlock);
   std::vector<std::uint16_t> firstOf;
   for (const std::uint16_t number : chosen) {
-    std::uint32_t& block = blockOfText_[file.TextOf(number)];
+    std::uint32_t& block = blockOfText_[file.TextNumberOf(number)];
     if (block == NoBlock) {
       block = static_cast<std::uint32_t>(firstOf.size());
       firstOf.push_back(number);
@@ -45,7 +45,7 @@ std::vector<std::uint16_t> Facts::Number(const HelpFile& file,
   }
   blocks_.resize(firstOf.size());
   for (std::uint32_t b = 0; b < firstOf.size(); ++b)
-    blocks_[b].text = file.TextOf(firstOf[b]);
+    blocks_[b].text = file.TextNumberOf(firstOf[b]);
   for (const std::uint16_t number : chosen)
     ++blocks_[blockOf_[number]].topicCount;
   std::size_t start = 0;

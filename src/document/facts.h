@@ -64,9 +64,9 @@ class Facts {
   std::size_t LinkedFromCount(std::uint16_t topic) const;
   // Every topic that shares the topic's TextBlock, itself included, ascending.
   std::span<const std::uint16_t> SameBlock(std::uint16_t topic) const;
-  // The texts by the document's numbers (`HelpFile::TextOf`): the text of a topic known here,
-  // and the texts known here whose links lead to `topic`, in the order the pass read them.
-  std::uint32_t TextOf(std::uint16_t topic) const {
+  // The texts by the document's numbers (`HelpFile::TextNumberOf`): the text of a topic known
+  // here, and the texts known here whose links lead to `topic`, in the order the pass read them.
+  std::uint32_t TextNumberOf(std::uint16_t topic) const {
     return Known(topic) ? blocks_[blockOf_[topic]].text : NoText;
   }
   std::span<const std::uint32_t> TextsLinkingTo(std::uint16_t topic) const;

@@ -83,7 +83,7 @@ struct Row {
 enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
 
 // The analysis's working room, kept from one topic to the next on each thread: every page is
-// analysed, and taking the room anew each time cost more than the analysis of a short topic.
+// analysed, and taking the room anew for each would cost more than analysing a short topic.
 struct Room {
   std::vector<Row> rows;
   std::unique_ptr<char32_t[]> chars;

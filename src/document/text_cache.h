@@ -1,7 +1,7 @@
 // The bounded cache of what is worked out from a text, keyed on the text's identity
-// (`HelpFile::TextOf`, given once with the document): topics that share a TextBlock share it, so
-// a file whose thousands of topics point at a few texts costs those texts' work once, and memory
-// stays bounded whatever the file holds. The reader keeps its topics here, the site its
+// (`HelpFile::TextNumberOf`, given once with the document): topics that share a TextBlock share
+// it, so a file whose thousands of topics point at a few texts costs those texts' work once, and
+// memory stays bounded whatever the file holds. The reader keeps its topics here, the site its
 // structures.
 #pragma once
 

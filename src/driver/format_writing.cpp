@@ -36,7 +36,7 @@ std::size_t FormatWriting::Write(const document::HelpFile& file, document::Topic
             reading_));
       } catch (...) {
         // What the writer was handed before the stop comes first: its failure is told.
-        writer.Settle();
+        writer.FinishAfterStop();
         throw;
       }
       const document::Facts& facts = *computed;

@@ -26,8 +26,8 @@ enum class SeekMethod : std::uint8_t { FromStart = 0, FromCurrent = 1, FromEnd =
 // 0, and `systemError` is the system's own reason (an errno value), which the DOS number alone
 // cannot tell: 5 stands for EACCES, EEXIST, EISDIR and EROFS alike.
 // The DOS number and the errno value share one machine word, with no padding byte in it: the
-// outcome is the return value of every read and write, and a padded one is passed through the
-// stack, which made each of the decoder's one-byte reads cost a third more.
+// outcome is the return value of every read and write, and a padded one would be passed through
+// the stack on each of the decoder's one-byte reads, where this one stays in a register.
 struct Outcome {
   std::uint32_t value = 0;
   std::uint16_t error = 0;

@@ -53,7 +53,7 @@ void WriteEntries(TextDevice& out, const document::HelpFile& file,
         // A topic without a tag is named by the title, which may be the file name's UTF-8.
         const std::string* name = file.FindTagName(topic);
         WriteEntryLine(out, topic,
-                       name == nullptr ? TitleText(file, characters) : characters.Of(*name));
+                       name == nullptr ? TitlePageText(file, characters) : characters.Of(*name));
       }
       WriteGroupEnd(out);
     }
@@ -65,7 +65,7 @@ void WriteEntries(TextDevice& out, const document::HelpFile& file,
 void WriteIndexPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters) {
   WriteLn(out, {ct::HtmlOpen});
-  WriteLn(out, {ct::TitleOpen, TitleText(file, characters), ct::IndexTitleClose});
+  WriteLn(out, {ct::TitleOpen, TitlePageText(file, characters), ct::IndexTitleClose});
   WriteGeneratorHead(out);
   WriteLn(out, {ct::HeadClose});
   WriteBodyTag(out);

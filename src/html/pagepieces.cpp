@@ -17,7 +17,7 @@ constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
-std::string TitleText(const document::HelpFile& file, const PageCharacters& characters) {
+std::string TitlePageText(const document::HelpFile& file, const PageCharacters& characters) {
   // A title from the file name is UTF-8 from the command line, not code page 437 from the file.
   return file.titleSource == document::TitleSource::FileName
              ? PageTextFromUtf8(file.title, Unlimited)
@@ -48,7 +48,7 @@ void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::Hel
   if (index) WriteLn(out, {ct::InnerTableOpen});
   if (index) Write(out, {ct::CellOpen});
   Write(out, {ct::TitleCellOpen});
-  Write(out, {TitleText(file, characters)});
+  Write(out, {TitlePageText(file, characters)});
   Write(out, {ct::FileNameOpen});
   Write(out, {HeaderFileName(file.inputName)});
   Write(out, {ct::FileNameClose});

@@ -26,7 +26,7 @@ void WriteHeaderTable(TextDevice& out, std::uint16_t number, const document::Hel
                       const PageCharacters& characters);
 
 // The Title as page text, read in the character set it came in.
-std::string TitleText(const document::HelpFile& file, const PageCharacters& characters);
+std::string TitlePageText(const document::HelpFile& file, const PageCharacters& characters);
 // The file name of the header table: `InputName` after its last '/' or '\', as page text.
 std::string HeaderFileName(std::string_view inputName);
 

@@ -139,7 +139,7 @@ void WriteTopicPage(TextDevice& out, const document::HelpFile& file,
                     const PageCharacters& characters, const document::Topic& topic,
                     ClassicWriteObserver& observer) {
   WriteLn(out, {ct::HtmlOpen});
-  WriteLn(out, {ct::TitleOpen, TitleText(file, characters), ct::TitleSeparator,
+  WriteLn(out, {ct::TitleOpen, TitlePageText(file, characters), ct::TitleSeparator,
                 HexWord(topic.number), ct::TitleClose});
   WriteGeneratorHead(out);
   WriteLn(out, {ct::HeadClose});

@@ -259,7 +259,7 @@ class JsonWriter final : public writing::Writer {
     }
   }
 
-  void Settle() override {
+  void FinishAfterStop() override {
     if (behind_) behind_->Finish();
   }
 

@@ -40,13 +40,13 @@ class Stream {
 
   void Raw(std::string_view text) {
     out_ += text;
-    if (out_.size() >= HoldLimit) Pass();
+    if (out_.size() >= HoldLimit) HandOn();
   }
   // A string value: UTF-8, escaped in place; bytes that are no UTF-8 (a file name from the
   // command line) become U+FFFD.
   void String(std::string_view utf8) {
     AppendQuoted(out_, utf8);
-    if (out_.size() >= HoldLimit) Pass();
+    if (out_.size() >= HoldLimit) HandOn();
   }
   // A string that the code page made, so UTF-8 by construction: where nothing in it needs an
   // escape (most help text) it is copied as it is, without the escaper's look at each byte.
@@ -58,7 +58,7 @@ class Stream {
     out_ += '"';
     out_ += utf8;
     out_ += '"';
-    if (out_.size() >= HoldLimit) Pass();
+    if (out_.size() >= HoldLimit) HandOn();
   }
   // One of the export's own names (a kind, a class): written as it stands, none needing an
   // escape.
@@ -66,7 +66,7 @@ class Stream {
     out_ += '"';
     out_ += name;
     out_ += '"';
-    if (out_.size() >= HoldLimit) Pass();
+    if (out_.size() >= HoldLimit) HandOn();
   }
   // A string from help-file bytes, decoded through the code page and escaped in the same walk:
   // each byte's escaped character comes from a table made once, and runs of bytes that stand
@@ -95,7 +95,7 @@ class Stream {
       look(at);
     out_.append(bytes.data() + run, bytes.size() - run);
     out_ += '"';
-    if (out_.size() >= HoldLimit) Pass();
+    if (out_.size() >= HoldLimit) HandOn();
   }
   // The topic's plain text (`document::PlainText`), escaped as it is decoded.
   void Plain(const document::Topic& topic) {
@@ -112,7 +112,7 @@ class Stream {
             run = at + 1;
           }
           out_.append(bytes, run);
-          if (out_.size() >= HoldLimit) Pass();
+          if (out_.size() >= HoldLimit) HandOn();
         },
         [&] { out_.append("\\n"); });
     out_ += '"';
@@ -138,7 +138,7 @@ class Stream {
   }
   void Finish() {
     Raw("\n");
-    Pass();
+    HandOn();
     sink_.Close(file_);
   }
 
@@ -159,7 +159,7 @@ class Stream {
            !hasZero(word ^ (Ones * 0x7F)) && !hasZero(word ^ (Ones * '"')) &&
            !hasZero(word ^ (Ones * '\\'));
   }
-  void Pass() {
+  void HandOn() {
     sink_.Append(file_, out_);
     out_.clear();
   }

@@ -20,7 +20,7 @@ void WriteHeader(Stream& out, const document::HelpFile& file) {
   out.Number(SchemaVersion);
   out.Next();
   out.Key("title");
-  out.String(writing::TitleText(file));
+  out.String(writing::TitleUtf8(file));
   out.Next();
   out.Key("source");
   out.String(file.inputName);
@@ -137,7 +137,7 @@ void WriteTopics(Stream& out, const document::HelpFile& file, const document::Fa
     } else {
       out.Raw("null");
     }
-    const std::uint32_t text = facts.TextOf(number);
+    const std::uint32_t text = facts.TextNumberOf(number);
     out.Raw(",\"text\":");
     out.Number(text);
     out.Raw(cut[text] ? ",\"cut\":true" : ",\"cut\":false");

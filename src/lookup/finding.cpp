@@ -23,7 +23,9 @@ bool Better(const WordMatch& a, const WordMatch& b) {
 }  // namespace
 
 Folding::Folding(std::u32string_view text)
-    : folded(text::Folded(text)), light(text::LightFolded(text)), words(FoldedWords(text)) {}
+    : folded(text::Folded(text)),
+      untransliterated(text::CaseAndAccentFolded(text)),
+      words(FoldedWords(text)) {}
 
 Query Typed(std::string_view utf8) {
   return Folding(text::DecodeUtf8(utf8));
@@ -49,7 +51,7 @@ WordMatch MatchWord(std::u32string_view query, const std::vector<std::u32string>
 
 bool Before(const Rank& a, const Rank& b) {
   if (a.tier != b.tier) return a.tier < b.tier;
-  if (a.light != b.light) return a.light;
+  if (a.untransliterated != b.untransliterated) return a.untransliterated;
   if (a.edits != b.edits) return a.edits < b.edits;
   return a.wholeWords > b.wholeWords;
 }
@@ -59,12 +61,13 @@ bool RankOf(const Query& query, const Named& named, const TextWords& textWords, 
   for (const Folding* keyword : named.keywords) {
     if (keyword->folded != query.folded) continue;
     rank.tier = Tier::ExactKeyword;
-    rank.light = rank.light || keyword->light == query.light;
+    rank.untransliterated =
+        rank.untransliterated || keyword->untransliterated == query.untransliterated;
   }
   if (rank.tier != Tier::ExactKeyword && named.heading != nullptr &&
       named.heading->folded == query.folded) {
     rank.tier = Tier::ExactHeading;
-    rank.light = named.heading->light == query.light;
+    rank.untransliterated = named.heading->untransliterated == query.untransliterated;
   }
   if (rank.tier <= Tier::ExactHeading) {
     rank.wholeWords = query.words.size();

@@ -18,7 +18,7 @@ namespace helpforge::lookup {
 struct Folding {
   explicit Folding(std::u32string_view text);
   std::u32string folded;
-  std::u32string light;
+  std::u32string untransliterated;  // `CaseAndAccentFolded`
   std::vector<std::u32string> words;
 };
 
@@ -49,7 +49,7 @@ enum class Tier : std::uint8_t {
 
 struct Rank {
   Tier tier = Tier::Text;
-  bool light = false;  // an exact name equal before transliteration: first of its tier
+  bool untransliterated = false;  // an exact name equal before transliteration: first of its tier
   std::size_t edits = 0;
   std::size_t wholeWords = 0;
 };

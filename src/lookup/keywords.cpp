@@ -59,7 +59,8 @@ Match FindKeyword(const document::Index& index, const CodePage& codePage, std::s
     const std::u32string keyword = KeywordCharacters(codePage, index.entries[entry].keyword);
     const std::u32string folded = text::Folded(keyword);
     if (folded == query.folded) {
-      (text::LightFolded(keyword) == query.light ? exact.entries : transliterated).push_back(entry);
+      const bool asTyped = text::CaseAndAccentFolded(keyword) == query.untransliterated;
+      (asTyped ? exact.entries : transliterated).push_back(entry);
     } else if (folded.starts_with(query.folded)) {
       prefix.entries.push_back(entry);
     }

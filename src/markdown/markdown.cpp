@@ -36,7 +36,7 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
   index.Open(IndexFile);
   std::string& out = index.Buffer();
   const CodePage& codePage = *file.codePage;
-  AppendHeading(out, "#", writing::TitleText(file));
+  AppendHeading(out, "#", writing::TitleUtf8(file));
   out += "\n[Contents](contents.md)\n";
   const document::Index& entries = file.index;
   for (const document::IndexSection& section : entries.sections) {
@@ -49,7 +49,7 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
       if (!group.IsGroup()) {
         const std::uint16_t topic = entries.entries[group.first].topic;
         AppendLinkItem(out, "", keyword, writing::LinkKindOf(file, topic), topic);
-        index.Pass();
+        index.FlushIfFull();
         continue;
       }
       out += "- ";
@@ -60,7 +60,7 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
         const std::uint16_t topic = entries.entries[group.first + m].topic;
         AppendLinkItem(out, "  ", members[m], writing::LinkKindOf(file, topic), topic);
       }
-      index.Pass();
+      index.FlushIfFull();
     }
   }
   index.Close();
@@ -70,12 +70,12 @@ void WriteContents(const document::HelpFile& file, const writing::TopicNames& na
                    output::File& contents) {
   contents.Open(ContentsFile);
   std::string& out = contents.Buffer();
-  AppendHeading(out, "#", writing::TitleText(file));
+  AppendHeading(out, "#", writing::TitleUtf8(file));
   out += "\n[Index](index.md)\n\n";
   const std::vector<std::string> shown = names.Names(file.topics);
   for (std::size_t t = 0; t < file.topics.size(); ++t) {
     AppendLinkItem(out, "", shown[t], LinkKind::Page, file.topics[t]);
-    contents.Pass();
+    contents.FlushIfFull();
   }
   contents.Close();
 }

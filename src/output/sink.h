@@ -75,9 +75,10 @@ class File {
       buffer_.append(piece);
     if (buffer_.size() >= FlushSize) Flush();
   }
-  // For writers that build text in place; they call `Pass` after each piece they add.
+  // For writers that build text in place; they call `FlushIfFull` after each piece they add, so
+  // that the buffer goes out at the same size as through `Add`.
   std::string& Buffer() { return buffer_; }
-  void Pass() {
+  void FlushIfFull() {
     if (buffer_.size() >= FlushSize) Flush();
   }
   void Flush() {

@@ -87,7 +87,7 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
   for (auto at = out.rbegin(); at != out.rend() && *at != ' ' && word <= SearchWordLength; ++at)
     word += text::IsContinuationByte(*at) ? 0 : 1;
   // Written a chunk at a time: this runs over every byte of every page's text and code, and
-  // appending to the string a word or a byte at a time cost more than the rest of it.
+  // appending to the string a word or a byte at a time would cost more than the rest of it.
   std::array<char, 4096> chunk;
   // What one step below writes at most: a word's run of bytes, or a character's text.
   constexpr std::size_t Step = std::max<std::size_t>(SearchWordLength, 8);
@@ -154,7 +154,7 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
       names(helpFile, topicFacts),
-      frame(writing::TitleText(helpFile), languageTag, place) {}
+      frame(writing::TitleUtf8(helpFile), languageTag, place) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
   return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);

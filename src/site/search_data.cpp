@@ -73,7 +73,7 @@ void SearchData::Begin() {
   if (begun_) return;
   begun_ = true;
   out_.Open(SearchDataFile);
-  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(writing::TitleText(site_.file)),
+  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(writing::TitleUtf8(site_.file)),
             ", \"docs\": [\n"});
 }
 

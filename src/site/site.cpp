@@ -132,7 +132,7 @@ class SiteWriter final : public writing::Writer {
     WriteContentsPage(page, site);
     WriteSearchPage(page, site);
     if (shelf_ != nullptr) {
-      *shelf_ = {shelf_->directory, writing::TitleText(file_), std::string(language),
+      *shelf_ = {shelf_->directory, writing::TitleUtf8(file_), std::string(language),
                  file_.topics.size()};
     } else {
       WriteAssets(page);

@@ -66,7 +66,7 @@ class HtmlEvents : public writing::TopicVisitor {
     document::ForEachLineRun(
         bytes, 0, [&](std::string_view run) { site_.text.AppendHtml(buffer, run); },
         [&] { buffer += '\n'; });
-    Settle(at);
+    EndPiece(at);
   }
   void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {
     link_ = kind;
@@ -128,7 +128,7 @@ class HtmlEvents : public writing::TopicVisitor {
     const std::size_t at = buffer.size();
     for (const std::string_view piece : pieces)
       buffer.append(piece);
-    Settle(at);
+    EndPiece(at);
   }
   void OpenPre(std::string_view tag) {
     Add({tag});
@@ -145,7 +145,7 @@ class HtmlEvents : public writing::TopicVisitor {
     std::string& buffer = out_.Buffer();
     const std::size_t at = buffer.size();
     site_.text.AppendCodeHtml(buffer, text, following);
-    Settle(at);
+    EndPiece(at);
   }
   // Whether text goes into the search data: the page's title does not, as today's pages have
   // it apart.
@@ -163,15 +163,16 @@ class HtmlEvents : public writing::TopicVisitor {
   virtual void BeforeCode() {}
 
  private:
-  // The bytes from `at` on are the latest; the buffer is passed on only after the check, so
-  // that nothing before them has gone out.
-  void Settle(std::size_t at) {
+  // The piece from `at` on is complete. Its line end right after an opened <pre>, which the
+  // parser would swallow, is doubled first: only then may the buffer go out, while the piece
+  // is still in it to be looked at.
+  void EndPiece(std::size_t at) {
     std::string& buffer = out_.Buffer();
     if (fresh_ && buffer.size() > at) {
       if (buffer[at] == '\n') buffer.insert(at, 1, '\n');
       fresh_ = false;
     }
-    out_.Pass();
+    out_.FlushIfFull();
   }
 
   output::File& out_;

@@ -30,13 +30,13 @@ bool IsTopicFileName(std::string_view name, std::string_view extension) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
-std::size_t LastPos(std::string_view s, char ch) {
+std::size_t IndexAfterLast(std::string_view s, char ch) {
   const std::size_t at = s.rfind(ch);
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
 std::string_view BaseName(std::string_view path) {
-  return path.substr(std::max(LastPos(path, '/'), LastPos(path, '\\')));
+  return path.substr(std::max(IndexAfterLast(path, '/'), IndexAfterLast(path, '\\')));
 }
 
 std::string SystemPath(std::string_view path) {

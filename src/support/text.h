@@ -22,8 +22,9 @@ std::string TopicFileName(std::uint16_t topic, std::string_view extension);
 // Whether `name` is a topic's file name (`TopicFileName`) with `extension`.
 bool IsTopicFileName(std::string_view name, std::string_view extension);
 
-// 1-based position of the last `ch` in `s`, 0 when there is none.
-std::size_t LastPos(std::string_view s, char ch);
+// The index just after the last `ch` in `s` (its 1-based position), 0 when there is none: what
+// follows it starts there whether or not there is one.
+std::size_t IndexAfterLast(std::string_view s, char ch);
 
 // The part of a path after its last '/' or '\', whichever comes later: the program's own
 // separator is the backslash, the system's the slash, and a user may type either.

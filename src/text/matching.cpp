@@ -10,7 +10,7 @@ namespace helpforge::text {
 namespace {
 
 // The characters one code point folds to, case and accents only.
-void AppendLightFolded(std::u32string& out, char32_t c) {
+void AppendCaseAndAccentFolded(std::u32string& out, char32_t c) {
   // A canonical decomposition is at most four code points; the room is for safety.
   std::array<utf8proc_int32_t, 16> parts{};
   int boundClass = 0;
@@ -68,16 +68,16 @@ bool IsWordCharacter(char32_t c) {
 
 }  // namespace
 
-std::u32string LightFolded(std::u32string_view text) {
+std::u32string CaseAndAccentFolded(std::u32string_view text) {
   std::u32string out;
   out.reserve(text.size());
   for (const char32_t c : text)
-    AppendLightFolded(out, c);
+    AppendCaseAndAccentFolded(out, c);
   return out;
 }
 
 std::u32string Folded(std::u32string_view text) {
-  std::u32string out = LightFolded(text);
+  std::u32string out = CaseAndAccentFolded(text);
   Transliterate(out);
   return out;
 }
@@ -96,7 +96,7 @@ std::vector<Word> Words(std::u32string_view text) {
   };
   for (std::size_t at = 0; at < text.size(); ++at) {
     folded.clear();
-    AppendLightFolded(folded, text[at]);
+    AppendCaseAndAccentFolded(folded, text[at]);
     // A mark folds to nothing and stays with its letter, as it would after the fold.
     for (const char32_t c : folded) {
       if (IsWordCharacter(c)) {

@@ -17,7 +17,7 @@ namespace helpforge::text {
 // whatever its language.
 std::u32string Folded(std::u32string_view text);
 // Case and accents only: how an exact match that needed no transliteration is told apart.
-std::u32string LightFolded(std::u32string_view text);
+std::u32string CaseAndAccentFolded(std::u32string_view text);
 
 // A word of a text: a run of letters and digits (Unicode's letters and numbers; a combining
 // mark goes on the word it follows). `begin` and `end` are code points of the text given.

@@ -116,8 +116,8 @@ const TopicGroup* TopicNames::GroupOf(std::uint16_t topic) const {
   return &groups_[groupOf_[topic]];
 }
 
-std::string TopicNames::Way(std::size_t way, std::uint16_t topic) const {
-  switch (way) {
+std::string TopicNames::DistinctionOfKind(std::size_t kind, std::uint16_t topic) const {
+  switch (kind) {
     case 0: {
       const TopicGroup* group = GroupOf(topic);
       return group != nullptr ? group->name : std::string();
@@ -133,8 +133,8 @@ std::string TopicNames::Way(std::size_t way, std::uint16_t topic) const {
   }
 }
 
-std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
-                                          const std::vector<std::string>& names) const {
+std::vector<std::string> TopicNames::DistinctionsByName(
+    std::span<const std::uint16_t> topics, const std::vector<std::string>& names) const {
   // The list sorted by name, then topic: each name's different topics are then one run, each
   // topic's places in the list a stretch of it, and only runs of two or more topics need
   // anything.
@@ -162,14 +162,14 @@ std::vector<std::string> TopicNames::Tell(std::span<const std::uint16_t> topics,
     }
     run = end;
     if (open.size() < 2) continue;
-    // Each way in turn tells apart the topics the ways before could not; a value that another
-    // topic still in question shares, or the name itself, tells nothing. The last way, the
+    // Each kind in turn tells apart the topics the kinds before could not; a value that another
+    // topic still in question shares, or the name itself, tells nothing. The last kind, the
     // number, tells every topic apart.
-    for (std::size_t way = 0; way < Ways && !open.empty(); ++way) {
+    for (std::size_t kind = 0; kind < DistinctionKinds && !open.empty(); ++kind) {
       std::vector<std::string> values;
       values.reserve(open.size());
       for (const Place& place : open) {
-        values.push_back(Way(way, place.topic));
+        values.push_back(DistinctionOfKind(kind, place.topic));
         if (values.back() == name) values.back().clear();
       }
       const std::vector<char> alone = Alone(values);
@@ -193,7 +193,7 @@ std::vector<std::string> TopicNames::Distinctions(std::span<const std::uint16_t>
   names.reserve(topics.size());
   for (const std::uint16_t topic : topics)
     names.push_back(Name(topic));
-  return Tell(topics, names);
+  return DistinctionsByName(topics, names);
 }
 
 std::vector<std::string> TopicNames::Names(std::span<const std::uint16_t> topics) const {
@@ -201,7 +201,7 @@ std::vector<std::string> TopicNames::Names(std::span<const std::uint16_t> topics
   names.reserve(topics.size());
   for (const std::uint16_t topic : topics)
     names.push_back(Name(topic));
-  const std::vector<std::string> distinctions = Tell(topics, names);
+  const std::vector<std::string> distinctions = DistinctionsByName(topics, names);
   for (std::size_t i = 0; i < topics.size(); ++i) {
     if (!distinctions[i].empty()) names[i] += " (" + distinctions[i] + ")";
   }

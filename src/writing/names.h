@@ -54,12 +54,15 @@ class TopicNames {
 
  private:
   static constexpr std::uint32_t NoGroup = 0xFFFFFFFF;
-  // The ways a topic is told apart, in order: group, tag name, first line, number.
-  static constexpr std::size_t Ways = 4;
+  // The kinds of distinction, in the order they are tried: group, tag name, first line,
+  // number.
+  static constexpr std::size_t DistinctionKinds = 4;
 
-  std::string Way(std::size_t way, std::uint16_t topic) const;
-  std::vector<std::string> Tell(std::span<const std::uint16_t> topics,
-                                const std::vector<std::string>& names) const;
+  // The topic's distinction of the kind `kind`; empty where it has none of that kind.
+  std::string DistinctionOfKind(std::size_t kind, std::uint16_t topic) const;
+  // `Distinctions` of `topics` with their `names` worked out already.
+  std::vector<std::string> DistinctionsByName(std::span<const std::uint16_t> topics,
+                                              const std::vector<std::string>& names) const;
 
   const document::HelpFile& file_;
   const document::Facts& facts_;

@@ -189,7 +189,7 @@ std::vector<std::size_t> FirstSections(const Index& index) {
   return first;
 }
 
-std::string TitleText(const HelpFile& file) {
+std::string TitleUtf8(const HelpFile& file) {
   const CodePage& codePage = *file.codePage;
   if (file.titleSource == TitleSource::FirstTag) return codePage.ToUtf8(file.title);
   std::string shown;

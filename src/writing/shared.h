@@ -111,6 +111,6 @@ class KeywordsByTopic {
 // The help file's title as UTF-8: decoded through the code page where it is the first tag's
 // name; from the file name, control characters and bytes that are no UTF-8 are replaced by
 // what the code page shows for them, so that no title can carry a control character.
-std::string TitleText(const HelpFile& file);
+std::string TitleUtf8(const HelpFile& file);
 
 }  // namespace helpforge::writing

@@ -32,7 +32,7 @@ class Writer {
   virtual std::size_t Write(document::TopicSource& topics, const document::Facts* facts) = 0;
   // The pass stopped before `Write` (a read failed): a writer that writes behind the pass ends
   // that, and throws its own failure there instead, where it met one, as it came first.
-  virtual void Settle() {}
+  virtual void FinishAfterStop() {}
 };
 
 }  // namespace helpforge::writing

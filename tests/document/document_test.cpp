@@ -66,7 +66,7 @@ TEST(DocumentTexts, OneNumberPerBlockInTheOrderOfItsFirstTopic) {
   EXPECT_EQ(file.topics, (std::vector<std::uint16_t>{1, 2, 3, 5, 6}));
   EXPECT_EQ(file.texts, (std::vector<std::uint32_t>{NoText, 0, 1, 0, NoText, 1, 2}));
   EXPECT_EQ(file.textCount, 3U);
-  EXPECT_EQ(file.TextOf(7), NoText);
+  EXPECT_EQ(file.TextNumberOf(7), NoText);
 }
 
 }  // namespace

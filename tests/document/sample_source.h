@@ -42,7 +42,7 @@ class Source final : public TopicSource {
     const auto& [text, targets] = texts.at(file.offsets[number]);
     topic = Parse(text, targets);
     topic.number = number;
-    topic.textNumber = file.TextOf(number);
+    topic.textNumber = file.TextNumberOf(number);
     return topic;
   }
   void EndOfTopics() override {}

@@ -32,11 +32,11 @@ TEST(TopicFileName, MadeAndToldApart) {
     EXPECT_EQ(IsTopicFileName(c.name, ".html"), c.topic) << c.name;
 }
 
-TEST(LastPos, OneBasedPositionOfTheLastOccurrence) {
-  EXPECT_EQ(LastPos("C:\\HELP\\GUIDE.TPH", '\\'), 8u);
-  EXPECT_EQ(LastPos("GUIDE.TPH", '\\'), 0u);
-  EXPECT_EQ(LastPos("", '.'), 0u);
-  EXPECT_EQ(LastPos("my.help.tph", '.'), 8u);
+TEST(IndexAfterLast, JustPastTheLastOccurrenceOrZero) {
+  EXPECT_EQ(IndexAfterLast("C:\\HELP\\GUIDE.TPH", '\\'), 8u);
+  EXPECT_EQ(IndexAfterLast("GUIDE.TPH", '\\'), 0u);
+  EXPECT_EQ(IndexAfterLast("", '.'), 0u);
+  EXPECT_EQ(IndexAfterLast("my.help.tph", '.'), 8u);
 }
 
 TEST(FillAndCut, CountedTextRules) {

@@ -14,7 +14,7 @@ TEST(Matching, Folds) {
   struct Row {
     std::u32string text;
     std::u32string folded;
-    std::u32string light;
+    std::u32string caseAndAccents;
   };
   const std::vector<Row> rows = {
       {U"WriteLn", U"writeln", U"writeln"},
@@ -40,7 +40,7 @@ TEST(Matching, Folds) {
   };
   for (std::size_t k = 0; k < rows.size(); ++k) {
     EXPECT_EQ(Folded(rows[k].text), rows[k].folded) << "row " << k;
-    EXPECT_EQ(LightFolded(rows[k].text), rows[k].light) << "row " << k;
+    EXPECT_EQ(CaseAndAccentFolded(rows[k].text), rows[k].caseAndAccents) << "row " << k;
   }
 }
 

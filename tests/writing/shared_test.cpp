@@ -160,15 +160,15 @@ TEST(Sections, LettersThatComeBackShareTheFirstAnchor) {
   EXPECT_EQ(anchors, (std::vector<std::string>{"other@0", "A@1", "B@2", "A@1", "Z@4", "B@2"}));
 }
 
-TEST(TitleText, NoControlCharacterAndValidUtf8FromEitherSource) {
+TEST(TitleUtf8, NoControlCharacterAndValidUtf8FromEitherSource) {
   HelpFile file;
   file.codePage = &CodePage::Cp437();
   file.titleSource = TitleSource::FileName;
   file.title = "G\x1B[31m\xC3\xBC\xFF\xC3";
-  EXPECT_EQ(TitleText(file), "G\xE2\x86\x90[31m\xC3\xBC\xC2\xA0\xE2\x94\x9C");
+  EXPECT_EQ(TitleUtf8(file), "G\xE2\x86\x90[31m\xC3\xBC\xC2\xA0\xE2\x94\x9C");
   file.titleSource = TitleSource::FirstTag;
   file.title = "\x81\x1B";
-  EXPECT_EQ(TitleText(file), "\xC3\xBC\xE2\x86\x90");
+  EXPECT_EQ(TitleUtf8(file), "\xC3\xBC\xE2\x86\x90");
 }
 
 }  // namespace
