@@ -77,6 +77,7 @@ struct Row {
   std::size_t tail = 0;
   std::size_t links = 0;
   bool code = false;  // a code example, not a line
+  bool cut = false;   // the rest of an over-long title line, which ran on past any width
   std::uint32_t example = 0;
 };
 
@@ -91,7 +92,9 @@ struct Room {
   std::size_t capacity = 0;  // of `chars` and `byteOf`
   std::vector<Shape> shapes;
   std::vector<std::size_t> lineRows;
-  std::vector<std::size_t> paragraphs;
+  std::vector<std::size_t> paragraphs;  // their blocks
+  std::vector<std::size_t> stretches;   // by paragraph: the stretch between headings it is in
+  std::vector<std::size_t> widths;      // by stretch: its widest running line
 
   // The room for a text of `size` bytes, emptied; it grows to the longest text seen (a topic's
   // text is bounded) and stays.
@@ -99,6 +102,12 @@ struct Room {
 };
 
 struct RowCursor;
+
+// The narrowest width a text is taken to be wrapped to, in characters. Help windows hold 40 to
+// 80 columns; a stretch whose lines all stay below 30 is short lines set one under the other
+// (names, short sentences, an address), not text wrapped that narrow, and is measured as if
+// wrapped at 30 so that its lines keep their breaks.
+inline constexpr std::size_t WrapFloor = 30;
 
 class Analysis {
  public:
@@ -111,7 +120,9 @@ class Analysis {
         byteOf_(room_.byteOf),
         shapes_(room_.shapes),
         lineRows_(room_.lineRows),
-        paragraphs_(room_.paragraphs) {}
+        paragraphs_(room_.paragraphs),
+        stretches_(room_.stretches),
+        widths_(room_.widths) {}
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
@@ -184,7 +195,7 @@ class Analysis {
   void MakeParagraph(BlockKind kind, std::size_t at, std::size_t to);
   void Section(std::size_t from, std::size_t to, std::size_t heading);
   void Breaks();
-  void Break(TextLine& line, const Row& row, const Row& next) const;
+  void Break(TextLine& line, const Row& row, const Row& next, std::size_t width) const;
 
   void AddLine(std::size_t row) {
     out_.lines.push_back(
@@ -276,10 +287,12 @@ class Analysis {
   std::vector<Shape>& shapes_;          // by row
   std::vector<std::size_t>& lineRows_;  // by line of the output: its row
   std::vector<std::size_t>& paragraphs_;
+  std::vector<std::size_t>& stretches_;  // by paragraph
+  std::vector<std::size_t>& widths_;
   std::unordered_set<std::string> ids_;
   std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
-  std::size_t width_ = 0;
-  bool titleOnly_ = false;  // no ids: none but the title's text is wanted
+  std::size_t stretch_ = 0;  // headings passed: the stretches of text between them
+  bool titleOnly_ = false;   // no ids: none but the title's text is wanted
   Structure out_;
 };
 

@@ -86,6 +86,8 @@ Room& Room::For(std::size_t size) {
   room.shapes.clear();
   room.lineRows.clear();
   room.paragraphs.clear();
+  room.stretches.clear();
+  room.widths.clear();
   return room;
 }
 

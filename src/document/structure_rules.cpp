@@ -179,6 +179,7 @@ void Analysis::MakeUnderlinedSection(BlockKind /*kind*/, std::size_t at, std::si
 }
 
 void Analysis::Section(std::size_t from, std::size_t to, std::size_t heading) {
+  ++stretch_;
   Block& block = Open(BlockKind::Section, from, to);
   Name(block, rows_[heading].first, rows_[heading].last, false);
   for (std::size_t i = from; i < to; ++i)
@@ -186,6 +187,7 @@ void Analysis::Section(std::size_t from, std::size_t to, std::size_t heading) {
 }
 
 void Analysis::MakeSubsection(BlockKind kind, std::size_t at, std::size_t to) {
+  ++stretch_;
   Block& block = Open(kind, at, to);
   Name(block, rows_[at].first, rows_[at].last, false);
 }
@@ -243,25 +245,30 @@ void Analysis::MakeLinkList(BlockKind kind, std::size_t at, std::size_t to) {
   block.itemCount = block.lineCount;
 }
 
-// Running text, whose line breaks are worked out once the widest running line is known.
+// Running text, whose line breaks are worked out once the widest running line of its stretch
+// (the text between two headings) is known.
 void Analysis::MakeParagraph(BlockKind kind, std::size_t at, std::size_t to) {
   Open(kind, at, to);
   paragraphs_.push_back(out_.blocks.size() - 1);
+  stretches_.push_back(stretch_);
+  if (widths_.size() <= stretch_) widths_.resize(stretch_ + 1, 0);
+  std::size_t& width = widths_[stretch_];
   for (std::size_t i = at; i < to; ++i)
-    width_ = std::max(width_, Length(rows_[i]));
+    width = std::max(width, Length(rows_[i]));
 }
 
 // Where a paragraph's line breaks may go: a line the next one's first word would still have
-// fitted on was broken by its author.
+// fitted on, within the width its stretch was wrapped to, was broken by its author.
 void Analysis::Breaks() {
-  for (const std::size_t b : paragraphs_) {
-    const Block& block = out_.blocks[b];
+  for (std::size_t p = 0; p < paragraphs_.size(); ++p) {
+    const Block& block = out_.blocks[paragraphs_[p]];
+    const std::size_t width = std::max(WrapFloor, widths_[stretches_[p]]);
     for (std::size_t l = block.firstLine; l + 1 < block.firstLine + block.lineCount; ++l)
-      Break(out_.lines[l], rows_[lineRows_[l]], rows_[lineRows_[l + 1]]);
+      Break(out_.lines[l], rows_[lineRows_[l]], rows_[lineRows_[l + 1]], width);
   }
 }
 
-void Analysis::Break(TextLine& line, const Row& row, const Row& next) const {
+void Analysis::Break(TextLine& line, const Row& row, const Row& next, std::size_t width) const {
   // Two lines that each hold one link stay apart, as a list of links does, where one of
   // them runs on as a label or a declaration would.
   if (row.links == 1 && next.links == 1) return;
@@ -278,11 +285,15 @@ void Analysis::Break(TextLine& line, const Row& row, const Row& next) const {
   std::size_t end = last;
   while (end > first && IsBlank(chars_[end - 1]))
     --end;
+  // The rest of a cut title line is measured with the whole line, which no width held.
+  const std::size_t length = row.cut ? std::max(end - first, width) : end - first;
   const bool letter = end - first >= 2 && IsLetterOrDigit(chars_[end - 2]) &&
                       !(chars_[end - 2] >= '0' && chars_[end - 2] <= '9');
+  // A line of half the width or less is a short sentence or a name, whatever follows: a wrapper
+  // leaves one that short only before a word longer than half its width.
   if (letter && chars_[end - 1] == '-' && word < nextLast) {
     line.after = LineBreak::JoinsDirectly;
-  } else if ((end - first) + 1 + (wordEnd - word) > width_) {
+  } else if (length * 2 > width && length + 1 + (wordEnd - word) > width) {
     line.after = LineBreak::Joins;
   }
 }

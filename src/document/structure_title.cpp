@@ -124,6 +124,7 @@ std::size_t Analysis::UnframedTitle(Block& block, std::size_t t, std::size_t end
     out_.lines[block.firstLine].next = cut;
     row.begin = cut;
     row.first = end;
+    row.cut = true;
     Trim(row);
     shapes_[t] = ShapeOf(row);
     return t;

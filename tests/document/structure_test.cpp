@@ -159,9 +159,10 @@ TEST(Structure, ShapesOfText) {
        "B\x02: Integer;\r\n",
        {1, 1},
        "title(T) para(|)"},
+      // No wrapper of 30 columns or more breaks "with" off "these:": the line keeps its break.
       {"T\r\nWords go on with\r\nthese:\r\n\r\n   helpforge GUIDE.TPH\r\n",
        {},
-       "title(T) para(~) _ layout1"},
+       "title(T) para(|) _ layout1"},
       {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n", {}, "title(T) layout3"},
       {"T\r\n 0    fine\r\n 1    not a help\r\n      file\r\nThen\r\n",
        {},
@@ -183,6 +184,46 @@ TEST(Structure, ShapesOfText) {
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Describe(Analyse(row.text, row.links)), row.blocks) << row.text;
+  }
+}
+
+// A paragraph's lines join where the author's wrapper broke them: where the next line's first
+// word would not have fitted within the widest running line of the stretch between two headings
+// (at least 30 columns), and the line is longer than half that width.
+TEST(Structure, ParagraphsAtTheirOwnWidth) {
+  const std::string narrow =  // wrapped at 44 columns
+      "The panel lists every open file with its\r\nsize and the time it was saved. When the\r\n"
+      "panel has the focus, the chosen file is\r\ndrawn in the selection colour.\r\n";
+  const std::string wide =  // wrapped at 80 columns
+      "A help text wrapped for the full screen fills its lines up to the last column,\r\n"
+      "so that each line but the last of a paragraph runs on into the next one, as\r\nhere.\r\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"T\r\n" + narrow, "title(T) para(~~~)"},
+      // A wide line in another stretch leaves this one its own width; within one stretch the
+      // widest line counts, so narrow text after wide text keeps its breaks.
+      {"T\r\n" + wide + "\r\nDetails:\r\n" + narrow, "title(T) para(~~) _ sub(Details:) para(~~~)"},
+      {"T\r\n" + wide + "\r\n" + narrow, "title(T) para(~~) _ para(|||)"},
+      {"T\r\n\xDC\xDC\r\nUse\r\n\xDF\xDF\r\n" + narrow + "\r\n" + wide,
+       "title(T) section(Use) para(|||) _ para(~~)"},
+      // At 80 columns: filled lines join, lines broken early keep their breaks.
+      {"T\r\n" + wide +
+           "This line of sixty columns or so was broken by its author here\r\nfor a reason.\r\n"
+           "A line broken early\r\nkeeps its break.\r\n",
+       "title(T) para(~~||||)"},
+      // Short sentences and names stay lines, under wrapped text or alone: a line of half the
+      // width or less keeps its break before however long a word, and short lines are measured
+      // at 30 columns, not at their own width.
+      {"T\r\nThe panel lists every open file with its\r\nsize and the time it was saved.\r\n"
+       "Press F2 to save it.\r\nPress F3 to load one.\r\n",
+       "title(T) para(~||)"},
+      {"T\r\nOpens the file.\r\nSaves it.\r\nCloses the window.\r\n", "title(T) para(||)"},
+      {"T\r\nTApplication\r\nTProgram.InitStatusLine\r\nTGroup\r\n", "title(T) para(||)"},
+      {"T\r\nPress the key to\r\nsave it now\r\n", "title(T) para(|)"},
+      // A line of one link and a word broken at its hyphen are not measured.
+      {"T\r\nA well-\r\nknown word.\r\n", "title(T) para(^)"},
+  };
+  for (const auto& [text, blocks] : cases) {
+    EXPECT_EQ(Describe(Analyse(text)), blocks) << text;
   }
 }
 
