@@ -1,5 +1,6 @@
 #include "builder/shaped_text.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <random>
@@ -86,8 +87,26 @@ class Text {
     }
   }
 
+  // Running text wrapped at `width` columns, as a help window narrower than the screen wraps
+  // it; the markers take no column.
+  void Wrapped(std::size_t width, std::size_t words) {
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+      const std::string word = Word();
+      const auto visible = static_cast<std::size_t>(std::count_if(
+          word.begin(), word.end(), [](char c) { return c != '\x02' && c != '\x14'; }));
+      if (column != 0 && column + 1 + visible > width) {
+        Add({"\r\n"});
+        column = 0;
+      }
+      Add({column == 0 ? "" : " ", word});
+      column += (column == 0 ? 0 : 1) + visible;
+    }
+    Add({"\r\n"});
+  }
+
   void Block() {
-    switch (Pick(14)) {
+    switch (Pick(15)) {
       case 0:
         Add({"\r\n"});
         break;
@@ -134,6 +153,10 @@ class Text {
         break;
       case 11:
         Add({Words(2), "\r", Words(2), "\r\n"});  // a lone CR ends a line
+        break;
+      case 12:  // a section of running text wrapped narrower than the screen
+        Add({"\xDC\xDC\xDC\xDC\r\n", Words(2), "\r\n\xDF\xDF\xDF\xDF\r\n"});
+        Wrapped(40 + Pick(21), 12 + Pick(30));
         break;
       default:  // running text, its lines broken early and late, a word broken at its hyphen
         // (a blank after it or not), now and then a line of one link that reads as a label
