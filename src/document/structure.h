@@ -38,8 +38,8 @@ struct ByteRange {
 
 enum class BlockKind : std::uint8_t {
   Title,        // the topic's heading
-  Section,      // a heading between rules, or underlined
-  Subsection,   // a label of its own line, ending in ":"
+  Section,      // a heading between rules, or underlined; a label with no such heading above
+  Subsection,   // a label of its own line, ending in ":", under a section
   Paragraph,    // running text, reflowed where its line breaks allow
   List,         // bulleted items, or lines of one link each
   Declaration,  // a Pascal declaration in the text, with its continuation lines

@@ -292,6 +292,7 @@ class Analysis {
   std::unordered_set<std::string> ids_;
   std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
   std::size_t stretch_ = 0;  // headings passed: the stretches of text between them
+  bool sectioned_ = false;   // a section's heading passed: labels after it are sub-sections
   bool titleOnly_ = false;   // no ids: none but the title's text is wanted
   Structure out_;
 };

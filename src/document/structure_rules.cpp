@@ -180,15 +180,19 @@ void Analysis::MakeUnderlinedSection(BlockKind /*kind*/, std::size_t at, std::si
 
 void Analysis::Section(std::size_t from, std::size_t to, std::size_t heading) {
   ++stretch_;
+  sectioned_ = true;
   Block& block = Open(BlockKind::Section, from, to);
   Name(block, rows_[heading].first, rows_[heading].last, false);
   for (std::size_t i = from; i < to; ++i)
     out_.lines[block.firstLine + (i - from)].drawn = i != heading;
 }
 
+// A label is a sub-section of the section above it; with none above it, it heads a section
+// itself, so that no writer's headings skip a level under the title. Labels side by side
+// before the first section stay side by side.
 void Analysis::MakeSubsection(BlockKind kind, std::size_t at, std::size_t to) {
   ++stretch_;
-  Block& block = Open(kind, at, to);
+  Block& block = Open(sectioned_ ? kind : BlockKind::Section, at, to);
   Name(block, rows_[at].first, rows_[at].last, false);
 }
 

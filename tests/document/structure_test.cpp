@@ -136,7 +136,7 @@ TEST(Structure, ShapesOfText) {
        "Bar\x02 and the rest\r\nthe \x02"
        "Baz\x02 unit\r\n",
        {1, 1},
-       "title(T) _ sub(Declaration:) decl1 _ sub(See also:) links[0:1,0:1]"},
+       "title(T) _ section(Declaration:) decl1 _ section(See also:) links[0:1,0:1]"},
       // Items with their continuation lines, nested by indentation.
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
@@ -187,6 +187,35 @@ TEST(Structure, ShapesOfText) {
   }
 }
 
+// Heading levels never skip: a label with no section heading above it in its topic heads a
+// section itself (so a writer's h3 never comes before an h2); under a section, between rules or
+// underlined, a label is a sub-section. Labels before the first section stand side by side.
+TEST(Structure, HeadingLevelsNeverSkip) {
+  const std::string ruled = "\xDC\xDC\xDC\r\nUse\r\n\xDF\xDF\xDF\r\n";
+  const std::string underlined = "First\r\n\xCD\xCD\xCD\r\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // Right under the title, alone or with others side by side, with text before it.
+      {"T\r\nNote:\r\nx\r\n", "title(T) section(Note:) para()"},
+      {"T\r\nNote:\r\nx\r\n\r\nSee also:\r\ny\r\n",
+       "title(T) section(Note:) para() _ section(See also:) para()"},
+      {"T\r\nSome text here.\r\n\r\nNote:\r\nx\r\n", "title(T) para() _ section(Note:) para()"},
+      // Under a section, however it is drawn, a label stays a sub-section.
+      {"T\r\n" + ruled + "x\r\n\r\nNote:\r\ny\r\n",
+       "title(T) section(Use) para() _ sub(Note:) para()"},
+      {"T\r\n" + underlined + "x\r\n\r\nNote:\r\ny\r\n",
+       "title(T) section(First) para() _ sub(Note:) para()"},
+      // Before the first section a section, after it a sub-section.
+      {"T\r\nNote:\r\nx\r\n" + ruled + "y\r\n\r\nSee also:\r\nz\r\n",
+       "title(T) section(Note:) para() section(Use) para() _ sub(See also:) para()"},
+      // A declaration after a promoted label still goes with it.
+      {"T\r\nDeclaration:\r\nprocedure Foo(X: Integer);\r\n",
+       "title(T) section(Declaration:) decl1"},
+  };
+  for (const auto& [text, blocks] : cases) {
+    EXPECT_EQ(Describe(Analyse(text)), blocks) << text;
+  }
+}
+
 // A paragraph's lines join where the author's wrapper broke them: where the next line's first
 // word would not have fitted within the widest running line of the stretch between two headings
 // (at least 30 columns), and the line is longer than half that width.
@@ -201,7 +230,8 @@ TEST(Structure, ParagraphsAtTheirOwnWidth) {
       {"T\r\n" + narrow, "title(T) para(~~~)"},
       // A wide line in another stretch leaves this one its own width; within one stretch the
       // widest line counts, so narrow text after wide text keeps its breaks.
-      {"T\r\n" + wide + "\r\nDetails:\r\n" + narrow, "title(T) para(~~) _ sub(Details:) para(~~~)"},
+      {"T\r\n" + wide + "\r\nDetails:\r\n" + narrow,
+       "title(T) para(~~) _ section(Details:) para(~~~)"},
       {"T\r\n" + wide + "\r\n" + narrow, "title(T) para(~~) _ para(|||)"},
       {"T\r\n\xDC\xDC\r\nUse\r\n\xDF\xDF\r\n" + narrow + "\r\n" + wide,
        "title(T) section(Use) para(|||) _ para(~~)"},

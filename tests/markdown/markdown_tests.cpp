@@ -393,13 +393,17 @@ std::vector<Shape> BodyShapes() {
        {},
        "# Title\n\n## Parameters\n\nText\n"},
       {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "# T\n\n## First\n\nx\n"},
+      // Labels are sections with no section above them, sub-sections under one.
+      {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n\r\nNote:\r\ny\r\n",
+       {},
+       "# T\n\n## First\n\nx\n\n### Note:\n\ny\n"},
       {"T\r\nFirst\xFFpart\r\n\xCD\xCD\xCD\r\nx\r\n", {}, "# T\n\n## First part\n\nx\n"},
       {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
        "Bar\x02 and the rest\r\nthe \x02"
        "Baz\x02 unit\r\n",
        {1, 1},
-       "# T\n\n### Declaration:\n\n```pascal\n procedure Foo(X: Integer);\n```\n\n"
-       "### See also:\n\n- [Bar](0001.md) and the rest\n- the [Baz](0001.md) unit\n"},
+       "# T\n\n## Declaration:\n\n```pascal\n procedure Foo(X: Integer);\n```\n\n"
+       "## See also:\n\n- [Bar](0001.md) and the rest\n- the [Baz](0001.md) unit\n"},
       {"T\r\n\xFE One item\r\n  goes on\r\n  \xFE nested\r\n\xFE Two\r\n- Three\r\n",
        {},
        "# T\n\n- One item\n  goes on\n  - nested\n- Two\n- Three\n"},

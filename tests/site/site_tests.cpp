@@ -750,13 +750,17 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
       {"See \x02Ln\x02 now\r\nBody\r\n", "<h1>See " + target + "Ln</a> now</h1>\n<p>Body</p>\n"},
       {"Title\r\n\r\n\xDC\xDC\xDC\xDC\r\nParameters\r\n\xDF\xDF\xDF\xDF\r\nText\r\n",
        "<h1>Title</h1>\n<h2 id=\"parameters\">Parameters</h2>\n<p>Text</p>\n"},
-      // A label, a declaration highlighted as code, a list of links.
+      // A label under a section is a sub-section.
+      {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n\r\nNote:\r\ny\r\n",
+       "<h1>T</h1>\n<h2 id=\"first\">First</h2>\n<p>x</p>\n<h3 id=\"note\">Note:</h3>\n<p>y</p>\n"},
+      // A label, a declaration highlighted as code, a list of links. Labels with no section
+      // above them are sections: no h3 before an h2.
       {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
        "Bar\x02 and the rest\r\nthe \x02"
        "Baz\x02 unit\r\n",
-       "<h1>T</h1>\n<h3 id=\"declaration\">Declaration:</h3>\n" + declaration +
+       "<h1>T</h1>\n<h2 id=\"declaration\">Declaration:</h2>\n" + declaration +
            " <span class=\"kw\">procedure</span> Foo(X: Integer);</code></pre>\n"
-           "<h3 id=\"see-also\">See also:</h3>\n<ul>\n<li>" +
+           "<h2 id=\"see-also\">See also:</h2>\n<ul>\n<li>" +
            target + "Bar</a> and the rest</li>\n<li>the " + target + "Baz</a> unit</li>\n</ul>\n"},
       // A declaration with a link keeps it, plain.
       {"T\r\n\r\nprocedure Draw(X, Y: \x02Integer\x02;\r\n  Color: Byte);\r\n\r\nThen call it.\r\n",
