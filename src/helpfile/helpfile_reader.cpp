@@ -153,14 +153,6 @@ void HelpFileReader::TakeKept(const document::Topic& kept, std::uint16_t number)
 }
 
 // What a kept topic holds, against the bound of each entry.
-std::size_t HelpFileReader::TopicBytes(const document::Topic& topic) {
-  std::size_t bytes = topic.text.size() + topic.pieces.size() * sizeof(document::Piece) +
-                      topic.targets.size() * sizeof(std::uint16_t);
-  for (const document::CodeExample& example : topic.code)
-    bytes += example.tokenText.size() + example.tokens.size() * sizeof(document::Token);
-  return bytes;
-}
-
 // The same text and cross references parse to the same topic: a block decoded before, read
 // for another topic, takes the topic parsed then, under its own number.
 const document::Topic& HelpFileReader::ParsedBytewise(std::span<const std::uint16_t> targets,
@@ -174,7 +166,7 @@ const document::Topic& HelpFileReader::ParsedBytewise(std::span<const std::uint1
   }
   topic_.targets.assign(targets.begin(), targets.end());
   ParseTopicText(text_.bytes.data(), text_.TextLength, targets, topic_, tokens);
-  entry.parsed = TopicBytes(topic_) <= CacheBytes / CacheMost;
+  entry.parsed = document::HeldBytes(topic_) <= CacheBytes / CacheMost;
   entry.tokens = tokens;
   if (entry.parsed) entry.topic = topic_;
   return topic_;
@@ -222,7 +214,7 @@ bool HelpFileReader::FromCache(std::uint16_t number, bool tokens) {
 void HelpFileReader::Keep(bool tokens) {
   // Only what was read without a failure: a failed read is told at the topic it happened in.
   if (in_.FirstFailure().error != 0) return;
-  const std::size_t bytes = TopicBytes(topic_);
+  const std::size_t bytes = document::HeldBytes(topic_);
   if (!cache_.Takes(topic_.textNumber, bytes)) return;
   Cached& slot = cache_.Keep(topic_.textNumber, bytes);
   slot.tokens = tokens;

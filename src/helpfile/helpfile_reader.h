@@ -114,7 +114,6 @@ class HelpFileReader final : public document::TopicSource {
   const document::Topic& Read(std::uint16_t number, bool tokens);
   bool DecodeBytewise(std::uint32_t textNumber, std::uint16_t length);
   void TakeKept(const document::Topic& kept, std::uint16_t number);
-  static std::size_t TopicBytes(const document::Topic& topic);
   const document::Topic& ParsedBytewise(std::span<const std::uint16_t> targets, bool tokens);
   bool FromCache(std::uint16_t number, bool tokens);
   void Keep(bool tokens);
