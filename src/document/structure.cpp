@@ -6,6 +6,7 @@
 #include "codepage/codepage.h"
 #include "document/help_text.h"
 #include "document/structure_analysis.h"
+#include "highlight/tokenizer.h"
 
 namespace helpforge::document {
 
@@ -28,6 +29,32 @@ Structure AnalyseTopic(const Topic& topic, const CodePage& codePage) {
 
 Heading ReadHeading(const Topic& topic, const CodePage& codePage) {
   return analysis::Analysis(topic, codePage).ReadHeading();
+}
+
+std::string_view ProgramText(const Topic& topic, const Block& block) {
+  std::string_view text =
+      std::string_view(topic.text).substr(block.bytes.begin, block.bytes.end - block.bytes.begin);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+CodeExample ProgramCode(const Topic& topic, const Block& block) {
+  CodeExample example;
+  const std::string_view text = ProgramText(topic, block);
+  example.begin = block.bytes.begin;
+  example.length = static_cast<std::uint32_t>(text.size());
+  // The tokenizer reads up to a NUL; a program block holds no marker, and so no NUL either.
+  const std::string code(text);
+  PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(code.c_str()));
+  for (TokenClass tokenClass = tokenizer.NextToken(); tokenClass != ClassEnd;
+       tokenClass = tokenizer.NextToken()) {
+    const std::string_view token = tokenizer.Text();
+    example.tokens.push_back({tokenClass, static_cast<std::uint32_t>(example.tokenText.size()),
+                              static_cast<std::uint32_t>(token.size())});
+    example.tokenText.append(token);
+  }
+  return example;
 }
 
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/document.h"
@@ -99,18 +100,25 @@ struct Block {
   bool links = false;  // each item is a line that holds one link
 
   std::uint32_t code = 0;  // Code: into `Topic::code`
+  // Code: a whole Pascal program or unit the text holds without example markers, whose exact
+  // text is `ProgramText` (`code` then means nothing).
+  bool program = false;
 };
 
 // What a topic is called, as its title block names it: the compact facts of a text that outlive
 // the pass that read it (every list of topics names them by these).
 struct Heading {
-  std::string text;  // the title block's text; empty where the text has no title
+  // The title block's text. A text with no title block is named by its first line where that
+  // runs on into the next as a sentence (cut on a word to `FirstLineLength` characters and "…"),
+  // or by what a program's opening comment names; else it is empty.
+  std::string text;
   // The first line after the title's line (and its underline) that holds a letter or a digit, as
   // the title is made, cut on a word boundary to `FirstLineLength` characters and "…": what
   // tells apart topics of one heading where nothing else does. Empty where there is none.
   std::string firstLine;
-  // The title's line and its underline, line ends included (an over-long line whole): what a
-  // writer that shows the heading apart leaves out of the text it walks.
+  // The title's line with a half-block rule right above it and its underline, line ends
+  // included (an over-long line whole): what a writer that shows the heading apart leaves out of
+  // the text it walks. Empty where the text has no title block.
   ByteRange bytes;
 };
 
@@ -127,6 +135,11 @@ Structure AnalyseTopic(const Topic& topic, const CodePage& codePage);
 // The heading `AnalyseTopic` finds, for a pass that wants only that: the text read no further
 // than the first line after the title.
 Heading ReadHeading(const Topic& topic, const CodePage& codePage);
+
+// A program block's exact text, its last line end left out, and the same as a code example with
+// its tokens.
+std::string_view ProgramText(const Topic& topic, const Block& block);
+CodeExample ProgramCode(const Topic& topic, const Block& block);
 
 // The text pieces' characters within `range` as UTF-8, markers left out, line ends as "\n".
 std::string PlainText(const Topic& topic, const CodePage& codePage, ByteRange range);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -65,6 +66,33 @@ constexpr bool IsLetterOrDigit(char32_t c) {
   return false;
 }
 
+// The letters, digits and underscore of a Pascal identifier, and ASCII's small letters.
+constexpr bool IsWordStart(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+constexpr bool IsWordPart(char32_t c) {
+  return IsWordStart(c) || (c >= '0' && c <= '9');
+}
+constexpr char32_t Lower(char32_t c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// The small letters of the scripts the DOS code pages carry, as far as they tell a sentence's next
+// line: Latin, Greek and Cyrillic.
+constexpr bool IsSmallLetter(char32_t c) {
+  if (c >= 'a' && c <= 'z') return true;
+  if (c >= 0xDF && c <= 0xFF) return c != 0xF7;
+  if (c >= 0x100 && c <= 0x17F) {
+    // Latin Extended-A pairs each capital with the small letter after it, the pairs starting on
+    // an even code point but in 0x139-0x148 and 0x179-0x17E; 0x138, 0x149 and 0x17F stand alone.
+    if (c == 0x138 || c == 0x149 || c == 0x17F) return true;
+    if (c == 0x178) return false;
+    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return (c % 2 == 1) != oddPairs;
+  }
+  return (c >= 0x3AC && c <= 0x3CE) || (c >= 0x430 && c <= 0x45F);
+}
+
 // A line as the analysis sees it: its bytes, and the characters of its text pieces (markers
 // and code are no characters), each with the byte it came from.
 struct Row {
@@ -82,6 +110,10 @@ struct Row {
 };
 
 enum class Shape : std::uint8_t { Blank, Drawn, Layout, Bullet, Label, Declaration, Prose };
+
+// How the text's first row with a letter reads: as its title, as the first line of a sentence
+// that runs on into the next, or as the opening of a Pascal program or unit that is the whole text.
+enum class Opening : std::uint8_t { Title, Sentence, Program };
 
 // The analysis's working room, kept from one topic to the next on each thread: every page is
 // analysed, and taking the room anew for each would cost more than analysing a short topic.
@@ -149,21 +181,34 @@ class Analysis {
   // inline, so that it stays one with the walk over the rows (it is defined and used there alone).
   void ReadRows(std::size_t letterRows);
   inline Row ReadLine(RowCursor& cursor, std::uint32_t stop);
-  Shape ShapeOf(const Row& row) const;
+  void ShapeRows();
+  Shape ShapeOf(std::size_t r) const;
+  bool WordBar(std::size_t r, std::size_t at) const;
+  bool ColumnGap(std::size_t r, std::size_t at, std::size_t end) const;
   bool Declares(std::size_t first, std::size_t last) const;
+  bool WordAt(std::size_t at, std::size_t last, std::u32string_view word) const;
   void Pieces();
 
   // The title block (structure_title.cpp).
   std::size_t TitleRow() const;
+  Opening OpeningAt(std::size_t t) const;
+  bool MayRunOn(std::size_t t) const;
+  bool RunsOn(std::size_t t) const;
   Heading HeadingAt(std::size_t t) const;
   std::string FirstLine(const Row& row) const;
-  bool MenuPath(std::size_t first, std::size_t last) const;
-  std::size_t Title();
+  bool Boxed(std::size_t t) const;
+  std::pair<std::size_t, std::size_t> FrameOf(std::size_t t) const;
+  bool Picture(std::size_t from, std::size_t to) const;
+  bool Controls(const Row& row) const;
+  std::size_t CellEnd(std::size_t t) const;
+  std::size_t Title(std::size_t t);
   std::size_t UnframedTitle(Block& block, std::size_t t, std::size_t end, std::size_t to);
   std::size_t FramedTitle(Block& block, std::size_t t, std::size_t end, std::size_t from,
                           std::size_t to);
   void Before(std::size_t from, std::size_t to);
-  std::size_t Name(Block& block, std::size_t first, std::size_t last, bool cells);
+  std::pair<std::size_t, std::size_t> HeadingText(std::size_t first, std::size_t last,
+                                                  std::string& text) const;
+  std::size_t Name(Block& block, std::size_t first, std::size_t last);
   bool IsMarker(std::uint32_t at) const;
   std::string Slug(const std::string& name);
 
@@ -174,6 +219,8 @@ class Analysis {
   std::size_t Step(std::size_t at, BlockKind& last, std::index_sequence<Rule...> rules);
   template <std::size_t Rule>
   std::size_t Try(std::size_t at, BlockKind& last);
+  std::size_t ProgramRows(std::size_t at, BlockKind last) const;
+  bool OpensProgram(std::size_t at) const;
   std::size_t CodeRows(std::size_t at, BlockKind last) const;
   std::size_t RuledSectionRows(std::size_t at, BlockKind last) const;
   std::size_t UnderlinedSectionRows(std::size_t at, BlockKind last) const;
@@ -187,6 +234,7 @@ class Analysis {
   std::size_t ItemEnd(std::size_t at) const;
   void MakePlain(BlockKind kind, std::size_t at, std::size_t to);
   void MakeCode(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeProgram(BlockKind kind, std::size_t at, std::size_t to);
   void MakeRuledSection(BlockKind kind, std::size_t at, std::size_t to);
   void MakeUnderlinedSection(BlockKind kind, std::size_t at, std::size_t to);
   void MakeSubsection(BlockKind kind, std::size_t at, std::size_t to);
@@ -265,6 +313,10 @@ class Analysis {
     }
     return drawn;
   }
+  // A rule of half blocks right above an unboxed title, which goes with it.
+  bool RuledAbove(std::size_t t) const {
+    return t > 0 && !Boxed(t) && (RuleOf(rows_[t - 1], 0x2584) || RuleOf(rows_[t - 1], 0x2580));
+  }
   bool SectionRule(const Row& row) const {
     return RuleOf(row, 0x2580) || RuleOf(row, 0x2500) || RuleOf(row, 0x2550);
   }
@@ -292,8 +344,10 @@ class Analysis {
   std::unordered_set<std::string> ids_;
   std::unordered_map<std::string, std::size_t> counts_;  // by slug: suffixes given
   std::size_t stretch_ = 0;  // headings passed: the stretches of text between them
-  bool sectioned_ = false;   // a section's heading passed: labels after it are sub-sections
-  bool titleOnly_ = false;   // no ids: none but the title's text is wanted
+  Opening opening_ = Opening::Title;
+  std::size_t titleRow_ = 0;  // the first row with a letter that no picture holds
+  bool sectioned_ = false;    // a section's heading passed: labels after it are sub-sections
+  bool titleOnly_ = false;    // no ids: none but the title's text is wanted
   Structure out_;
 };
 

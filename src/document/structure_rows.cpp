@@ -12,15 +12,6 @@ namespace {
 constexpr bool IsBullet(char32_t c) {
   return c == 0x25A0 || c == 0x2022 || c == 0x2219 || c == '-' || c == '*';
 }
-constexpr bool IsWordStart(char32_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-constexpr bool IsWordPart(char32_t c) {
-  return IsWordStart(c) || (c >= '0' && c <= '9');
-}
-constexpr char32_t Lower(char32_t c) {
-  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
 
 // Where a byte next stands in a text, found by memchr and kept until passed: lines are found
 // by their ends, and a text with no such byte at all is still searched once, not once a line.
@@ -94,13 +85,21 @@ Room& Room::For(std::size_t size) {
 Heading Analysis::ReadHeading() {
   titleOnly_ = true;
   ReadRows(2);
-  const std::size_t t = TitleRow();
+  ShapeRows();
+  std::size_t t = TitleRow();
+  // Only a program's last line tells it from a title over code, and only the width of the
+  // paragraph below a first line whether it runs on into it: such texts are read whole.
+  if (t < rows_.size() && (OpensProgram(t) || MayRunOn(t))) {
+    rows_.clear();
+    shapes_.clear();
+    ReadRows(0);
+    ShapeRows();
+    t = TitleRow();
+  }
+  opening_ = OpeningAt(t);
   Heading heading = HeadingAt(t);
-  if (t == rows_.size()) return heading;
-  Block block;
-  const auto [first, last] = Trimmed(rows_[t]);
-  Name(block, rows_[t].first, rows_[t].last, !MenuPath(first, last));
-  heading.text = std::move(block.text);
+  if (t == rows_.size() || opening_ != Opening::Title) return heading;
+  HeadingText(rows_[t].first, CellEnd(t), heading.text);
   return heading;
 }
 
@@ -111,18 +110,25 @@ Structure Analysis::Run() {
   out_.lines.reserve(rows_.size());
   lineRows_.reserve(rows_.size());
   out_.blocks.reserve(rows_.size() + 1);
-  shapes_.reserve(rows_.size());
-  for (const Row& row : rows_)
-    shapes_.push_back(row.code ? Shape::Blank : ShapeOf(row));
+  ShapeRows();
+  titleRow_ = TitleRow();
+  opening_ = OpeningAt(titleRow_);
   // Before the title's row is cut, where its line runs on past the title.
-  out_.heading = HeadingAt(TitleRow());
-  Body(Title());
+  out_.heading = HeadingAt(titleRow_);
+  Body(Title(titleRow_));
   Breaks();
   Pieces();
   return std::move(out_);
 }
 
-// All rows, or those up to the `letterRows`-th that has a letter.
+void Analysis::ShapeRows() {
+  shapes_.reserve(rows_.size());
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    shapes_.push_back(rows_[r].code ? Shape::Blank : ShapeOf(r));
+}
+
+// All rows, or those up to the `letterRows`-th that has a letter and draws nothing: the title
+// and the line after it are found among them, past any frame or picture.
 void Analysis::ReadRows(std::size_t letterRows) {
   const auto size = static_cast<std::uint32_t>(topic_.text.size());
   const std::vector<Span> code = CodeSpans(topic_);
@@ -142,7 +148,10 @@ void Analysis::ReadRows(std::size_t letterRows) {
     }
     const Row row = ReadLine(cursor, nextCode < code.size() ? code[nextCode].begin : size);
     if (row.next > row.begin) rows_.push_back(row);
-    if (letterRows != 0 && HasLetter(row.first, row.last) && --letterRows == 0) break;
+    if (letterRows != 0 && HasLetter(row.first, row.last) &&
+        std::none_of(chars_.get() + row.first, chars_.get() + row.last, IsDrawing) &&
+        --letterRows == 0)
+      break;
   }
 }
 
@@ -191,7 +200,8 @@ Row Analysis::ReadLine(RowCursor& cursor, std::uint32_t stop) {
   return row;
 }
 
-Shape Analysis::ShapeOf(const Row& row) const {
+Shape Analysis::ShapeOf(std::size_t r) const {
+  const Row& row = rows_[r];
   const auto [first, last] = Trimmed(row);
   if (first == last) return Shape::Blank;
   if (!HasLetter(first, last)) {
@@ -203,18 +213,66 @@ Shape Analysis::ShapeOf(const Row& row) const {
   for (std::size_t i = bullet ? first + 1 : first; i < last; ++i) {
     // Most characters are printable ASCII, which neither draws nor lines up columns.
     if (chars_[i] > ' ' && chars_[i] < 0x80) continue;
-    if (IsDrawing(chars_[i]) || chars_[i] == 0x25A0 || chars_[i] == '\t') return Shape::Layout;
-    // Two blanks after a sentence are a typist's habit; anywhere else they line up columns.
-    if (IsBlank(chars_[i]) && IsBlank(chars_[i + 1]) && i > first) {
-      const char32_t before = chars_[i - 1];
-      const bool sentence = before == '.' || before == ':' || before == '!' || before == '?';
-      if (!sentence || (i + 2 < last && IsBlank(chars_[i + 2]))) return Shape::Layout;
+    if (chars_[i] == '\t' || chars_[i] == 0x25A0) return Shape::Layout;
+    if (IsDrawing(chars_[i])) {
+      if (!WordBar(r, i)) return Shape::Layout;
+    } else if (IsBlank(chars_[i]) && IsBlank(chars_[i + 1]) && i > first) {
+      std::size_t end = i + 2;
+      while (IsBlank(chars_[end]))
+        ++end;
+      if (ColumnGap(r, i, end)) return Shape::Layout;
+      i = end - 1;
     }
   }
   if (bullet) return Shape::Bullet;
   if (chars_[last - 1] == ':' && last - first <= 40 && HasLetter(first, last)) return Shape::Label;
   if (Declares(first, last)) return Shape::Declaration;
   return Shape::Prose;
+}
+
+// A box vertical between words, as a menu command's path has it (`Tools│Options`,
+// `Options │ Linker`): a letter or digit next to it on one side at least, past blanks, and no
+// vertical of a row next to it in its column. Frames and table columns line up; menu paths do not.
+bool Analysis::WordBar(std::size_t r, std::size_t at) const {
+  const Row& row = rows_[r];
+  if (chars_[at] != 0x2502) return false;
+  std::size_t before = at;
+  while (before > row.first && IsBlank(chars_[before - 1]))
+    --before;
+  std::size_t after = at + 1;
+  while (after < row.last && IsBlank(chars_[after]))
+    ++after;
+  if (before == row.first || after == row.last) return false;
+  const char32_t left = chars_[before - 1];
+  const char32_t right = chars_[after];
+  if (IsDrawing(left) || IsDrawing(right)) return false;
+  if (!IsLetterOrDigit(left) && !IsLetterOrDigit(right)) return false;
+  const std::size_t column = at - row.first;
+  for (const std::size_t n : {r - 1, r + 1}) {
+    if (n >= rows_.size() || rows_[n].code || rows_[n].first + column >= rows_[n].last) continue;
+    const char32_t c = chars_[rows_[n].first + column];
+    if (IsDrawing(c) && !IsHorizontalLine(c)) return false;
+  }
+  return true;
+}
+
+// Whether the blanks [at, end) inside row `r` line up columns. Four or more do; two or three are
+// a typist's (between words, around an emphasised word, after a sentence) unless the row above
+// or below has two blanks or more ending in the same column. Two after a full stop never do.
+bool Analysis::ColumnGap(std::size_t r, std::size_t at, std::size_t end) const {
+  if (end - at >= 4) return true;
+  const char32_t before = chars_[at - 1];
+  if (end - at == 2 && (before == '.' || before == ':' || before == '!' || before == '?'))
+    return false;
+  const std::size_t column = end - rows_[r].first;
+  for (const std::size_t n : {r - 1, r + 1}) {
+    if (n >= rows_.size() || rows_[n].code) continue;
+    const std::size_t p = rows_[n].first + column;
+    if (column >= 2 && p < rows_[n].tail && !IsBlank(chars_[p]) && IsBlank(chars_[p - 1]) &&
+        IsBlank(chars_[p - 2]))
+      return true;
+  }
+  return false;
 }
 
 bool Analysis::Declares(std::size_t first, std::size_t last) const {
@@ -241,6 +299,16 @@ bool Analysis::Declares(std::size_t first, std::size_t last) const {
     ++i;
   // Prose that starts with "Type the ..." is no declaration: Pascal goes on with a sign.
   return i == last || std::u32string_view(U"(;:=.,").find(chars_[i]) != std::u32string_view::npos;
+}
+
+// Whether characters [at, last) start with `word` (small letters), in any case, as a word of its
+// own.
+bool Analysis::WordAt(std::size_t at, std::size_t last, std::u32string_view word) const {
+  if (last - at < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    if (Lower(chars_[at + k]) != word[k]) return false;
+  }
+  return at + word.size() == last || !IsWordPart(chars_[at + word.size()]);
 }
 
 // Each block's pieces: those that begin inside its bytes.

@@ -12,6 +12,7 @@ namespace helpforge::document::analysis {
 // between or over rules, blank lines and layout come before the shapes of text, and running
 // text takes whatever no other rule does. A new shape of block is a new entry here.
 constexpr Analysis::BodyRule Analysis::BodyRules[] = {
+    {BlockKind::Code, &Analysis::ProgramRows, &Analysis::MakeProgram},
     {BlockKind::Code, &Analysis::CodeRows, &Analysis::MakeCode},
     {BlockKind::Section, &Analysis::RuledSectionRows, &Analysis::MakeRuledSection},
     {BlockKind::Section, &Analysis::UnderlinedSectionRows, &Analysis::MakeUnderlinedSection},
@@ -51,6 +52,61 @@ std::size_t Analysis::Try(std::size_t at, BlockKind& last) {
   (this->*rule.makes)(rule.kind, at, to);
   if (rule.kind != BlockKind::Blank) last = rule.kind;
   return to;
+}
+
+// A Pascal program or unit that is the whole body: its first line opens one (a comment that
+// names a `.PAS` file, or `program`, `unit` or `library` and a name), a line of it starts with
+// `begin` or `implementation`, its last line is `end.`, and it holds no code example, link or
+// italics. Only the first rows of a body are tried, where nothing but blank lines stands before.
+std::size_t Analysis::ProgramRows(std::size_t at, BlockKind last) const {
+  if (last != BlockKind::Title || !OpensProgram(at)) return at;
+  std::size_t end = rows_.size();
+  while (end > at && !rows_[end - 1].code && Length(rows_[end - 1]) == 0)
+    --end;
+  const auto [first, tail] = Trimmed(rows_[end - 1]);
+  if (end == at + 1 || tail - first != 4 || !WordAt(first, tail, U"end") || chars_[tail - 1] != '.')
+    return at;
+  bool body = false;
+  for (std::size_t i = at; i < end; ++i) {
+    if (rows_[i].code) return at;
+    const auto [lead, trail] = Trimmed(rows_[i]);
+    body = body || WordAt(lead, trail, U"begin") || WordAt(lead, trail, U"implementation");
+  }
+  const std::uint32_t from = rows_[at].begin;
+  const std::uint32_t to = rows_[end - 1].next;
+  const bool plain = std::none_of(topic_.pieces.begin(), topic_.pieces.end(), [&](const Piece& p) {
+    return p.kind != PieceKind::Text && p.begin >= from && p.begin < to;
+  });
+  return body && plain ? end : at;
+}
+
+bool Analysis::OpensProgram(std::size_t at) const {
+  if (rows_[at].code) return false;
+  const auto [first, last] = Trimmed(rows_[at]);
+  if (first == last) return false;
+  const bool brace = chars_[first] == '{';
+  if (brace || (chars_[first] == '(' && first + 1 < last && chars_[first + 1] == '*')) {
+    // The comment names the file: `{DEMO.PAS}`, `(* Unit KEYS.PAS *)`.
+    for (std::size_t i = first + (brace ? 1 : 2);
+         i + 4 <= last && chars_[i] != '}' && chars_[i] != '*'; ++i) {
+      if (chars_[i] == '.' && WordAt(i + 1, last, U"pas")) return true;
+    }
+    return false;
+  }
+  // `program Demo;`, `program Demo(Output);`, `unit Keys;`, `library Tools;`
+  std::size_t i = first;
+  for (const std::u32string_view word : {U"program", U"unit", U"library"}) {
+    if (WordAt(first, last, word)) i = first + word.size();
+  }
+  if (i == first || i == last || !IsBlank(chars_[i])) return false;
+  while (i < last && IsBlank(chars_[i]))
+    ++i;
+  if (i == last || !IsWordStart(chars_[i])) return false;
+  while (i < last && IsWordPart(chars_[i]))
+    ++i;
+  while (i < last && IsBlank(chars_[i]))
+    ++i;
+  return i < last && (chars_[i] == ';' || chars_[i] == '(');
 }
 
 std::size_t Analysis::CodeRows(std::size_t at, BlockKind /*last*/) const {
@@ -170,6 +226,16 @@ void Analysis::MakeCode(BlockKind kind, std::size_t at, std::size_t to) {
   Open(kind, at, to).code = rows_[at].example;
 }
 
+// A program is shown as code examples are, though no marker made it one: by its bytes, with no
+// lines of its own.
+void Analysis::MakeProgram(BlockKind kind, std::size_t at, std::size_t to) {
+  Block& block = out_.blocks.emplace_back();
+  block.kind = kind;
+  block.bytes = {rows_[at].begin, rows_[to - 1].next};
+  block.firstLine = out_.lines.size();
+  block.program = true;
+}
+
 void Analysis::MakeRuledSection(BlockKind /*kind*/, std::size_t at, std::size_t to) {
   Section(at, to, at + 1);
 }
@@ -182,7 +248,7 @@ void Analysis::Section(std::size_t from, std::size_t to, std::size_t heading) {
   ++stretch_;
   sectioned_ = true;
   Block& block = Open(BlockKind::Section, from, to);
-  Name(block, rows_[heading].first, rows_[heading].last, false);
+  Name(block, rows_[heading].first, rows_[heading].last);
   for (std::size_t i = from; i < to; ++i)
     out_.lines[block.firstLine + (i - from)].drawn = i != heading;
 }
@@ -193,7 +259,7 @@ void Analysis::Section(std::size_t from, std::size_t to, std::size_t heading) {
 void Analysis::MakeSubsection(BlockKind kind, std::size_t at, std::size_t to) {
   ++stretch_;
   Block& block = Open(sectioned_ ? kind : BlockKind::Section, at, to);
-  Name(block, rows_[at].first, rows_[at].last, false);
+  Name(block, rows_[at].first, rows_[at].last);
 }
 
 // Bulleted items, a deeper bullet one level in.
@@ -269,6 +335,10 @@ void Analysis::Breaks() {
     const std::size_t width = std::max(WrapFloor, widths_[stretches_[p]]);
     for (std::size_t l = block.firstLine; l + 1 < block.firstLine + block.lineCount; ++l)
       Break(out_.lines[l], rows_[lineRows_[l]], rows_[lineRows_[l + 1]], width);
+    // A first line that names the topic as the start of its sentence runs on into the next.
+    if (opening_ == Opening::Sentence && block.lineCount > 1 &&
+        lineRows_[block.firstLine] == titleRow_)
+      out_.lines[block.firstLine].after = LineBreak::Joins;
   }
 }
 

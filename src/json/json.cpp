@@ -198,8 +198,17 @@ void WriteBlocks(Stream& out, const document::HelpFile& file, const document::To
       out.Raw(",\"frame\":");
       out.Name(FrameNames[static_cast<std::size_t>(block.frame)]);
     }
+    if (block.kind == document::BlockKind::Code) {
+      out.Raw(block.program ? ",\"marked\":false" : ",\"marked\":true");
+    }
     if (block.kind == document::BlockKind::List) {
       WriteItems(out, *file.codePage, topic, structure, block, walker, pieces);
+    } else if (block.program) {
+      // A program the text holds without markers, as one code example of its whole text.
+      out.Raw(",\"pieces\":");
+      out.Open("[");
+      pieces.Code(document::ProgramCode(topic, block));
+      out.Close("]");
     } else {
       WriteRange(out, walker, pieces, block.bytes);
     }

@@ -140,6 +140,7 @@ class BlockPage {
   BlockPage(const document::HelpFile& file, const document::Topic& topic, const CodePage& codePage,
             const Screen& screen)
       : screen_(screen),
+        topic_(topic),
         structure_(document::AnalyseTopic(topic, codePage)),
         page_(topic, codePage, screen.colour),
         walker_(file, topic, page_) {}
@@ -180,7 +181,11 @@ class BlockPage {
         List(block, body);
         return;
       case BlockKind::Code:
-        walker_.Walk(block.bytes);
+        if (block.program) {
+          page_.Code(document::ProgramCode(topic_, block));
+        } else {
+          walker_.Walk(block.bytes);
+        }
         body += page_.Take();
         if (!body.empty() && body.back() != '\n') body += '\n';
         return;
@@ -248,6 +253,7 @@ class BlockPage {
   }
 
   const Screen& screen_;
+  const document::Topic& topic_;
   document::Structure structure_;
   TerminalPage page_;
   writing::RangeWalker walker_;

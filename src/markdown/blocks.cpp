@@ -280,7 +280,9 @@ class Renderer {
         Declaration(block, out);
         break;
       case BlockKind::Code:
-        if (block.code < topic_.code.size())
+        if (block.program) {
+          AppendCode(out, *file_.codePage, document::ProgramText(topic_, block));
+        } else if (block.code < topic_.code.size())
           AppendCode(out, *file_.codePage, topic_.ExactText(topic_.code[block.code]));
         break;
       case BlockKind::Layout:

@@ -91,7 +91,7 @@ class MarkdownWriter final : public writing::Writer {
     for (const std::uint16_t number : text.topics) {
       out_.Open(TopicFileName(number, TopicExtension));
       if (rendered.heading.empty()) {
-        AppendHeading(out_.Buffer(), "#", writing::TopicName(file_, {}, number));
+        AppendHeading(out_.Buffer(), "#", writing::TopicName(file_, text.heading, number));
       } else {
         out_.Add(rendered.heading);
       }

@@ -255,9 +255,11 @@ class FlowBody {
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_) {}
 
-  // `nameHtml` heads a page whose text has no title.
+  // `nameHtml` heads a page whose text has no title block.
   void Write(const std::string& nameHtml) {
-    if (structure_.heading.text.empty()) events_.Add({"<h1>", nameHtml, "</h1>\n"});
+    if (std::none_of(structure_.blocks.begin(), structure_.blocks.end(),
+                     [](const Block& block) { return block.kind == BlockKind::Title; }))
+      events_.Add({"<h1>", nameHtml, "</h1>\n"});
     for (const Block& block : structure_.blocks)
       WriteBlock(block);
   }
@@ -289,7 +291,11 @@ class FlowBody {
         events_.Add({"</pre>\n"});
         break;
       case BlockKind::Code:
-        walker_.Walk(block.bytes);
+        if (block.program) {
+          events_.Code(document::ProgramCode(topic_, block));
+        } else {
+          walker_.Walk(block.bytes);
+        }
         break;
       case BlockKind::Blank:
         break;

@@ -52,7 +52,7 @@ class Text {
   }
 
   void Title() {
-    switch (Pick(9)) {
+    switch (Pick(12)) {
       case 0:
         Add({"\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 ", Words(2),
              " \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n"});
@@ -81,6 +81,16 @@ class Text {
       case 7:
         Add({"\xDA\xC4\xC4\xBF\r\n\xC0\xC4\xC4\xD9\r\n"});  // a box that holds no title
         break;
+      case 8:  // a picture of a list box, which is no title, over the title
+        Add({"\xDA\xC4Name\xC4\xC4Size\xC4\xBF\r\n\xB3          \xB3\r\n\xC0",
+             std::string(10, '\xC4'), "\xD9\r\n", Words(2), "\r\n"});
+        break;
+      case 9:  // a half-block rule above and below
+        Add({"\xDC\xDC\xDC\xDC\r\n", Words(2), "\r\n\xDF\xDF\xDF\xDF\r\n"});
+        break;
+      case 10:  // no title: running text from the first line on
+        Wrapped(40 + Pick(21), 12 + Pick(20));
+        break;
       default:
         Add({Words(1 + Pick(5)), "\r\n"});
         break;
@@ -105,8 +115,14 @@ class Text {
     Add({"\r\n"});
   }
 
+  // A whole Pascal program, under a title or opening the text with the comment that names it.
+  void Program() {
+    Add({Pick(2) == 0 ? "{DEMO.PAS}\r\n" : "Example\r\n\r\nprogram Demo;\r\n",
+         "uses Crt;\r\nvar I: Integer;\r\nbegin\r\n  WriteLn(I);\r\nend.\r\n"});
+  }
+
   void Block() {
-    switch (Pick(15)) {
+    switch (Pick(18)) {
       case 0:
         Add({"\r\n"});
         break;
@@ -154,6 +170,16 @@ class Text {
       case 11:
         Add({Words(2), "\r", Words(2), "\r\n"});  // a lone CR ends a line
         break;
+      case 13:  // a menu command's path inside a sentence
+        Add({Words(2), " Tools\xB3Options ", Words(3), "\r\n"});
+        break;
+      case 14:  // blanks doubled between words and around an emphasised one
+        Add({Words(2), "  \x14", Words(1), "\x14  ", Words(2), "\r\n"});
+        break;
+      case 15:  // a picture of a dialog
+        Add({"\xC9\xCD Open \xCD\xBB\r\n\xBA [X] ", Words(1),
+             " \xBA\r\n\xBA [ OK ] \xBA\r\n\xC8\xCD\xCD\xBC\r\n"});
+        break;
       case 12:  // a section of running text wrapped narrower than the screen
         Add({"\xDC\xDC\xDC\xDC\r\n", Words(2), "\r\n\xDF\xDF\xDF\xDF\r\n"});
         Wrapped(40 + Pick(21), 12 + Pick(30));
@@ -196,6 +222,11 @@ std::vector<ShapedText> RandomShapedTexts(std::uint32_t seed, std::size_t count)
   std::vector<ShapedText> texts;
   for (std::size_t t = 0; t < count; ++t) {
     Text text(random);
+    if (text.Pick(25) == 0) {
+      text.Program();
+      texts.push_back(text.Take());
+      continue;
+    }
     text.Title();
     for (std::size_t b = 0, n = 2 + text.Pick(8); b < n; ++b)
       text.Block();

@@ -31,16 +31,15 @@ Analysed Analyse(const std::string& text, std::vector<std::uint16_t> links = {})
   Analysed analysed;
   analysed.topic = opened.reader.ReadTopic(0);
   analysed.structure = AnalyseTopic(analysed.topic, CodePage::Cp437());
-  // The title worked out alone is the one the whole analysis finds.
-  std::string title;
+  // The heading worked out alone is the one the whole analysis finds, a title block's text
+  // where there is one.
   for (const Block& block : analysed.structure.blocks) {
     if (block.kind != BlockKind::Title) continue;
-    title = block.text;
+    EXPECT_EQ(analysed.structure.heading.text, block.text) << text;
     break;
   }
   const Heading heading = ReadHeading(analysed.topic, CodePage::Cp437());
-  EXPECT_EQ(heading.text, title) << text;
-  EXPECT_EQ(analysed.structure.heading.text, title) << text;
+  EXPECT_EQ(heading.text, analysed.structure.heading.text) << text;
   EXPECT_EQ(heading.firstLine, analysed.structure.heading.firstLine) << text;
   EXPECT_EQ(heading.bytes.begin, analysed.structure.heading.bytes.begin) << text;
   EXPECT_EQ(heading.bytes.end, analysed.structure.heading.bytes.end) << text;
@@ -73,7 +72,7 @@ std::string Describe(const Analysed& analysed) {
         out += "layout" + std::to_string(block.lineCount);
         break;
       case BlockKind::Code:
-        out += "code";
+        out += block.program ? "program" : "code";
         break;
       case BlockKind::Blank:
         out += "_";
@@ -255,6 +254,92 @@ TEST(Structure, ParagraphsAtTheirOwnWidth) {
   for (const auto& [text, blocks] : cases) {
     EXPECT_EQ(Describe(Analyse(text)), blocks) << text;
   }
+}
+
+// Shapes of real screens that are no layout and no title: bars of a menu command's path between
+// words, blanks a typist doubled, pictures of the screen, a whole program, a first line that
+// runs on as a sentence, a half-block rule over the title. Each with a case against it.
+TEST(Structure, ShapesOfRealScreens) {
+  const std::string narrow =  // wrapped at 44 columns, a menu path inside
+      "The panel lists every open file with its\r\nsize. Choose Tools\xB3Options to set the\r\n"
+      "colours the panel is drawn with.\r\n";
+  const std::string program = "uses Crt;\r\nvar I: Integer;\r\nbegin\r\n  WriteLn(I);\r\nend.\r\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // A bar between words is a word of the text, in a paragraph or a section's heading; bars
+      // that line up with those of the row above or below are columns.
+      {"T\r\nChoose Tools\xB3Options to change it.\r\n", "title(T) para()"},
+      {"T\r\n" + narrow, "title(T) para(~~)"},
+      {"T\r\nFile \xB3 Open\r\n\xCD\xCD\xCD\r\nx\r\n",
+       "title(T) section(File \xE2\x94\x82 Open) para()"},
+      {"T\r\nKey \xB3 Value\r\nF1  \xB3 Help\r\n", "title(T) layout2"},
+      {"T\r\nx \xB3 \xB3 y\r\n", "title(T) layout1"},
+      // Two or three blanks inside a sentence are no columns; four are, and so are two that end
+      // in the column where the row next to them has two ending.
+      {"T\r\nUse the  Exit  procedure, or   Halt, to leave.\r\n", "title(T) para()"},
+      {"T\r\nF1    Help\r\n", "title(T) layout1"},
+      {"T\r\nF1  Help\r\nF2  Save\r\n", "title(T) layout2"},
+      // A picture is never the title: a list box whose rows within are empty, a dialog with
+      // controls. A box around the title, or one that holds more, still is.
+      {"\xDA\xC4Name\xC4\xC4Size\xC4\xBF\r\n\xB3          "
+       "\xB3\r\n\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+       "\xC4\xC4\xD9\r\nThe list of files.\r\n",
+       "layout3 title(The list of files.)"},
+      {"\xC9\xCD Options \xCD\xBB\r\n\xBA [X] Backup \xBA\r\n\xBA [ OK ]     "
+       "\xBA\r\n\xC8\xCD\xCD\xBC\r\n"
+       "\r\nSets the options.\r\n",
+       "layout4 _ title(Sets the options.)"},
+      {"\xC9\xCD Open \xCD\xBB\r\n\xBA ( ) Read \xBA\r\n\xC8\xCD\xCD\xBC\r\n", "layout3"},
+      {"\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Name \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\nBody.\r\n",
+       "title(Name):dropped para()"},
+      // A whole program or unit, with or without a title over it, is one block of code; one with
+      // a link, or without its `end.`, is not.
+      {"{DEMO.PAS}\r\n" + program, "program"},
+      {"Example\r\n\r\nprogram Demo;\r\n" + program + "\r\n", "title(Example) _ program _"},
+      {"(* KEYS.PAS *)\r\nunit Keys;\r\ninterface\r\nimplementation\r\nend.\r\n", "program"},
+      {"T\r\n\r\nprogram Demo;\r\nuses Crt;\r\nbegin\r\n", "title(T) _ para(||)"},
+      // A first line that runs on into the next is the start of a paragraph; a title over text
+      // that starts with a small letter stays a title where the paragraph is wider.
+      {"The panel lists every open file with its\r\nsize and the time it was saved. When the\r\n"
+       "panel has the focus, it is drawn.\r\n",
+       "para(~~)"},
+      {"Division durch Null (Laufzeitfehler 200)\r\nwird gemeldet, wenn ein Programm eine Zahl "
+       "durch null teilt,\r\nganz gleich wie.\r\n",
+       "title(Division durch Null (Laufzeitfehler 200)) para(~)"},
+      {"TCollection.ForEach method\r\ncalls Action for each item.\r\n",
+       "title(TCollection.ForEach method) para()"},
+      // A half-block rule right above the title goes with it, as its underline does.
+      {"\xDC\xDC\xDC\xDC\r\nName\r\n\xDF\xDF\xDF\xDF\r\nBody\r\n", "title(Name) para()"},
+      {"\xDC\xDC\xDC\xDC\r\n\r\nName\r\nBody\r\n", "layout1 _ title(Name) para()"},
+  };
+  for (const auto& [text, blocks] : cases) {
+    EXPECT_EQ(Describe(Analyse(text)), blocks) << text;
+  }
+}
+
+// What a text with no title block is called, and the bytes a writer leaves out with the title.
+TEST(Structure, TheHeadingOfATextThatOpensOtherwise) {
+  const std::string wide =
+      "A help text wrapped for the full screen fills its lines up to the last column,\r\n"
+      "so that each line but the last runs on into the next one.\r\n";
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {wide, "A help text wrapped for the full screen fills its lines up\xE2\x80\xA6"},
+      {"{ DEMO.PAS }\r\nbegin\r\nend.\r\n", "DEMO.PAS"},
+      {"program Demo;\r\nbegin\r\nend.\r\n", "program Demo;"},
+  };
+  for (const auto& [text, heading] : texts) {
+    const Analysed analysed = Analyse(text);
+    EXPECT_EQ(analysed.structure.heading.text, heading) << text;
+    EXPECT_TRUE(analysed.structure.heading.bytes.Empty()) << text;
+  }
+  const Analysed ruled = Analyse("\r\n\xDC\xDC\xDC\r\nName\r\n\xDF\xDF\xDF\r\nBody\r\n");
+  EXPECT_EQ(ruled.structure.heading.bytes.begin, 2u);
+  EXPECT_EQ(ruled.structure.heading.bytes.end, 18u);
+  const Structure& s = ruled.structure;
+  const Block& title = s.blocks[1];
+  ASSERT_EQ(title.lineCount, 3u);
+  EXPECT_TRUE(s.lines[title.firstLine].drawn);
+  EXPECT_FALSE(s.lines[title.firstLine + 1].drawn);
+  EXPECT_TRUE(s.lines[title.firstLine + 2].drawn);
 }
 
 TEST(Structure, TheBytesAWriterNeeds) {

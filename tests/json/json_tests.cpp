@@ -4,14 +4,17 @@
 // links where, code examples with their exact text and tokens.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "builder/german_helpfile.h"
 #include "builder/hostile_helpfile.h"
+#include "builder/screen_shapes.h"
 #include "codepage/codepage.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
@@ -106,6 +109,60 @@ TEST(JsonExport, ExampleAndHostileFilesValidateAgainstTheSchema) {
     arguments.push_back((scratch.Path() / name).string());
   }
   const ChildRun validator = RunExecutable("/usr/bin/python3", scratch.Path(), arguments);
+  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+}
+
+// The shapes of real screens that read as text, in one help file: each text's blocks by kind (a
+// code block with whether markers made it), each topic's heading, and the document valid
+// against the schema.
+TEST(JsonExport, ScreenShapesAsBlocksAndHeadings) {
+  const std::map<std::string_view, std::pair<std::string, std::string>> expected = {
+      {"menu path in a sentence", {"title blank paragraph", "Menus"}},
+      {"menu path as the title", {"title blank paragraph", "Tools\xE2\x94\x82Options"}},
+      {"menu path as a section", {"title section paragraph", "Menus"}},
+      {"bars that line up", {"title blank layout", "Keys"}},
+      {"blanks doubled", {"title blank paragraph", "Leaving"}},
+      {"emphasis padded", {"title blank paragraph", "Halting"}},
+      {"columns of two blanks", {"title blank layout", "Keys"}},
+      {"list box picture", {"layout title blank paragraph", "The file list"}},
+      {"dialog picture", {"layout blank title blank paragraph", "The Open dialog"}},
+      {"title box", {"title paragraph", "Name"}},
+      {"program", {"code:unmarked", "DEMO.PAS"}},
+      {"program under a title", {"title blank code:unmarked", "Example"}},
+      {"program unfinished", {"title blank paragraph", "Example"}},
+      {"first line runs on", {"paragraph", "The panel lists every open file with its"}},
+      {"title over a small letter",
+       {"title paragraph", "Division durch Null (Laufzeitfehler 200)"}},
+      {"half-block rule over the title", {"title paragraph", "Rules"}},
+      {"label under the title", {"title section paragraph", "Notes"}},
+      {"narrow paragraph beside a wide one",
+       {"title blank paragraph blank section paragraph", "Panel"}},
+  };
+  const std::string written = Convert(tph::ScreenShapesHelpFile());
+  const json document = json::parse(written);
+  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    std::string kinds;
+    for (const json& block : document["texts"][topic]["blocks"]) {
+      kinds += (kinds.empty() ? "" : " ") + block["kind"].get<std::string>();
+      if (block["kind"] == "code") kinds += block["marked"].get<bool>() ? ":marked" : ":unmarked";
+    }
+    const auto& [blocks, heading] = expected.at(shapes[topic].name);
+    EXPECT_EQ(kinds, blocks) << shapes[topic].name;
+    EXPECT_EQ(document["topics"][topic]["heading"], heading) << shapes[topic].name;
+  }
+  // A program is one code piece of its exact text, tokens and all.
+  const json& program = document["texts"][10]["blocks"][0]["pieces"];
+  ASSERT_EQ(program.size(), 1U);
+  EXPECT_EQ(program[0]["type"], "code");
+  EXPECT_TRUE(program[0]["text"].get<std::string>().starts_with("{DEMO.PAS}\r\nuses Crt;"));
+  EXPECT_EQ(program[0]["tokens"][0]["class"], "comment");
+
+  ScratchDirectory scratch;
+  scratch.Write("shapes.json", std::vector<std::uint8_t>(written.begin(), written.end()));
+  const ChildRun validator = RunExecutable(
+      "/usr/bin/python3", scratch.Path(),
+      {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA, (scratch.Path() / "shapes.json").string()});
   EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
 }
 

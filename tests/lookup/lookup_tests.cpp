@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "builder/screen_shapes.h"
 #include "codepage/codepage.h"
 #include "driver/driver.h"
 #include "fileio/memory_platform.h"
@@ -463,6 +465,89 @@ TEST(Lookup, TheTextFitsTheScreen) {
     const std::string expected =
         !row.page.empty() ? row.page : rows[row.columns == "wide" ? 0 : 1].page;
     EXPECT_EQ(page, expected) << row.columns << " " << row.terminal;
+  }
+}
+
+// The shapes of real screens that read as text, in one help file, as `--topic` shows them at 60
+// and at 100 columns: text reflowed to the width, menu paths inside it, pictures, columns and
+// programs as they stand.
+TEST(Lookup, ScreenShapesAtSixtyAndAHundredColumns) {
+  struct Row {
+    std::string_view shape;
+    std::string at60;
+    std::string at100;  // where it differs
+  };
+  const std::vector<Row> rows = {
+      {"menu path in a sentence",
+       "Menus\n\nChoose Tools\xE2\x94\x82Options to change the colours.\n", ""},
+      {"menu path as the title", "Tools\xE2\x94\x82Options\n\nChanges the colours.\n", ""},
+      {"menu path as a section", "Menus\n\nFile \xE2\x94\x82 Open\nOpens a file.\n", ""},
+      {"bars that line up", "Keys\n\nKey \xE2\x94\x82 Does\nF1  \xE2\x94\x82 Help\n", ""},
+      {"blanks doubled", "Leaving\n\nUse the Exit procedure, or Halt.\n", ""},
+      {"emphasis padded", "Halting\n\nCall Halt to stop the program.\n", ""},
+      {"columns of two blanks", "Keys\n\nF1  Help\nF2  Save\n", ""},
+      {"list box picture",
+       "The file "
+       "list\n\n\xE2\x94\x8C\xE2\x94\x80Name\xE2\x94\x80\xE2\x94\x80Size\xE2\x94\x80\xE2\x94\x90\n"
+       "\xE2\x94\x82          "
+       "\xE2\x94\x82\n\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98\n\nShows the files.\n",
+       ""},
+      {"dialog picture",
+       "The Open dialog\n\n\xE2\x95\x94\xE2\x95\x90 Open \xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91 "
+       "[X] Read \xE2\x95\x91\n\xE2\x95\x91 [ OK ]   "
+       "\xE2\x95\x91\n\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D\n\nOpens a file.\n",
+       ""},
+      {"title box", "Name\n\nBody.\n", ""},
+      {"program",
+       "DEMO.PAS\n\n{DEMO.PAS}\nuses Crt;\nvar I: Integer;\nbegin\n  for I := 1 to 3 do "
+       "WriteLn('Line ', I);\nend.\n",
+       ""},
+      {"program under a title",
+       "Example\n\nprogram Demo;\nuses Crt;\nvar I: Integer;\nbegin\n  for I := 1 to 3 do "
+       "WriteLn('Line ', I);\nend.\n",
+       ""},
+      {"program unfinished", "Example\n\nprogram Demo;\nbegin\n", ""},
+      {"first line runs on",
+       "The panel lists every open file with its\n\nThe panel lists every open file with its size "
+       "and the time\nit was saved. When the panel has the focus[1], the chosen\nfile is drawn in "
+       "the selection colour.\n\nLinks:\n  [1] 0x0012  Target\n",
+       "The panel lists every open file with its\n\nThe panel lists every open file with its size "
+       "and the time it was saved. When the panel has the\nfocus[1], the chosen file is drawn in "
+       "the selection colour.\n\nLinks:\n  [1] 0x0012  Target\n"},
+      {"title over a small letter",
+       "Division durch Null (Laufzeitfehler 200)\n\nwird gemeldet, wenn ein Programm eine Zahl "
+       "durch null teilt,\nganz gleich wie.\n",
+       "Division durch Null (Laufzeitfehler 200)\n\nwird gemeldet, wenn ein Programm eine Zahl "
+       "durch null teilt, ganz gleich wie.\n"},
+      {"half-block rule over the title", "Rules\n\nBody text.\n", ""},
+      {"label under the title", "Notes\n\nNote:\nRead this first.\n", ""},
+      {"narrow paragraph beside a wide one",
+       "Panel\n\nA help text wrapped for the full screen fills its lines up\nto the last column, "
+       "so that each line but the last runs on\ninto the next one, as here.\n\nDetails:\nThe panel "
+       "lists every open file with its size and the time\nit was saved. When the panel has the "
+       "focus[1], the chosen\nfile is drawn in the selection colour.\n\nLinks:\n  [1] 0x0012  "
+       "Target\n",
+       "Panel\n\nA help text wrapped for the full screen fills its lines up to the last column, so "
+       "that each line but\nthe last runs on into the next one, as here.\n\nDetails:\nThe panel "
+       "lists every open file with its size and the time it was saved. When the panel has "
+       "the\nfocus[1], the chosen file is drawn in the selection colour.\n\nLinks:\n  [1] 0x0012  "
+       "Target\n"},
+  };
+  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
+  ASSERT_EQ(rows.size(), shapes.size());
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    const Row& row = rows[topic];
+    ASSERT_EQ(row.shape, shapes[topic].name);
+    for (const std::string_view columns : {"60", "100"}) {
+      MemoryPlatform platform;
+      platform.AddFile("GUIDE.TPH", tph::ScreenShapesHelpFile());
+      platform.SetEnvironment("COLUMNS", std::string(columns));
+      const Finished run = Start(platform, {"--topic", std::to_string(topic)});
+      ASSERT_EQ(run.code, 0) << run.err;
+      EXPECT_EQ(run.out, columns == "60" || row.at100.empty() ? row.at60 : row.at100)
+          << row.shape << " at " << columns;
+    }
   }
 }
 

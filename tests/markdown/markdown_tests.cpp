@@ -11,9 +11,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/hostile_helpfile.h"
+#include "builder/screen_shapes.h"
 #include "builder/shaped_text.h"
 #include "codepage/codepage.h"
 #include "document/facts.h"
@@ -466,6 +468,66 @@ TEST(MarkdownExport, ShapesOfTextAsMarkdown) {
     SCOPED_TRACE(row.text);
     CheckExport(bytes, false);
   }
+}
+
+// The shapes of real screens that read as text, each as the Markdown it means, in one help file
+// that reads back through cmark as the help file.
+TEST(MarkdownExport, ScreenShapesAreTheMarkdownTheyMean) {
+  const std::map<std::string_view, std::string> expected = {
+      {"menu path in a sentence",
+       "# Menus\n\nChoose Tools\xE2\x94\x82Options to change the colours.\n"},
+      {"menu path as the title", "# Tools\xE2\x94\x82Options\n\nChanges the colours.\n"},
+      {"menu path as a section", "# Menus\n\n## File \xE2\x94\x82 Open\n\nOpens a file.\n"},
+      {"bars that line up",
+       "# Keys\n\n```text\nKey \xE2\x94\x82 Does\nF1  \xE2\x94\x82 Help\n```\n"},
+      {"blanks doubled", "# Leaving\n\nUse the  Exit  procedure, or   Halt.\n"},
+      {"emphasis padded", "# Halting\n\nCall  *Halt*  to stop the program.\n"},
+      {"columns of two blanks", "# Keys\n\n```text\nF1  Help\nF2  Save\n```\n"},
+      {"list box picture",
+       "# The file "
+       "list\n\n```"
+       "text\n\xE2\x94\x8C\xE2\x94\x80Name\xE2\x94\x80\xE2\x94\x80Size\xE2\x94\x80\xE2\x94\x90\n"
+       "\xE2\x94\x82          "
+       "\xE2\x94\x82\n\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98\n```\n\nShows the "
+       "files.\n"},
+      {"dialog picture",
+       "# The Open dialog\n\n```text\n\xE2\x95\x94\xE2\x95\x90 Open "
+       "\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91 [X] Read \xE2\x95\x91\n\xE2\x95\x91 [ OK ]   "
+       "\xE2\x95\x91\n\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D\n```\n\nOpens a file.\n"},
+      {"title box", "# Name\n\nBody.\n"},
+      {"program",
+       "# DEMO.PAS\n\n```pascal\n{DEMO.PAS}\nuses Crt;\nvar I: Integer;\nbegin\n  for I := 1 to 3 "
+       "do WriteLn('Line ', I);\nend.\n```\n"},
+      {"program under a title",
+       "# Example\n\n```pascal\nprogram Demo;\nuses Crt;\nvar I: Integer;\nbegin\n  for I := 1 to "
+       "3 do WriteLn('Line ', I);\nend.\n```\n"},
+      {"program unfinished", "# Example\n\nprogram Demo;\\\nbegin\n"},
+      {"first line runs on",
+       "# The panel lists every open file with its\n\nThe panel lists every open file with "
+       "its\nsize and the time it was saved. When the\npanel has the [focus](0012.md), the chosen "
+       "file is\ndrawn in the selection colour.\n"},
+      {"title over a small letter",
+       "# Division durch Null (Laufzeitfehler 200)\n\nwird gemeldet, wenn ein Programm eine Zahl "
+       "durch null teilt,\nganz gleich wie.\n"},
+      {"half-block rule over the title", "# Rules\n\nBody text.\n"},
+      {"label under the title", "# Notes\n\n## Note:\n\nRead this first.\n"},
+      {"narrow paragraph beside a wide one",
+       "# Panel\n\nA help text wrapped for the full screen fills its lines up to the last "
+       "column,\nso that each line but the last runs on into the next one, as here.\n\n## "
+       "Details:\n\nThe panel lists every open file with its\nsize and the time it was saved. When "
+       "the\npanel has the [focus](0012.md), the chosen file is\ndrawn in the selection colour.\n"},
+  };
+  const tph::Bytes bytes = tph::ScreenShapesHelpFile();
+  written::Output run = Convert(bytes);
+  ASSERT_TRUE(run.opened);
+  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    EXPECT_EQ(run.files[HexWord(static_cast<std::uint16_t>(topic)) + ".md"],
+              expected.at(shapes[topic].name))
+        << shapes[topic].name;
+  }
+  CheckExport(bytes, false);
 }
 
 // A topic without a heading goes by its tag's name, else by its number, wherever Markdown

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
+#include "builder/screen_shapes.h"
 #include "builder/shaped_text.h"
 #include "codepage/codepage.h"
 #include "driver/driver.h"
@@ -815,6 +817,84 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
     SCOPED_TRACE(row.text);
     ExpectEveryCharacterShown(OneTopic(row.text, {1, 1}).Build());
   }
+}
+
+// The shapes of real screens that read as text, each as the element it means, in one help file.
+TEST(SiteFlow, ScreenShapesAreTheElementsTheyMean) {
+  const std::map<std::string_view, std::string> expected = {
+      {"menu path in a sentence",
+       "<h1>Menus</h1>\n<p>Choose Tools\xE2\x94\x82Options to change the colours.</p>\n"},
+      {"menu path as the title",
+       "<h1>Tools\xE2\x94\x82Options</h1>\n<p>Changes the colours.</p>\n"},
+      {"menu path as a section",
+       "<h1>Menus</h1>\n<h2 id=\"file-open\">File \xE2\x94\x82 Open</h2>\n<p>Opens a file.</p>\n"},
+      {"bars that line up",
+       "<h1>Keys</h1>\n<pre class=\"layout\" tabindex=\"0\">Key \xE2\x94\x82 Does\nF1  "
+       "\xE2\x94\x82 Help</pre>\n"},
+      {"blanks doubled", "<h1>Leaving</h1>\n<p>Use the  Exit  procedure, or   Halt.</p>\n"},
+      {"emphasis padded", "<h1>Halting</h1>\n<p>Call  <em>Halt</em>  to stop the program.</p>\n"},
+      {"columns of two blanks",
+       "<h1>Keys</h1>\n<pre class=\"layout\" tabindex=\"0\">F1  Help\nF2  Save</pre>\n"},
+      {"list box picture",
+       "<pre class=\"layout\" "
+       "tabindex=\"0\">"
+       "\xE2\x94\x8C\xE2\x94\x80Name\xE2\x94\x80\xE2\x94\x80Size\xE2\x94\x80\xE2\x94\x90\n\xE2\x94"
+       "\x82          "
+       "\xE2\x94\x82\n\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98</pre>\n<h1>The file "
+       "list</h1>\n<p>Shows the files.</p>\n"},
+      {"dialog picture",
+       "<pre class=\"layout\" tabindex=\"0\">\xE2\x95\x94\xE2\x95\x90 Open "
+       "\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91 [X] Read \xE2\x95\x91\n\xE2\x95\x91 [ OK ]   "
+       "\xE2\x95\x91\n\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D</pre>\n<h1>The Open "
+       "dialog</h1>\n<p>Opens a file.</p>\n"},
+      {"title box", "<h1>Name</h1>\n<p>Body.</p>\n"},
+      {"program",
+       "<h1>DEMO.PAS</h1>\n<div class=\"code\"><pre tabindex=\"0\"><code><span "
+       "class=\"co\">{DEMO.PAS}</span>\n<span class=\"kw\">uses</span> Crt;\n<span "
+       "class=\"kw\">var</span> I: Integer;\n<span class=\"kw\">begin</span>\n  <span "
+       "class=\"kw\">for</span> I := <span class=\"nu\">1</span> <span class=\"kw\">to</span> "
+       "<span class=\"nu\">3</span> <span class=\"kw\">do</span> WriteLn(<span class=\"st\">'Line "
+       "'</span>, I);\n<span class=\"kw\">end</span>.</code></pre><button type=\"button\" "
+       "class=\"copy\" hidden>Copy</button></div>\n"},
+      {"program under a title",
+       "<h1>Example</h1>\n<div class=\"code\"><pre tabindex=\"0\"><code><span "
+       "class=\"kw\">program</span> Demo;\n<span class=\"kw\">uses</span> Crt;\n<span "
+       "class=\"kw\">var</span> I: Integer;\n<span class=\"kw\">begin</span>\n  <span "
+       "class=\"kw\">for</span> I := <span class=\"nu\">1</span> <span class=\"kw\">to</span> "
+       "<span class=\"nu\">3</span> <span class=\"kw\">do</span> WriteLn(<span class=\"st\">'Line "
+       "'</span>, I);\n<span class=\"kw\">end</span>.</code></pre><button type=\"button\" "
+       "class=\"copy\" hidden>Copy</button></div>\n"},
+      {"program unfinished", "<h1>Example</h1>\n<p>program Demo;<br>\nbegin</p>\n"},
+      {"first line runs on",
+       "<h1>The panel lists every open file with its</h1>\n<p>The panel lists every open file with "
+       "its size and the time it was saved. When the panel has the <a "
+       "href=\"0012.html\">focus</a>, the chosen file is drawn in the selection colour.</p>\n"},
+      {"title over a small letter",
+       "<h1>Division durch Null (Laufzeitfehler 200)</h1>\n<p>wird gemeldet, wenn ein Programm "
+       "eine Zahl durch null teilt, ganz gleich wie.</p>\n"},
+      {"half-block rule over the title", "<h1>Rules</h1>\n<p>Body text.</p>\n"},
+      {"label under the title",
+       "<h1>Notes</h1>\n<h2 id=\"note\">Note:</h2>\n<p>Read this first.</p>\n"},
+      {"narrow paragraph beside a wide one",
+       "<h1>Panel</h1>\n<p>A help text wrapped for the full screen fills its lines up to the last "
+       "column, so that each line but the last runs on into the next one, as here.</p>\n<h2 "
+       "id=\"details\">Details:</h2>\n<p>The panel lists every open file with its size and the "
+       "time it was saved. When the panel has the <a href=\"0012.html\">focus</a>, the chosen file "
+       "is drawn in the selection colour.</p>\n"},
+  };
+  const tph::Bytes bytes = tph::ScreenShapesHelpFile();
+  const Site site(bytes);
+  ASSERT_TRUE(site.output.opened);
+  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    std::string main = site.Main(HexWord(static_cast<std::uint16_t>(topic)) + ".html");
+    main.erase(0, main.find('\n') + 1);
+    EXPECT_EQ(main.substr(0, main.find("<nav class=\"linked-from\"")),
+              expected.at(shapes[topic].name))
+        << shapes[topic].name;
+  }
+  ExpectEveryCharacterShown(bytes);
 }
 
 // Over the example manual (its topic on how topics are laid out holds every block shape) and

@@ -71,7 +71,9 @@ ShownText ShownTextOf(const document::HelpFile& file, const document::Topic& top
                                                                    : 3);
     }
     if (block.kind == BlockKind::Code) {
-      expected.pascal.push_back(ExactLines(codePage, topic, topic.code[block.code]));
+      expected.pascal.push_back(
+          ExactLines(codePage, topic,
+                     block.program ? document::ProgramCode(topic, block) : topic.code[block.code]));
       body += expected.pascal.back();
     }
     const bool kept = block.kind == BlockKind::Title && block.frame == document::FrameUse::Kept;
@@ -105,7 +107,7 @@ ShownText ShownTextOf(const document::HelpFile& file, const document::Topic& top
     body += lines;
   }
   if (expected.title.empty()) {
-    expected.title = writing::TopicName(file, {}, number);
+    expected.title = writing::TopicName(file, s.heading, number);
     expected.levels.insert(expected.levels.begin(), 1);
   }
   expected.all = expected.title + "\n" + before + body;
