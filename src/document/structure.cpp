@@ -23,6 +23,18 @@ bool IsLetterOrDigit(char32_t c) {
   return analysis::IsLetterOrDigit(c);
 }
 
+std::size_t HeldBytes(const Structure& structure) {
+  std::size_t bytes = structure.blocks.capacity() * sizeof(Block) +
+                      structure.lines.capacity() * sizeof(TextLine) +
+                      structure.items.capacity() * sizeof(ListItem) +
+                      structure.rows.capacity() * sizeof(TableRow) +
+                      structure.parts.capacity() * sizeof(CellPart) +
+                      structure.heading.text.capacity() + structure.heading.firstLine.capacity();
+  for (const Block& block : structure.blocks)
+    bytes += block.text.capacity() + block.id.capacity();
+  return bytes;
+}
+
 Structure AnalyseTopic(const Topic& topic, const CodePage& codePage) {
   return analysis::Analysis(topic, codePage).Run();
 }

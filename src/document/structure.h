@@ -44,9 +44,10 @@ enum class BlockKind : std::uint8_t {
   Paragraph,    // running text, reflowed where its line breaks allow
   List,         // bulleted items, or lines of one link each
   Declaration,  // a Pascal declaration in the text, with its continuation lines
-  Layout,       // frames, tables, columns: preformatted, line by line
-  Code,         // a marked code example
+  Layout,       // frames, pictures, columns: preformatted, line by line
+  Code,         // a marked code example, or a whole program
   Blank,        // blank lines between blocks
+  Table,        // rows of cells, drawn with bars and rules or set in aligned columns
 };
 
 // What becomes of the lines drawn around a title.
@@ -72,10 +73,28 @@ struct TextLine {
 
 struct ListItem {
   std::size_t depth = 0;  // 0 for the outermost items
-  ByteRange bullet;       // its bullet sign; empty in a list of links
+  // Its bullet sign, or its number with the "." or ")" after it; empty in a list of links.
+  ByteRange bullet;
   // Into `Structure::lines`: the item's own line, then its continuation lines.
   std::size_t firstLine = 0;
   std::size_t lineCount = 0;
+  std::uint32_t number = 0;  // the item's number in a numbered list; 0 for a bullet
+};
+
+// A cell's text on one line of a table: a cell that runs on over several lines has a part on
+// each, joined as a paragraph's lines are within the width of its column.
+struct CellPart {
+  ByteRange bytes;  // without the blanks around it; the markers next to it included
+  std::size_t column = 0;
+  LineBreak after = LineBreak::Stays;  // into the cell's next part
+};
+
+struct TableRow {
+  // Into `Structure::parts`, in text order: line by line, each line's cells from left to right.
+  // A column of the row with no part is an empty cell.
+  std::size_t firstPart = 0;
+  std::size_t partCount = 0;
+  bool header = false;  // above the rule under the header
 };
 
 struct Block {
@@ -98,6 +117,16 @@ struct Block {
   std::size_t firstItem = 0;
   std::size_t itemCount = 0;
   bool links = false;  // each item is a line that holds one link
+  // A numbered list: its outermost items are numbered from `start` on.
+  bool ordered = false;
+  std::uint32_t start = 0;
+
+  // Table: its rows, into `Structure::rows`, each of `columns` cells. Its lines are every line
+  // it came from; a rule's or a frame's line is drawn, and of a line of cells every byte outside
+  // its parts (the bars between them, the frame around them) is drawing a writer may leave out.
+  std::size_t firstRow = 0;
+  std::size_t rowCount = 0;
+  std::size_t columns = 0;
 
   std::uint32_t code = 0;  // Code: into `Topic::code`
   // Code: a whole Pascal program or unit the text holds without example markers, whose exact
@@ -126,8 +155,13 @@ struct Structure {
   std::vector<Block> blocks;  // in text order, covering the text
   std::vector<TextLine> lines;
   std::vector<ListItem> items;
+  std::vector<TableRow> rows;
+  std::vector<CellPart> parts;
   Heading heading;  // the title block's, with the first line after it
 };
+
+// The bytes a structure holds beyond its record, as a copy of it costs while it waits or is kept.
+std::size_t HeldBytes(const Structure& structure);
 
 // The blocks of `topic`'s text, characters read through `codePage`. Linear in the text.
 Structure AnalyseTopic(const Topic& topic, const CodePage& codePage);

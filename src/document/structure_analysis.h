@@ -135,6 +135,19 @@ struct Room {
 
 struct RowCursor;
 
+// A column of a table that runs to the end of its lines.
+inline constexpr std::size_t Unbounded = static_cast<std::size_t>(-1);
+
+// A table found at a row: where it ends (at the row itself for none), how far the rows were read
+// that no other table can start in, its columns (offsets from a line's start, [begin, end)) and
+// the row that ends its header (the rule or underline under it, `Unbounded` for none).
+struct TableShape {
+  std::size_t to = 0;
+  std::size_t scanned = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> columns;
+  std::size_t headerEnd = Unbounded;
+};
+
 // The narrowest width a text is taken to be wrapped to, in characters. Help windows hold 40 to
 // 80 columns; a stretch whose lines all stay below 30 is short lines set one under the other
 // (names, short sentences, an address), not text wrapped that narrow, and is measured as if
@@ -226,9 +239,23 @@ class Analysis {
   std::size_t UnderlinedSectionRows(std::size_t at, BlockKind last) const;
   std::size_t BlankRows(std::size_t at, BlockKind last) const;
   std::size_t LayoutRows(std::size_t at, BlockKind last) const;
+  // Tables (structure_tables.cpp).
+  std::size_t TableRows(std::size_t at, BlockKind last) const;
+  TableShape FindTable(std::size_t at) const;
+  TableShape FindGrid(std::size_t at) const;
+  TableShape FindAligned(std::size_t at) const;
+  void BarsOf(std::size_t r, std::vector<std::size_t>& bars) const;
+  void StartsOf(std::size_t r, std::vector<std::size_t>& starts) const;
+  bool PascalIn(std::size_t r) const;
+  std::pair<std::size_t, std::size_t> CellOf(std::size_t r, const TableShape& table,
+                                             std::size_t k) const;
+  std::size_t CellCount(std::size_t r, const TableShape& table) const;
+  void MakeTable(BlockKind kind, std::size_t at, std::size_t to);
   std::size_t LabelRows(std::size_t at, BlockKind last) const;
   std::size_t DeclarationRows(std::size_t at, BlockKind last) const;
   std::size_t BulletRows(std::size_t at, BlockKind last) const;
+  std::size_t NumberedRows(std::size_t at, BlockKind last) const;
+  std::uint32_t NumberOf(std::size_t r, std::size_t& length) const;
   std::size_t LinkRows(std::size_t at, BlockKind last) const;
   std::size_t ParagraphRows(std::size_t at, BlockKind last) const;
   std::size_t ItemEnd(std::size_t at) const;
@@ -239,6 +266,8 @@ class Analysis {
   void MakeUnderlinedSection(BlockKind kind, std::size_t at, std::size_t to);
   void MakeSubsection(BlockKind kind, std::size_t at, std::size_t to);
   void MakeBulletList(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeNumberedList(BlockKind kind, std::size_t at, std::size_t to);
+  void MakeItems(BlockKind kind, std::size_t at, std::size_t to, bool numbered);
   void MakeLinkList(BlockKind kind, std::size_t at, std::size_t to);
   void MakeParagraph(BlockKind kind, std::size_t at, std::size_t to);
   void Section(std::size_t from, std::size_t to, std::size_t heading);

@@ -14,6 +14,7 @@ namespace helpforge::document::analysis {
 constexpr Analysis::BodyRule Analysis::BodyRules[] = {
     {BlockKind::Code, &Analysis::ProgramRows, &Analysis::MakeProgram},
     {BlockKind::Code, &Analysis::CodeRows, &Analysis::MakeCode},
+    {BlockKind::Table, &Analysis::TableRows, &Analysis::MakeTable},
     {BlockKind::Section, &Analysis::RuledSectionRows, &Analysis::MakeRuledSection},
     {BlockKind::Section, &Analysis::UnderlinedSectionRows, &Analysis::MakeUnderlinedSection},
     {BlockKind::Blank, &Analysis::BlankRows, &Analysis::MakePlain},
@@ -21,6 +22,7 @@ constexpr Analysis::BodyRule Analysis::BodyRules[] = {
     {BlockKind::Subsection, &Analysis::LabelRows, &Analysis::MakeSubsection},
     {BlockKind::Declaration, &Analysis::DeclarationRows, &Analysis::MakePlain},
     {BlockKind::List, &Analysis::BulletRows, &Analysis::MakeBulletList},
+    {BlockKind::List, &Analysis::NumberedRows, &Analysis::MakeNumberedList},
     {BlockKind::List, &Analysis::LinkRows, &Analysis::MakeLinkList},
     {BlockKind::Paragraph, &Analysis::ParagraphRows, &Analysis::MakeParagraph},
 };
@@ -140,15 +142,24 @@ std::size_t Analysis::LayoutRows(std::size_t at, BlockKind /*last*/) const {
   // Running text set in by three columns or more after a blank line is a command or an
   // example shown as it stands, not a paragraph.
   const bool setIn = shape == Shape::Prose && Indent(rows_[at]) >= 3 &&
-                     (at == 0 || rows_[at - 1].code || shapes_[at - 1] == Shape::Blank);
+                     (at == 0 || rows_[at - 1].code || shapes_[at - 1] == Shape::Blank) &&
+                     NumberedRows(at, BlockKind::Layout) == at;
   if (shape != Shape::Layout && shape != Shape::Drawn && !setIn) return at;
   std::size_t to = at + 1;
-  // A line set in after a table goes on its last column.
+  // A line set in after columns goes on their last one. A table ends the layout before it; the
+  // rows a search for one has read can start no other.
+  std::size_t scanned = FindTable(at).scanned;
   while (to < rows_.size() && !rows_[to].code &&
          (shapes_[to] == Shape::Layout || shapes_[to] == Shape::Drawn ||
           ((shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration) &&
-           Indent(rows_[to]) >= 3)))
+           Indent(rows_[to]) >= 3))) {
+    if (to >= scanned) {
+      const TableShape table = FindTable(to);
+      if (table.to != to) break;
+      scanned = std::max(table.scanned, to + 1);
+    }
     ++to;
+  }
   return to;
 }
 
@@ -176,6 +187,44 @@ std::size_t Analysis::DeclarationRows(std::size_t at, BlockKind last) const {
     ++to;
   }
   return to;
+}
+
+// Items numbered in sequence, at least two, each with the lines set in deeper after it (its
+// continuation lines and the items nested in it).
+std::size_t Analysis::NumberedRows(std::size_t at, BlockKind /*last*/) const {
+  std::size_t length = 0;
+  std::uint32_t next = NumberOf(at, length);
+  if (next == 0) return at;
+  const std::size_t indent = Indent(rows_[at]);
+  std::size_t items = 0;
+  std::size_t end = at;
+  while (end < rows_.size() && !rows_[end].code && Indent(rows_[end]) == indent &&
+         NumberOf(end, length) == next) {
+    ++items;
+    ++next;
+    ++end;
+    while (end < rows_.size() && !rows_[end].code && shapes_[end] != Shape::Blank &&
+           shapes_[end] != Shape::Drawn && shapes_[end] != Shape::Layout &&
+           Indent(rows_[end]) > indent)
+      ++end;
+  }
+  return items >= 2 ? end : at;
+}
+
+// The number that starts row `r` (one to three digits, then "." or ")" and a blank), with the
+// length of its sign; 0 where none does.
+std::uint32_t Analysis::NumberOf(std::size_t r, std::size_t& length) const {
+  const Row& row = rows_[r];
+  if (row.code) return 0;
+  std::size_t i = row.lead;
+  std::uint32_t number = 0;
+  while (i < row.tail && i < row.lead + 3 && chars_[i] >= '0' && chars_[i] <= '9')
+    number = number * 10 + (chars_[i++] - '0');
+  if (i == row.lead || i + 2 >= row.tail || (chars_[i] != '.' && chars_[i] != ')') ||
+      !IsBlank(chars_[i + 1]))
+    return 0;
+  length = i + 1 - row.lead;
+  return number;
 }
 
 std::size_t Analysis::BulletRows(std::size_t at, BlockKind /*last*/) const {
@@ -212,7 +261,7 @@ std::size_t Analysis::ParagraphRows(std::size_t at, BlockKind /*last*/) const {
   while (to < n && !rows_[to].code &&
          (shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration ||
           shapes_[to] == Shape::Label) &&
-         !(LinkLine(to) && LinkLine(to + 1)) &&
+         !(LinkLine(to) && LinkLine(to + 1)) && NumberedRows(to, BlockKind::Paragraph) == to &&
          !(to + 1 < n && CanHead(to) && SectionRule(rows_[to + 1])))
     ++to;
   return to;
@@ -264,40 +313,66 @@ void Analysis::MakeSubsection(BlockKind kind, std::size_t at, std::size_t to) {
 
 // Bulleted items, a deeper bullet one level in.
 void Analysis::MakeBulletList(BlockKind kind, std::size_t at, std::size_t to) {
+  MakeItems(kind, at, to, false);
+}
+
+// Numbered items, numbered on from the first; bulleted or numbered items set in deeper nest in
+// them as in a bulleted list.
+void Analysis::MakeNumberedList(BlockKind kind, std::size_t at, std::size_t to) {
+  MakeItems(kind, at, to, true);
+  Block& list = out_.blocks.back();
+  list.ordered = true;
+  list.start = out_.items[list.firstItem].number;
+}
+
+// The items of rows [at, to): each starts at a bullet (or, in a numbered list, a number) and goes
+// on over the lines after it; a deeper sign opens a level in.
+void Analysis::MakeItems(BlockKind kind, std::size_t at, std::size_t to, bool numbered) {
   const std::size_t items = out_.items.size();
-  std::vector<std::size_t> indents;  // of the open levels' bullets
+  std::vector<std::size_t> indents;  // of the open levels' signs
   Open(kind, at, at + 1);
   out_.lines.pop_back();
   lineRows_.pop_back();
-  for (std::size_t row = at; row < to;) {
-    const std::size_t indent = Indent(rows_[row]);
-    while (!indents.empty() && indents.back() > indent)
-      indents.pop_back();
-    if (indents.empty() || indents.back() < indent) indents.push_back(indent);
-    const std::size_t sign = Trimmed(rows_[row]).first;
-    ListItem item;
-    item.depth = indents.size() - 1;
-    item.bullet = {byteOf_[sign], byteOf_[sign] + 1};
-    item.firstLine = out_.lines.size();
-    const std::size_t end = ItemEnd(row);
-    const std::size_t depth = item.depth;
-    for (std::size_t i = row; i < end; ++i) {
-      // Two lines of an item that each hold one link stay apart, as such lines do anywhere:
-      // each is an item of its own, one level in, which the lines after it go on.
-      if (i > row && rows_[i].links == 1 &&
-          (rows_[i - 1].links == 1 || (i + 1 < end && rows_[i + 1].links == 1))) {
+  const auto sign = [&](std::size_t row, std::uint32_t& number) -> std::size_t {
+    std::size_t length = 0;
+    number = numbered ? NumberOf(row, length) : 0;
+    return shapes_[row] == Shape::Bullet ? 1 : length;
+  };
+  ListItem item;
+  std::uint32_t number = 0;
+  for (std::size_t i = at; i < to; ++i) {
+    const std::size_t length = sign(i, number);
+    // Two lines of an item that each hold one link stay apart, as such lines do anywhere: each
+    // is an item of its own, one level in, which the lines after it go on.
+    std::uint32_t unused = 0;
+    const bool linkLine = length == 0 && rows_[i].links == 1 &&
+                          (rows_[i - 1].links == 1 ||
+                           (i + 1 < to && rows_[i + 1].links == 1 && sign(i + 1, unused) == 0));
+    if (length > 0 || linkLine) {
+      if (i > at) {
         item.lineCount = out_.lines.size() - item.firstLine;
         out_.items.push_back(item);
-        item.depth = depth + 1;
-        item.bullet = {rows_[i].begin, rows_[i].begin};
-        item.firstLine = out_.lines.size();
       }
-      AddLine(i);
+      if (length > 0) {
+        const std::size_t indent = Indent(rows_[i]);
+        while (!indents.empty() && indents.back() > indent)
+          indents.pop_back();
+        if (indents.empty() || indents.back() < indent) indents.push_back(indent);
+        const std::size_t first = Trimmed(rows_[i]).first;
+        item.depth = indents.size() - 1;
+        item.bullet = {byteOf_[first], byteOf_[first + length - 1] + 1};
+        item.number = number;
+      } else {
+        item.depth = indents.size();
+        item.bullet = {rows_[i].begin, rows_[i].begin};
+        item.number = 0;
+      }
+      item.firstLine = out_.lines.size();
     }
-    item.lineCount = out_.lines.size() - item.firstLine;
-    out_.items.push_back(item);
-    row = end;
+    AddLine(i);
   }
+  item.lineCount = out_.lines.size() - item.firstLine;
+  out_.items.push_back(item);
   Block& list = out_.blocks.back();
   list.bytes.end = rows_[to - 1].next;
   list.lineCount = out_.lines.size() - list.firstLine;

@@ -8,11 +8,7 @@ const Structure& StructureCache::Of(const Topic& topic, const CodePage& codePage
   if (const Structure* kept = kept_.Find(topic.textNumber, [](const Structure&) { return true; }))
     return *kept;
   Structure structure = AnalyseTopic(topic, codePage);
-  std::size_t bytes = structure.blocks.capacity() * sizeof(Block) +
-                      structure.lines.capacity() * sizeof(TextLine) +
-                      structure.items.capacity() * sizeof(ListItem);
-  for (const Block& block : structure.blocks)
-    bytes += block.text.capacity() + block.id.capacity();
+  const std::size_t bytes = HeldBytes(structure);
   if (kept_.Takes(topic.textNumber, bytes))
     return kept_.Keep(topic.textNumber, bytes) = std::move(structure);
   single_ = std::move(structure);

@@ -61,9 +61,9 @@ std::string_view KindName(LinkKind kind) {
   return "none";
 }
 
-constexpr std::array<std::string_view, 9> BlockNames = {"title",     "section", "subsection",
-                                                        "paragraph", "list",    "declaration",
-                                                        "layout",    "code",    "blank"};
+constexpr std::array<std::string_view, 10> BlockNames = {
+    "title", "section", "subsection", "paragraph", "list", "declaration",
+    "layout", "code", "blank", "table"};
 constexpr std::array<std::string_view, 3> FrameNames = {"none", "kept", "dropped"};
 
 bool IsHeading(document::BlockKind kind) {

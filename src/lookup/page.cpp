@@ -194,6 +194,7 @@ class BlockPage {
         return;
       case BlockKind::Declaration:
       case BlockKind::Layout:
+      case BlockKind::Table:
         break;
     }
     Lines(block, body);

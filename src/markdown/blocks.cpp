@@ -288,6 +288,7 @@ class Renderer {
       case BlockKind::Layout:
       case BlockKind::Title:
       case BlockKind::Blank:
+      case BlockKind::Table:
         Layout(block, out);
         break;
     }

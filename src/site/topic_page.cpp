@@ -286,6 +286,7 @@ class FlowBody {
         Declaration(block);
         break;
       case BlockKind::Layout:
+      case BlockKind::Table:
         events_.OpenPre("<pre class=\"layout\" tabindex=\"0\">");
         Lines(block);
         events_.Add({"</pre>\n"});

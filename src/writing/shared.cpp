@@ -126,6 +126,13 @@ RangeWalker::RangeWalker(const HelpFile& file, const Topic& topic, TopicVisitor&
 
 RangeWalker::~RangeWalker() = default;
 
+CellWalker::CellWalker(const HelpFile& file, const Topic& topic, TopicVisitor& visitor,
+                       std::size_t columns) {
+  walkers_.reserve(columns);
+  for (std::size_t k = 0; k < columns; ++k)
+    walkers_.push_back(std::make_unique<RangeWalker>(file, topic, visitor));
+}
+
 void RangeWalker::Walk(document::ByteRange range) {
   const std::string_view text(topic_.text);
   for (; next_ < topic_.pieces.size() && topic_.pieces[next_].begin < range.end; ++next_) {

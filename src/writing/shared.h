@@ -80,6 +80,32 @@ class RangeWalker {
   std::size_t next_ = 0;  // the first piece not yet walked
 };
 
+// Walks a table's cells (document/structure.h) for a writer that renders them row by row and
+// cell by cell: a cell's parts lie on several lines, between the parts of the cells beside it,
+// so each column has a walker of its own, which meets its parts in text order.
+class CellWalker {
+ public:
+  CellWalker(const HelpFile& file, const Topic& topic, TopicVisitor& visitor, std::size_t columns);
+
+  // The parts of cell `column` of `row`, in order; `between(part)` is called between two of
+  // them with the first, whose `after` says how the cell goes on.
+  template <class Between>
+  void WalkCell(const document::Structure& structure, const document::TableRow& row,
+                std::size_t column, Between between) {
+    const document::CellPart* previous = nullptr;
+    for (std::size_t p = row.firstPart; p < row.firstPart + row.partCount; ++p) {
+      const document::CellPart& part = structure.parts[p];
+      if (part.column != column) continue;
+      if (previous != nullptr) between(*previous);
+      walkers_[column]->Walk(part.bytes);
+      previous = &part;
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<RangeWalker>> walkers_;
+};
+
 // How a link marker's target is reached from `file`: a topic with text, the index, or none.
 LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target);
 

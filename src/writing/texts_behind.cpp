@@ -28,9 +28,7 @@ TextsBehind::TextsBehind(ThreadStarter& threads, WriteText write, std::size_t qu
 std::size_t TextsBehind::Cost(const Copy& copy) {
   return sizeof(Copy) + document::HeldBytes(copy.topic) +
          copy.topics.size() * sizeof(std::uint16_t) + copy.heading.text.size() +
-         copy.heading.firstLine.size() + copy.structure.blocks.size() * sizeof(document::Block) +
-         copy.structure.lines.size() * sizeof(document::TextLine) +
-         copy.structure.items.size() * sizeof(document::ListItem);
+         copy.heading.firstLine.size() + document::HeldBytes(copy.structure);
 }
 
 void TextsBehind::Add(const document::TextSeen& text) {

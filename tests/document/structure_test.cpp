@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "builder/helpfile_builder.h"
@@ -78,10 +79,34 @@ std::string Describe(const Analysed& analysed) {
         out += "_";
         break;
       case BlockKind::List:
-        out += block.links ? "links[" : "list[";
+        out += block.links     ? "links["
+               : block.ordered ? "ol" + std::to_string(block.start) + "["
+                               : "list[";
         for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
           out += (i == block.firstItem ? "" : ",") + std::to_string(s.items[i].depth) + ":" +
                  std::to_string(s.items[i].lineCount);
+        }
+        out += "]";
+        break;
+      case BlockKind::Table:
+        out += "table[";
+        for (std::size_t r = block.firstRow; r < block.firstRow + block.rowCount; ++r) {
+          const TableRow& row = s.rows[r];
+          out += std::string(r == block.firstRow ? "" : "; ") + (row.header ? "h:" : "");
+          for (std::size_t column = 0; column < block.columns; ++column) {
+            if (column > 0) out += " | ";
+            bool first = true;
+            for (std::size_t p = row.firstPart; p < row.firstPart + row.partCount; ++p) {
+              const CellPart& part = s.parts[p];
+              if (part.column != column) continue;
+              out += first ? "" : "";
+              out += PlainText(analysed.topic, CodePage::Cp437(), part.bytes);
+              first = false;
+              out += part.after == LineBreak::Joins           ? "~"
+                     : part.after == LineBreak::JoinsDirectly ? "^"
+                                                              : "";
+            }
+          }
         }
         out += "]";
         break;
@@ -162,10 +187,12 @@ TEST(Structure, ShapesOfText) {
       {"T\r\nWords go on with\r\nthese:\r\n\r\n   helpforge GUIDE.TPH\r\n",
        {},
        "title(T) para(|) _ layout1"},
-      {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n", {}, "title(T) layout3"},
+      {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n",
+       {},
+       "title(T) table[Name | Value; First | 1] layout1"},
       {"T\r\n 0    fine\r\n 1    not a help\r\n      file\r\nThen\r\n",
        {},
-       "title(T) layout3 para()"},
+       "title(T) table[0 | fine; 1 | not a help~file] para()"},
       // Lines filled to the width join; those broken early keep their breaks.
       {"T\r\nThe quick brown fox jumps over the\r\nlazy dog and runs far away from\r\nhere.\r\n"
        "\r\nShort.\r\nAlso short.\r\n",
@@ -277,7 +304,7 @@ TEST(Structure, ShapesOfRealScreens) {
       // in the column where the row next to them has two ending.
       {"T\r\nUse the  Exit  procedure, or   Halt, to leave.\r\n", "title(T) para()"},
       {"T\r\nF1    Help\r\n", "title(T) layout1"},
-      {"T\r\nF1  Help\r\nF2  Save\r\n", "title(T) layout2"},
+      {"T\r\nF1  Help\r\nF2  Save\r\n", "title(T) table[F1 | Help; F2 | Save]"},
       // A picture is never the title: a list box whose rows within are empty, a dialog with
       // controls. A box around the title, or one that holds more, still is.
       {"\xDA\xC4Name\xC4\xC4Size\xC4\xBF\r\n\xB3          "
@@ -310,6 +337,82 @@ TEST(Structure, ShapesOfRealScreens) {
       // A half-block rule right above the title goes with it, as its underline does.
       {"\xDC\xDC\xDC\xDC\r\nName\r\n\xDF\xDF\xDF\xDF\r\nBody\r\n", "title(Name) para()"},
       {"\xDC\xDC\xDC\xDC\r\n\r\nName\r\nBody\r\n", "layout1 _ title(Name) para()"},
+  };
+  for (const auto& [text, blocks] : cases) {
+    EXPECT_EQ(Describe(Analyse(text)), blocks) << text;
+  }
+}
+
+// Tables of both kinds: a grid with bars between its columns and a rule under its header, and
+// columns aligned by blanks, a cell's overflow on the next lines joining it; and the shapes that
+// stay layout however much they look like one.
+TEST(Structure, Tables) {
+  const std::string grid =
+      " Key       \xB3 With the mouse       \xB3 What it does\r\n"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD8\xCD\xCD\xCD\xCD\xCD\r\n"
+      " Ctrl+K    \xB3 Click the K button   \xB3 Marks the current\r\n"
+      "           \xB3 in the frame         \xB3 line\r\n"
+      " Ctrl+U    \xB3 Click U              \xB3 Undoes the last edit\r\n";
+  const std::string framed =
+      "\xDA\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xBF\r\n\xB3 No \xB3 Text \xB3\r\n"
+      "\xC3\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xB4\r\n\xB3 2  \xB3 \x02Gone\x02 \xB3\r\n"
+      "\xB3 3  \xB3 Bad  \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xD9\r\n";
+  const std::string aligned =
+      "  Trim        Function   Removes the blanks around a\r\n"
+      "                         string.\r\n"
+      "  Pad         Function   Fills a string to a length.\r\n";
+  const std::vector<std::tuple<std::string, std::vector<std::uint16_t>, std::string>> cases = {
+      {"T\r\n" + grid,
+       {},
+       "title(T) table[h:Key | With the mouse | What it does; Ctrl+K | Click the K button~in the "
+       "frame | Marks the current~line; Ctrl+U | Click U | Undoes the last edit]"},
+      // The frame's bars and rules are drawing; a link stays in its cell.
+      {"T\r\n" + framed, {1}, "title(T) table[h:No | Text; 2 | Gone; 3 | Bad]"},
+      {"T\r\n" + aligned,
+       {},
+       "title(T) table[Trim | Function | Removes the blanks around a~string.; Pad | Function | "
+       "Fills a string to a length.]"},
+      {"T\r\nName    Kind\r\n\xC4\xC4\xC4\xC4    \xC4\xC4\xC4\xC4\r\nTrim    Function\r\n"
+       "Pad     Function\r\n",
+       {},
+       "title(T) table[h:Name | Kind; Trim | Function; Pad | Function]"},
+      // Against: one row; a grid with no rule under a header; code with aligned comments; a
+      // picture of a dialog; an inheritance diagram; a box around one line.
+      {"T\r\nName      Value\r\n\r\nText.\r\n", {}, "title(T) layout1 _ para()"},
+      {"T\r\n Key \xB3 Does\r\n F1  \xB3 Help\r\n F2  \xB3 Save\r\n", {}, "title(T) layout3"},
+      {"T\r\n\r\n  X := 1;      { the first }\r\n  Y := X;      { the second }\r\n",
+       {},
+       "title(T) _ layout2"},
+      {"T\r\n\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n\xBA [X] One \xBA Two \xBA\r\n"
+       "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6\r\n\xBA [ ] Six \xBA Ten \xBA\r\n"
+       "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\r\n",
+       {},
+       "title(T) layout5"},
+      {"T\r\nTObject\r\n  \xC3\xC4TView\r\n  \xB3  \xC0\xC4TGroup\r\n  \xC0\xC4TCollection\r\n",
+       {},
+       "title(T) para() layout3"},
+      {"T\r\n\r\n\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Hi \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n",
+       {},
+       "title(T) _ layout3"},
+  };
+  for (const auto& [text, links, blocks] : cases) {
+    EXPECT_EQ(Describe(Analyse(text, links)), blocks) << text;
+  }
+}
+
+// Items numbered in sequence are an ordered list from their first number, with continuation lines
+// and nested items as bulleted lists have; a lone number, or numbers out of sequence, stay text.
+TEST(Structure, NumberedLists) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"T\r\n1. Open the file.\r\n2. Save it\r\n   under a new name.\r\n3) Close it.\r\n",
+       "title(T) ol1[0:1,0:2,0:1]"},
+      {"T\r\nSteps to take\r\n4. Open\r\n5. Save\r\n", "title(T) para() ol4[0:1,0:1]"},
+      {"T\r\n1. Open\r\n   \xFE a file\r\n   \xFE a window\r\n2. Close\r\n",
+       "title(T) ol1[0:1,1:1,1:1,0:1]"},
+      {"T\r\n\r\n   1. Set in\r\n   2. As well\r\n", "title(T) _ ol1[0:1,0:1]"},
+      {"T\r\nThe year was over. In\r\n2. Auflage it says so.\r\n", "title(T) para(|)"},
+      {"T\r\n1. One\r\n3. Three\r\n", "title(T) para(|)"},
   };
   for (const auto& [text, blocks] : cases) {
     EXPECT_EQ(Describe(Analyse(text)), blocks) << text;

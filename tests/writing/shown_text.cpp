@@ -76,6 +76,22 @@ ShownText ShownTextOf(const document::HelpFile& file, const document::Topic& top
                      block.program ? document::ProgramCode(topic, block) : topic.code[block.code]));
       body += expected.pascal.back();
     }
+    // A table shows its cells' text, row by row; its bars and rules are drawing.
+    if (block.kind == BlockKind::Table) {
+      for (std::size_t r = block.firstRow; r < block.firstRow + block.rowCount; ++r) {
+        const document::TableRow& row = s.rows[r];
+        for (std::size_t column = 0; column < block.columns; ++column) {
+          for (std::size_t p = row.firstPart; p < row.firstPart + row.partCount; ++p) {
+            const document::CellPart& part = s.parts[p];
+            if (part.column != column) continue;
+            body += text(part.bytes.begin, part.bytes.end);
+            if (part.after != document::LineBreak::JoinsDirectly) body += '\n';
+          }
+          body += '\n';
+        }
+      }
+      continue;
+    }
     const bool kept = block.kind == BlockKind::Title && block.frame == document::FrameUse::Kept;
     if (heading && !kept) continue;
     std::string lines;
@@ -118,9 +134,10 @@ ShownText ShownTextOf(const document::HelpFile& file, const document::Topic& top
 namespace {
 
 // The elements whose edges end a line of text.
-constexpr std::array<std::string_view, 20> BlockElements = {
-    "p",  "li", "ul",  "ol",         "h1",  "h2",  "h3",     "h4",     "h5",   "h6",
-    "br", "hr", "pre", "blockquote", "div", "nav", "header", "footer", "main", "section"};
+constexpr std::array<std::string_view, 26> BlockElements = {
+    "p",    "li",      "ul",    "ol",    "h1",         "h2",  "h3",  "h4",     "h5",
+    "h6",   "br",      "hr",    "pre",   "blockquote", "div", "nav", "header", "footer",
+    "main", "section", "table", "thead", "tbody",      "tr",  "td",  "th"};
 
 // The character an entity stands for, as UTF-8: the writers of this project escape with the
 // named five and numeric references.
