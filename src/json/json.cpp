@@ -62,8 +62,8 @@ std::string_view KindName(LinkKind kind) {
 }
 
 constexpr std::array<std::string_view, 10> BlockNames = {
-    "title", "section", "subsection", "paragraph", "list", "declaration",
-    "layout", "code", "blank", "table"};
+    "title",       "section", "subsection", "paragraph", "list",
+    "declaration", "layout",  "code",       "blank",     "table"};
 constexpr std::array<std::string_view, 3> FrameNames = {"none", "kept", "dropped"};
 
 bool IsHeading(document::BlockKind kind) {
@@ -176,6 +176,39 @@ void WriteItems(Stream& out, const CodePage& codePage, const document::Topic& to
   out.Close("]");
 }
 
+// A table's rows of cells, each cell its parts' pieces: between two parts a blank where the screen
+// broke the line, nothing after a word broken at its hyphen, a line end where the author did.
+void WriteRows(Stream& out, const document::HelpFile& file, const document::Topic& topic,
+               const document::Structure& structure, const document::Block& block,
+               PieceWriter& pieces) {
+  writing::CellWalker cells(file, topic, pieces, block.columns);
+  out.Raw(",\"columns\":");
+  out.Number(static_cast<std::uint32_t>(block.columns));
+  out.Raw(",\"rows\":");
+  out.Open("[");
+  for (std::size_t r = block.firstRow; r < block.firstRow + block.rowCount; ++r) {
+    const document::TableRow& row = structure.rows[r];
+    out.Next();
+    out.Raw(row.header ? "{\"header\":true,\"cells\":" : "{\"header\":false,\"cells\":");
+    out.Open("[");
+    for (std::size_t column = 0; column < block.columns; ++column) {
+      out.Next();
+      out.Raw("{\"pieces\":");
+      out.Open("[");
+      cells.WalkCell(structure, row, column, [&](const document::CellPart& part) {
+        if (part.after == document::LineBreak::Joins) pieces.Text(" ");
+        if (part.after == document::LineBreak::Stays) pieces.Text("\n");
+      });
+      pieces.Finish();
+      out.Close("]");
+      out.Raw("}");
+    }
+    out.Close("]");
+    out.Raw("}");
+  }
+  out.Close("]");
+}
+
 // The text's blocks, each with its own bytes' pieces (a list with its items' instead), so that
 // a reader renders headings, paragraphs and lists without reading the screen lines itself.
 void WriteBlocks(Stream& out, const document::HelpFile& file, const document::Topic& topic,
@@ -202,7 +235,15 @@ void WriteBlocks(Stream& out, const document::HelpFile& file, const document::To
       out.Raw(block.program ? ",\"marked\":false" : ",\"marked\":true");
     }
     if (block.kind == document::BlockKind::List) {
+      if (block.ordered) {
+        out.Raw(",\"ordered\":true,\"start\":");
+        out.Number(block.start);
+      } else {
+        out.Raw(",\"ordered\":false");
+      }
       WriteItems(out, *file.codePage, topic, structure, block, walker, pieces);
+    } else if (block.kind == document::BlockKind::Table) {
+      WriteRows(out, file, topic, structure, block, pieces);
     } else if (block.program) {
       // A program the text holds without markers, as one code example of its whole text.
       out.Raw(",\"pieces\":");

@@ -15,7 +15,7 @@
 namespace helpforge::json {
 
 // The version of the document's layout, as the schema and every document state it.
-inline constexpr int SchemaVersion = 2;
+inline constexpr int SchemaVersion = 3;
 
 // What the document is written with.
 struct Options {

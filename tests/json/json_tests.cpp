@@ -123,7 +123,7 @@ TEST(JsonExport, ScreenShapesAsBlocksAndHeadings) {
       {"bars that line up", {"title blank layout", "Keys"}},
       {"blanks doubled", {"title blank paragraph", "Leaving"}},
       {"emphasis padded", {"title blank paragraph", "Halting"}},
-      {"columns of two blanks", {"title blank layout", "Keys"}},
+      {"columns of two blanks", {"title blank table", "Keys"}},
       {"list box picture", {"layout title blank paragraph", "The file list"}},
       {"dialog picture", {"layout blank title blank paragraph", "The Open dialog"}},
       {"title box", {"title paragraph", "Name"}},
@@ -311,6 +311,81 @@ TEST(JsonExport, RandomTextsValidateAndKeepTheirText) {
   EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
 }
 
+// A block as a line: its kind; a table's rows with their cells' text, a list's items with their
+// depth and bullet.
+std::string DescribeBlock(const json& block) {
+  std::string out = block["kind"];
+  if (block["kind"] == "table") {
+    out += "[";
+    for (const json& row : block["rows"]) {
+      if (out.back() != '[') out += "; ";
+      if (row["header"].get<bool>()) out += "h:";
+      for (std::size_t k = 0; k < row["cells"].size(); ++k)
+        out += (k == 0 ? "" : " | ") + PiecesText(row["cells"][k]["pieces"]);
+    }
+    out += "]";
+  }
+  if (block["kind"] == "list") {
+    if (block["ordered"].get<bool>())
+      out += "(from " + std::to_string(block["start"].get<int>()) + ")";
+    out += "[";
+    for (const json& item : block["items"])
+      out += (out.back() == '[' ? "" : ", ") + std::to_string(item["depth"].get<int>()) + ":" +
+             item["bullet"].get<std::string>();
+    out += "]";
+  }
+  return out;
+}
+
+// Tables and numbered lists, in one help file: rows of cells with their text joined, header rows,
+// ordered lists with their first number; the shapes against them stay what they were. The
+// document validates against the schema.
+TEST(JsonExport, TablesAndNumberedLists) {
+  const std::map<std::string_view, std::string> expected = {
+      {"grid",
+       "title blank table[h:Key | With the mouse | What it does; Ctrl+K | Click the K button in "
+       "the "
+       "frame | Marks the current line; Ctrl+U | Click U | Undoes the last edit]"},
+      {"grid in a frame", "title table[h:No | Text; 2 | Gone; 3 | Bad]"},
+      {"aligned columns",
+       "title blank table[Trim | Function | Removes the blanks around a string.; Pad | Function | "
+       "Fills a string to a length.]"},
+      {"aligned under an underline",
+       "title blank table[h:Name | Kind; Trim | Function; Pad | Function]"},
+      {"wide grid",
+       "title blank table[h:Code | Name of the error | Where it is reported | What to do about it; "
+       "150 | Disk is write-protected | When a file is written | Remove the write protection; 152 "
+       "| "
+       "Drive not ready | When a drive is read | Close the drive's door]"},
+      {"pipe in a cell", "title blank table[Sign | Means; a|b | either; a&b | both]"},
+      {"code with aligned comments", "title blank layout"},
+      {"grid without a rule", "title blank layout"},
+      {"numbered list",
+       "title blank list(from 1)[0:1., 0:2., 1:\xE2\x96\xA0, 1:\xE2\x96\xA0, 0:3)]"},
+      {"numbers out of sequence", "title blank paragraph"},
+  };
+  const std::string written = Convert(tph::TableShapesHelpFile());
+  const json document = json::parse(written);
+  const std::vector<tph::ScreenShape> shapes = tph::TableShapes();
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    std::string blocks;
+    for (const json& block : document["texts"][topic]["blocks"])
+      blocks += (blocks.empty() ? "" : " ") + DescribeBlock(block);
+    EXPECT_EQ(blocks, expected.at(shapes[topic].name)) << shapes[topic].name;
+  }
+  // A link in a cell stays a link.
+  const json& cell = document["texts"][0]["blocks"][2]["rows"][2]["cells"][1]["pieces"];
+  ASSERT_EQ(cell.size(), 2U);
+  EXPECT_EQ(cell[1]["type"], "link");
+
+  ScratchDirectory scratch;
+  scratch.Write("tables.json", std::vector<std::uint8_t>(written.begin(), written.end()));
+  const ChildRun validator = RunExecutable(
+      "/usr/bin/python3", scratch.Path(),
+      {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA, (scratch.Path() / "tables.json").string()});
+  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+}
+
 // Runs of plain text with one byte that needs an escape or a character beyond ASCII at every
 // place of three words: the escaping that takes eight plain bytes at once misses none of them.
 TEST(JsonExport, EveryPlaceOfARunEscapesItsByte) {
@@ -418,7 +493,7 @@ TEST(JsonExport, PlainTextHasLineFeedsOnly) {
 
 TEST(JsonExport, SharedTextsLinksAndCode) {
   const json document = json::parse(Convert(Sharing()));
-  EXPECT_EQ(document["version"], 2);
+  EXPECT_EQ(document["version"], 3);
   EXPECT_EQ(document["title"], "Sharing");
   EXPECT_EQ(document["contextCount"], 4);
   ASSERT_EQ(document["texts"].size(), 2u);
