@@ -35,6 +35,7 @@ struct ByteRange {
   std::uint32_t begin = 0;
   std::uint32_t end = 0;
   bool Empty() const { return begin == end; }
+  std::uint32_t Length() const { return end - begin; }
 };
 
 enum class BlockKind : std::uint8_t {

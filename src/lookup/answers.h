@@ -42,6 +42,25 @@ std::string TopicNumber(std::uint32_t number);
 // shows an ESC of the help file as a glyph, so every ESC here is ours).
 std::size_t Columns(std::string_view line);
 
+// `text` as lines of at most `width` columns, each ended by a line end, broken at its spaces and
+// TABs: a no-break space holds its words together, as on every page of the site. A word longer
+// than the line stands alone. The first line starts with `first`, the others with `rest`.
+std::string Wrapped(std::string_view text, std::size_t width, const std::string& first,
+                    const std::string& rest);
+
+// A table's row as the page shows it: whether it heads the table, and each cell's text, styled,
+// a line end where its author broke a line of it.
+struct TableRowText {
+  bool header = false;
+  std::vector<std::string> cells;
+};
+
+// A table as lines of at most `width` columns where it can be: its columns side by side between
+// bars, each as wide as its widest line or, where the table is too wide, narrowed (the widest
+// first, none below ten columns or its own width) with its cells wrapped in it; a rule under the
+// header rows. Every line is ended by a line end.
+std::string TableLines(const std::vector<TableRowText>& rows, std::size_t width);
+
 struct Lookup {
   const document::HelpFile& file;
   document::TopicSource& topics;

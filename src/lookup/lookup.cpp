@@ -40,6 +40,38 @@ std::size_t Columns(std::string_view line) {
   return columns;
 }
 
+std::string Wrapped(std::string_view text, std::size_t width, const std::string& first,
+                    const std::string& rest) {
+  const auto breaks = [](char c) { return c == ' ' || c == '\t'; };
+  std::string out = first;
+  std::size_t column = Columns(first);
+  bool empty = true;  // no word on the line yet
+  while (true) {
+    while (!text.empty() && breaks(text.front()))
+      text.remove_prefix(1);
+    if (text.empty()) break;
+    std::size_t end = 0;
+    while (end < text.size() && !breaks(text[end]))
+      ++end;
+    const std::string_view word = text.substr(0, end);
+    const std::size_t columns = Columns(word);
+    if (!empty && column + 1 + columns > width) {
+      out += "\n" + rest;
+      column = Columns(rest);
+      empty = true;
+    }
+    if (!empty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += columns;
+    empty = false;
+    text.remove_prefix(end);
+  }
+  return out + "\n";
+}
+
 std::string Lookup::Row(std::size_t k, std::size_t numberWidth, const std::string& key,
                         const std::string& name) {
   const std::string number = std::to_string(k + 1);

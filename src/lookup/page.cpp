@@ -69,41 +69,6 @@ class TerminalPage final : public writing::TopicVisitor {
   std::size_t mark_ = 0;
 };
 
-// `text` as lines of at most `width` columns, broken at its spaces and TABs: a no-break space
-// holds its words together, as on every page of the site. A word longer than the line stands
-// alone. The first line starts with `first`, the others with `rest`.
-std::string Wrapped(std::string_view text, std::size_t width, const std::string& first,
-                    const std::string& rest) {
-  const auto breaks = [](char c) { return c == ' ' || c == '\t'; };
-  std::string out = first;
-  std::size_t column = Columns(first);
-  bool empty = true;  // no word on the line yet
-  while (true) {
-    while (!text.empty() && breaks(text.front()))
-      text.remove_prefix(1);
-    if (text.empty()) break;
-    std::size_t end = 0;
-    while (end < text.size() && !breaks(text[end]))
-      ++end;
-    const std::string_view word = text.substr(0, end);
-    const std::size_t columns = Columns(word);
-    if (!empty && column + 1 + columns > width) {
-      out += "\n" + rest;
-      column = Columns(rest);
-      empty = true;
-    }
-    if (!empty) {
-      out += ' ';
-      ++column;
-    }
-    out += word;
-    column += columns;
-    empty = false;
-    text.remove_prefix(end);
-  }
-  return out + "\n";
-}
-
 // Every line of `text` with its own styles: those open at a line end are closed there and
 // opened again on the next line, as a pager that resets them at each line end needs.
 std::string StyledLineByLine(std::string_view text) {
@@ -139,7 +104,8 @@ class BlockPage {
  public:
   BlockPage(const document::HelpFile& file, const document::Topic& topic, const CodePage& codePage,
             const Screen& screen)
-      : screen_(screen),
+      : file_(file),
+        screen_(screen),
         topic_(topic),
         structure_(document::AnalyseTopic(topic, codePage)),
         page_(topic, codePage, screen.colour),
@@ -192,9 +158,11 @@ class BlockPage {
       case BlockKind::Blank:
         if (!body.ends_with("\n\n")) body += '\n';
         return;
+      case BlockKind::Table:
+        Table(block, body);
+        return;
       case BlockKind::Declaration:
       case BlockKind::Layout:
-      case BlockKind::Table:
         break;
     }
     Lines(block, body);
@@ -231,7 +199,27 @@ class BlockPage {
     if (!joined.empty()) body += Wrapped(joined, screen_.width, indent, indent);
   }
 
-  // Each item on lines of its own after its bullet, nested items set in further.
+  // Its cells' text, each cell's parts joined, laid out to the screen's width.
+  void Table(const document::Block& block, std::string& body) {
+    writing::CellWalker cells(file_, topic_, page_, block.columns);
+    std::vector<TableRowText> rows;
+    for (std::size_t r = block.firstRow; r < block.firstRow + block.rowCount; ++r) {
+      const document::TableRow& row = structure_.rows[r];
+      TableRowText& text = rows.emplace_back();
+      text.header = row.header;
+      for (std::size_t column = 0; column < block.columns; ++column) {
+        cells.WalkCell(structure_, row, column, [&](const document::CellPart& part) {
+          if (part.after == document::LineBreak::Joins) page_.Text(" ");
+          if (part.after == document::LineBreak::Stays) page_.Text("\n");
+        });
+        text.cells.push_back(page_.Take());
+      }
+    }
+    body += TableLines(rows, screen_.width);
+  }
+
+  // Each item on lines of its own after its bullet (a numbered item's number), nested items set
+  // in further.
   void List(const document::Block& block, std::string& body) {
     for (std::size_t k = block.firstItem; k < block.firstItem + block.itemCount; ++k) {
       const document::ListItem& item = structure_.items[k];
@@ -243,8 +231,11 @@ class BlockPage {
         text += document::WithoutOuterBlanks(Line(range));
       }
       const std::string indent(2 * item.depth, ' ');
-      body += Wrapped(text, screen_.width, indent + (screen_.terminal ? "\u2022 " : "- "),
-                      indent + "  ");
+      std::string sign = screen_.terminal ? "\u2022 " : "- ";
+      if (item.number != 0) {
+        sign = std::string(topic_.text.substr(item.bullet.begin, item.bullet.Length())) + " ";
+      }
+      body += Wrapped(text, screen_.width, indent + sign, indent + std::string(Columns(sign), ' '));
     }
   }
 
@@ -253,6 +244,7 @@ class BlockPage {
     return std::string(HeadingStyle.on) + text + std::string(HeadingStyle.off);
   }
 
+  const document::HelpFile& file_;
   const Screen& screen_;
   const document::Topic& topic_;
   document::Structure structure_;

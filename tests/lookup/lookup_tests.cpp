@@ -373,8 +373,7 @@ tph::Bytes Shapes() {
       "\x05"
       "begin\r\n  X := 1;\r\nend.\x05\r\n"
       "\r\n"
-      "Name      Value of the column that goes on past forty\r\n"
-      "First     1\r\n",
+      "\xB3 Name \xB3 Value of the column that goes on past forty \xB3\r\n",
       {1});
   file.AddTopic("River\r\n");
   return file.Build();
@@ -427,7 +426,8 @@ TEST(Lookup, TheTextFitsTheScreen) {
   const std::string links = "\nLinks:\n  [1] 0x0001  River\n";
   const std::string layout =
       "\nbegin\n  X := 1;\nend.\n\n"
-      "Name      Value of the column that goes on past forty\nFirst     1\n";
+      "\xE2\x94\x82 Name \xE2\x94\x82 Value of the column that goes on past forty "
+      "\xE2\x94\x82\n";
   struct Row {
     std::string columns;     // COLUMNS; unset where empty
     std::uint32_t terminal;  // the terminal's width; 0: a pipe
@@ -468,16 +468,37 @@ TEST(Lookup, TheTextFitsTheScreen) {
   }
 }
 
+// Each of `shapes` (the topics of `file` in order) as `--topic` shows it at 60 and at 100
+// columns.
+struct ShapeRow {
+  std::string_view shape;
+  std::string at60;
+  std::string at100;  // where it differs
+};
+void ExpectShapesAtSixtyAndAHundred(const tph::Bytes& file,
+                                    const std::vector<tph::ScreenShape>& shapes,
+                                    const std::vector<ShapeRow>& rows) {
+  ASSERT_EQ(rows.size(), shapes.size());
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    const ShapeRow& row = rows[topic];
+    ASSERT_EQ(row.shape, shapes[topic].name);
+    for (const std::string_view columns : {"60", "100"}) {
+      MemoryPlatform platform;
+      platform.AddFile("GUIDE.TPH", file);
+      platform.SetEnvironment("COLUMNS", std::string(columns));
+      const Finished run = Start(platform, {"--topic", std::to_string(topic)});
+      ASSERT_EQ(run.code, 0) << run.err;
+      EXPECT_EQ(run.out, columns == "60" || row.at100.empty() ? row.at60 : row.at100)
+          << row.shape << " at " << columns;
+    }
+  }
+}
+
 // The shapes of real screens that read as text, in one help file, as `--topic` shows them at 60
 // and at 100 columns: text reflowed to the width, menu paths inside it, pictures, columns and
 // programs as they stand.
 TEST(Lookup, ScreenShapesAtSixtyAndAHundredColumns) {
-  struct Row {
-    std::string_view shape;
-    std::string at60;
-    std::string at100;  // where it differs
-  };
-  const std::vector<Row> rows = {
+  const std::vector<ShapeRow> rows = {
       {"menu path in a sentence",
        "Menus\n\nChoose Tools\xE2\x94\x82Options to change the colours.\n", ""},
       {"menu path as the title", "Tools\xE2\x94\x82Options\n\nChanges the colours.\n", ""},
@@ -485,7 +506,7 @@ TEST(Lookup, ScreenShapesAtSixtyAndAHundredColumns) {
       {"bars that line up", "Keys\n\nKey \xE2\x94\x82 Does\nF1  \xE2\x94\x82 Help\n", ""},
       {"blanks doubled", "Leaving\n\nUse the Exit procedure, or Halt.\n", ""},
       {"emphasis padded", "Halting\n\nCall Halt to stop the program.\n", ""},
-      {"columns of two blanks", "Keys\n\nF1  Help\nF2  Save\n", ""},
+      {"columns of two blanks", "Keys\n\nF1 \xE2\x94\x82 Help\nF2 \xE2\x94\x82 Save\n", ""},
       {"list box picture",
        "The file "
        "list\n\n\xE2\x94\x8C\xE2\x94\x80Name\xE2\x94\x80\xE2\x94\x80Size\xE2\x94\x80\xE2\x94\x90\n"
@@ -534,21 +555,103 @@ TEST(Lookup, ScreenShapesAtSixtyAndAHundredColumns) {
        "the\nfocus[1], the chosen file is drawn in the selection colour.\n\nLinks:\n  [1] 0x0012  "
        "Target\n"},
   };
-  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
-  ASSERT_EQ(rows.size(), shapes.size());
-  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
-    const Row& row = rows[topic];
-    ASSERT_EQ(row.shape, shapes[topic].name);
-    for (const std::string_view columns : {"60", "100"}) {
-      MemoryPlatform platform;
-      platform.AddFile("GUIDE.TPH", tph::ScreenShapesHelpFile());
-      platform.SetEnvironment("COLUMNS", std::string(columns));
-      const Finished run = Start(platform, {"--topic", std::to_string(topic)});
-      ASSERT_EQ(run.code, 0) << run.err;
-      EXPECT_EQ(run.out, columns == "60" || row.at100.empty() ? row.at60 : row.at100)
-          << row.shape << " at " << columns;
-    }
-  }
+  ExpectShapesAtSixtyAndAHundred(tph::ScreenShapesHelpFile(), tph::ScreenShapes(), rows);
+}
+
+// Tables and numbered lists as `--topic` shows them at 60 and 100 columns: columns between bars,
+// narrowed and wrapped where the screen is too narrow, a rule under the header; numbered items
+// with their own numbers.
+TEST(Lookup, TablesAndNumberedListsAtSixtyAndAHundredColumns) {
+  const std::vector<ShapeRow> rows = {
+      {"grid",
+       "Keys\n\nKey    \xE2\x94\x82 With the mouse             \xE2\x94\x82 What it "
+       "does\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\nCtrl+K \xE2\x94\x82 Click the K button in the  \xE2\x94\x82 Marks "
+       "the current line\n       \xE2\x94\x82 frame                      \xE2\x94\x82\nCtrl+U "
+       "\xE2\x94\x82 Click U[1]                 \xE2\x94\x82 Undoes the last edit\n\nLinks:\n  [1] "
+       "0x000A  Target\n",
+       "Keys\n\nKey    \xE2\x94\x82 With the mouse                  \xE2\x94\x82 What it "
+       "does\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\nCtrl+K "
+       "\xE2\x94\x82 Click the K button in the frame \xE2\x94\x82 Marks the current line\nCtrl+U "
+       "\xE2\x94\x82 Click U[1]                      \xE2\x94\x82 Undoes the last edit\n\nLinks:\n "
+       " [1] 0x000A  Target\n"},
+      {"grid in a frame",
+       "Errors\n\nNo \xE2\x94\x82 "
+       "Text\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\n2  \xE2\x94\x82 Gone\n3  \xE2\x94\x82 Bad\n",
+       ""},
+      {"aligned columns",
+       "Strings\n\nTrim \xE2\x94\x82 Function \xE2\x94\x82 Removes the blanks around a "
+       "string.\nPad  \xE2\x94\x82 Function \xE2\x94\x82 Fills a string to a length.\n",
+       ""},
+      {"aligned under an underline",
+       "Kinds\n\nName \xE2\x94\x82 "
+       "Kind\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\nTrim \xE2\x94\x82 Function\nPad  \xE2\x94\x82 Function\n",
+       ""},
+      {"wide grid",
+       "Codes\n\nCode \xE2\x94\x82 Name of the     \xE2\x94\x82 Where it is      \xE2\x94\x82 What "
+       "to do about\n     \xE2\x94\x82 error           \xE2\x94\x82 reported         \xE2\x94\x82 "
+       "it\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\n150  \xE2\x94\x82 Disk is         \xE2\x94\x82 When a file is   "
+       "\xE2\x94\x82 Remove the write\n     \xE2\x94\x82 write-protected \xE2\x94\x82 written      "
+       "    \xE2\x94\x82 protection\n152  \xE2\x94\x82 Drive not ready \xE2\x94\x82 When a drive "
+       "is  \xE2\x94\x82 Close the\n     \xE2\x94\x82                 \xE2\x94\x82 read            "
+       " \xE2\x94\x82 drive's door\n",
+       "Codes\n\nCode \xE2\x94\x82 Name of the error       \xE2\x94\x82 Where it is reported   "
+       "\xE2\x94\x82 What to do about "
+       "it\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94"
+       "\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
+       "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\n150  \xE2\x94\x82 Disk is "
+       "write-protected \xE2\x94\x82 When a file is written \xE2\x94\x82 Remove the write "
+       "protection\n152  \xE2\x94\x82 Drive not ready         \xE2\x94\x82 When a drive is read   "
+       "\xE2\x94\x82 Close the drive's door\n"},
+      {"pipe in a cell",
+       "Operators\n\nSign \xE2\x94\x82 Means\na|b  \xE2\x94\x82 either\na&b  \xE2\x94\x82 both\n",
+       ""},
+      {"code with aligned comments",
+       "Example\n\n  X := 1;      { the first }\n  Y := X;      { the second }\n", ""},
+      {"grid without a rule",
+       "Keys\n\n Key \xE2\x94\x82 Does\n F1  \xE2\x94\x82 Help\n F2  \xE2\x94\x82 Save\n", ""},
+      {"numbered list",
+       "Steps\n\n1. Open the file.\n2. Save it under a new name:\n  - as text\n  - as code\n3) "
+       "Close it.\n",
+       ""},
+      {"numbers out of sequence", "Steps\n\n1. Open the file.\n3. Close it.\n", ""},
+  };
+  ExpectShapesAtSixtyAndAHundred(tph::TableShapesHelpFile(), tph::TableShapes(), rows);
 }
 
 // On a terminal: sections bold, bullets of their own, and every line of code in its colour
