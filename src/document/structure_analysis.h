@@ -200,6 +200,7 @@ class Analysis {
   bool ColumnGap(std::size_t r, std::size_t at, std::size_t end) const;
   bool Declares(std::size_t first, std::size_t last) const;
   bool WordAt(std::size_t at, std::size_t last, std::u32string_view word) const;
+  bool NameFollows(std::size_t& i, std::size_t last) const;
   void Pieces();
 
   // The title block (structure_title.cpp).

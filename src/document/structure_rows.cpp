@@ -289,7 +289,15 @@ bool Analysis::Declares(std::size_t first, std::size_t last) const {
     }
     return true;
   });
-  if (!keyword || i == last || !IsBlank(chars_[i])) return false;
+  if (!keyword || !NameFollows(i, last)) return false;
+  // Prose that starts with "Type the ..." is no declaration: Pascal goes on with a sign.
+  return i == last || std::u32string_view(U"(;:=.,").find(chars_[i]) != std::u32string_view::npos;
+}
+
+// Whether blanks and a Pascal name follow at `i`, before `last`: `i` then stands past them and
+// the blanks after the name.
+bool Analysis::NameFollows(std::size_t& i, std::size_t last) const {
+  if (i == last || !IsBlank(chars_[i])) return false;
   while (i < last && IsBlank(chars_[i]))
     ++i;
   if (i == last || !IsWordStart(chars_[i])) return false;
@@ -297,8 +305,7 @@ bool Analysis::Declares(std::size_t first, std::size_t last) const {
     ++i;
   while (i < last && IsBlank(chars_[i]))
     ++i;
-  // Prose that starts with "Type the ..." is no declaration: Pascal goes on with a sign.
-  return i == last || std::u32string_view(U"(;:=.,").find(chars_[i]) != std::u32string_view::npos;
+  return true;
 }
 
 // Whether characters [at, last) start with `word` (small letters), in any case, as a word of its

@@ -100,14 +100,7 @@ bool Analysis::OpensProgram(std::size_t at) const {
   for (const std::u32string_view word : {U"program", U"unit", U"library"}) {
     if (WordAt(first, last, word)) i = first + word.size();
   }
-  if (i == first || i == last || !IsBlank(chars_[i])) return false;
-  while (i < last && IsBlank(chars_[i]))
-    ++i;
-  if (i == last || !IsWordStart(chars_[i])) return false;
-  while (i < last && IsWordPart(chars_[i]))
-    ++i;
-  while (i < last && IsBlank(chars_[i]))
-    ++i;
+  if (i == first || !NameFollows(i, last)) return false;
   return i < last && (chars_[i] == ';' || chars_[i] == '(');
 }
 

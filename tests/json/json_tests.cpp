@@ -89,6 +89,16 @@ tph::Bytes Sharing() {
   return file.Build();
 }
 
+// `document` validates against the schema.
+void ExpectValid(const std::string& document) {
+  ScratchDirectory scratch;
+  scratch.Write("document.json", std::vector<std::uint8_t>(document.begin(), document.end()));
+  const ChildRun validator = RunExecutable(
+      "/usr/bin/python3", scratch.Path(),
+      {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA, (scratch.Path() / "document.json").string()});
+  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+}
+
 TEST(JsonExport, ExampleAndHostileFilesValidateAgainstTheSchema) {
   ScratchDirectory scratch;
   std::vector<std::string> arguments = {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA};
@@ -158,12 +168,7 @@ TEST(JsonExport, ScreenShapesAsBlocksAndHeadings) {
   EXPECT_TRUE(program[0]["text"].get<std::string>().starts_with("{DEMO.PAS}\r\nuses Crt;"));
   EXPECT_EQ(program[0]["tokens"][0]["class"], "comment");
 
-  ScratchDirectory scratch;
-  scratch.Write("shapes.json", std::vector<std::uint8_t>(written.begin(), written.end()));
-  const ChildRun validator = RunExecutable(
-      "/usr/bin/python3", scratch.Path(),
-      {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA, (scratch.Path() / "shapes.json").string()});
-  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+  ExpectValid(written);
 }
 
 // The language comes last, as the facts tell it once every text is read, unless the writer is
@@ -378,12 +383,7 @@ TEST(JsonExport, TablesAndNumberedLists) {
   ASSERT_EQ(cell.size(), 2U);
   EXPECT_EQ(cell[1]["type"], "link");
 
-  ScratchDirectory scratch;
-  scratch.Write("tables.json", std::vector<std::uint8_t>(written.begin(), written.end()));
-  const ChildRun validator = RunExecutable(
-      "/usr/bin/python3", scratch.Path(),
-      {HELPFORGE_VALIDATE, HELPFORGE_SCHEMA, (scratch.Path() / "tables.json").string()});
-  EXPECT_EQ(validator.code, 0) << validator.console << validator.errors;
+  ExpectValid(written);
 }
 
 // Runs of plain text with one byte that needs an escape or a character beyond ASCII at every
