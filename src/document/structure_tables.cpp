@@ -2,7 +2,6 @@
 // header, and columns of text aligned by blanks; each made into rows of cells whose lines join
 // as a paragraph's do within the width of their column.
 #include <algorithm>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -206,7 +205,7 @@ void Analysis::MakeTable(BlockKind kind, std::size_t at, std::size_t to) {
   block.columns = table.columns.size();
   block.firstRow = out_.rows.size();
   const std::size_t firstPart = out_.parts.size();
-  std::vector<std::pair<std::size_t, std::size_t>> spans;  // by part: its characters
+  std::vector<Row> spans;  // by part: its characters and links, as the paragraph rule reads them
   std::vector<std::size_t> widths(table.columns.size(), 0);
   bool open = false;  // a row that the next line of cells may go on
   for (std::size_t r = at; r < to; ++r) {
@@ -231,7 +230,14 @@ void Analysis::MakeTable(BlockKind kind, std::size_t at, std::size_t to) {
       while (until < rows_[r].end && IsMarker(until))
         ++until;
       out_.parts.push_back({{from, until}, k, LineBreak::Stays});
-      spans.emplace_back(begin, end);
+      Row& span = spans.emplace_back();
+      span.first = begin;
+      span.last = end;
+      // The pieces come in text order: those of the part are found, not walked from the start.
+      auto piece = std::lower_bound(topic_.pieces.begin(), topic_.pieces.end(), from,
+                                    [](const Piece& p, std::uint32_t at) { return p.begin < at; });
+      for (; piece != topic_.pieces.end() && piece->begin < until; ++piece)
+        span.links += piece->kind == PieceKind::LinkStart ? 1 : 0;
       ++out_.rows.back().partCount;
       widths[k] = std::max(widths[k], end - begin);
     }
@@ -244,12 +250,8 @@ void Analysis::MakeTable(BlockKind kind, std::size_t at, std::size_t to) {
       CellPart& part = out_.parts[p];
       std::size_t& before = previous[part.column];
       if (before != row.firstPart + row.partCount) {
-        Row line;
-        std::tie(line.first, line.last) = spans[before - firstPart];
-        Row next;
-        std::tie(next.first, next.last) = spans[p - firstPart];
         TextLine breaking;
-        Break(breaking, line, next, widths[part.column]);
+        Break(breaking, spans[before - firstPart], spans[p - firstPart], widths[part.column]);
         out_.parts[before].after = breaking.after;
       }
       before = p;

@@ -122,7 +122,7 @@ class Text {
   }
 
   void Block() {
-    switch (Pick(18)) {
+    switch (Pick(21)) {
       case 0:
         Add({"\r\n"});
         break;
@@ -179,6 +179,26 @@ class Text {
       case 15:  // a picture of a dialog
         Add({"\xC9\xCD Open \xCD\xBB\r\n\xBA [X] ", Words(1),
              " \xBA\r\n\xBA [ OK ] \xBA\r\n\xC8\xCD\xCD\xBC\r\n"});
+        break;
+      case 18:  // a grid: bars between its columns, a rule under its header, a cell that runs on
+        Add({" Key   \xB3 What\r\n\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD8\xCD\xCD\xCD\xCD\xCD\xCD\r\n"});
+        for (std::size_t i = 0, n = 1 + Pick(3); i < n; ++i) {
+          Add({" ", Pick(2) == 0 ? Link() : "F1", "    \xB3 ", Words(1 + Pick(3)), "\r\n"});
+          if (Pick(2) == 0) Add({"       \xB3 ", Words(1 + Pick(2)), "\r\n"});
+        }
+        break;
+      case 19:  // columns aligned by blanks, a cell's overflow set in under its column
+        for (std::size_t i = 0, n = 2 + Pick(3); i < n; ++i) {
+          Add({"  Name", std::to_string(i), "      ", Pick(3) == 0 ? Link() : "Kind", "   ",
+               Words(2 + Pick(3)), "\r\n"});
+          if (Pick(3) == 0) Add({std::string(22, ' '), Words(1), "\r\n"});
+        }
+        break;
+      case 20:  // items numbered in sequence, from some number, with continuation lines
+        for (std::size_t i = 0, n = 2 + Pick(3), from = 1 + Pick(4); i < n; ++i) {
+          Add({std::to_string(from + i), Pick(2) == 0 ? ". " : ") ", Words(1 + Pick(6)), "\r\n"});
+          if (Pick(3) == 0) Add({"   ", Words(1 + Pick(4)), "\r\n"});
+        }
         break;
       case 12:  // a section of running text wrapped narrower than the screen
         Add({"\xDC\xDC\xDC\xDC\r\n", Words(2), "\r\n\xDF\xDF\xDF\xDF\r\n"});

@@ -2,7 +2,8 @@
 // section rules, labels, lists of links with text around them, bulleted items with continuation
 // lines, declarations, tables, paragraphs broken early and late, running text wrapped at 40 to
 // 60 columns, code examples, menu paths and doubled blanks in sentences, pictures of list boxes
-// and dialogs, texts that open with a sentence, whole programs), drawn at random from a seed, in code page 437 with CR LF. Every
+// and dialogs, texts that open with a sentence, whole programs, grids and aligned tables, numbered
+// lists), drawn at random from a seed, in code page 437 with CR LF. Every
 // link's text is a word of its own, "zq" and its number in the topic, so that a test can tell
 // where each link came from.
 #pragma once
