@@ -1,6 +1,6 @@
 // The flow layout of a topic page: each block of the text's structure as the element it is
-// (headings, paragraphs that wrap, lists, declarations and code), and what has no other shape
-// preformatted as it was laid out.
+// (headings, paragraphs that wrap, lists bulleted and numbered, declarations and code), and what
+// has no other shape preformatted as it was laid out.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -146,22 +146,19 @@ class FlowBody {
     events_.Add({"</p>\n"});
   }
 
-  // Items nest by depth: a deeper item opens a list inside the item before it.
+  // Items nest by depth: a deeper item opens a list inside the item before it, numbered where
+  // that item is.
   void List(const Block& block) {
-    events_.Add({"<ul>\n"});
-    std::size_t depth = 0;
-    bool open = false;  // an item of the current depth is open
+    std::vector<std::string_view> closes = {OpenList(block.ordered, block.start)};
+    bool open = false;  // an item of the innermost list is open
     for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
       const document::ListItem& item = structure_.items[i];
-      for (; depth < item.depth; ++depth) {
-        if (!open) events_.Add({"<li>"});
-        events_.Add({"\n<ul>\n"});
+      while (closes.size() <= item.depth) {
+        events_.Add({open ? "\n" : "<li>\n"});
+        closes.push_back(OpenList(item.number != 0, item.number));
         open = false;
       }
-      for (; depth > item.depth; --depth) {
-        events_.Add({open ? "</li>\n</ul>\n" : "</ul>\n"});
-        open = true;
-      }
+      CloseLists(closes, item.depth + 1, open);
       if (open) events_.Add({"</li>\n"});
       events_.Add({"<li>"});
       ByteRange first = structure_.lines[item.firstLine].bytes;
@@ -169,9 +166,29 @@ class FlowBody {
       Running(item.firstLine, item.lineCount, first, true);
       open = true;
     }
-    for (; depth > 0; --depth)
-      events_.Add({"</li>\n</ul>\n"});
-    events_.Add({open ? "</li>\n</ul>\n" : "</ul>\n"});
+    CloseLists(closes, 0, open);
+  }
+
+  // Closes the innermost of the open lists until `levels` are left, and the items they are in.
+  void CloseLists(std::vector<std::string_view>& closes, std::size_t levels, bool& open) {
+    for (; closes.size() > levels; closes.pop_back()) {
+      events_.Add({open ? "</li>\n" : "", closes.back()});
+      open = true;
+    }
+  }
+
+  // A list whose first item is numbered `start`, or a bulleted one; what closes it.
+  std::string_view OpenList(bool ordered, std::uint32_t start) {
+    if (!ordered) {
+      events_.Add({"<ul>\n"});
+      return "</ul>\n";
+    }
+    if (start == 1) {
+      events_.Add({"<ol>\n"});
+    } else {
+      events_.Add({"<ol start=\"", std::to_string(start), "\">\n"});
+    }
+    return "</ol>\n";
   }
 
   // Preformatted lines, drawn ones included, with the code page's characters.

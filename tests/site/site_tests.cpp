@@ -792,6 +792,13 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
       {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n",
        "<h1>T</h1>\n" + layout +
            "Name      Value\nFirst     1\n\xE2\x94\x82 x \xE2\x94\x82</pre>\n"},
+      // A numbered list starts at its first number; a level of numbers in it is a list of its
+      // own numbers, one of bullets a bulleted list.
+      {"T\r\nSteps to take\r\n4. Open\r\n5. Save\r\n",
+       "<h1>T</h1>\n<p>Steps to take</p>\n<ol start=\"4\">\n<li>Open</li>\n<li>Save</li>\n</ol>\n"},
+      {"T\r\n1. Open\r\n   3. a file\r\n   4. a window\r\n      \xFE at once\r\n2. Close\r\n",
+       "<h1>T</h1>\n<ol>\n<li>Open\n<ol start=\"3\">\n<li>a file</li>\n<li>a window\n<ul>\n"
+       "<li>at once</li>\n</ul>\n</li>\n</ol>\n</li>\n<li>Close</li>\n</ol>\n"},
       {"T\r\n\x05"
        "begin end.\x05\r\nAfter\r\n",
        "<h1>T</h1>\n<div class=\"code\"><pre tabindex=\"0\"><code><span class=\"kw\">begin</span> "
