@@ -1,6 +1,6 @@
 // The flow layout of a topic page: each block of the text's structure as the element it is
-// (headings, paragraphs that wrap, lists bulleted and numbered, declarations and code), and what
-// has no other shape preformatted as it was laid out.
+// (headings, paragraphs that wrap, lists bulleted and numbered, tables, declarations and code),
+// and what has no other shape preformatted as it was laid out.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,14 @@ using document::BlockKind;
 using document::ByteRange;
 using document::TextLine;
 
+// The most cells a row of the text's tables has.
+std::size_t MostColumns(const document::Structure& structure) {
+  std::size_t most = 0;
+  for (const Block& block : structure.blocks)
+    if (block.kind == BlockKind::Table) most = std::max(most, block.columns);
+  return most;
+}
+
 // The flow layout: each block of the structure as the element it is.
 class FlowBody {
  public:
@@ -35,7 +43,8 @@ class FlowBody {
         codePage_(site.codePage),
         structure_(structure),
         events_(out, site, topic, searchText),
-        walker_(site.file, topic, events_) {}
+        walker_(site.file, topic, events_),
+        cells_(site.file, topic, events_, MostColumns(structure)) {}
 
   // `nameHtml` heads a page whose text has no title block.
   void Write(const std::string& nameHtml) {
@@ -68,10 +77,10 @@ class FlowBody {
         Declaration(block);
         break;
       case BlockKind::Layout:
+        Preformatted(block);
+        break;
       case BlockKind::Table:
-        events_.OpenPre("<pre class=\"layout\" tabindex=\"0\">");
-        Lines(block);
-        events_.Add({"</pre>\n"});
+        Table(block);
         break;
       case BlockKind::Code:
         if (block.program) {
@@ -90,9 +99,7 @@ class FlowBody {
   void Title(const Block& block) {
     if (block.frame == document::FrameUse::Kept) {
       events_.Add({"<h1>", markup::HtmlText(block.text), "</h1>\n"});
-      events_.OpenPre("<pre class=\"layout\" tabindex=\"0\">");
-      Lines(block);
-      events_.Add({"</pre>\n"});
+      Preformatted(block);
       return;
     }
     events_.Add({"<h1>"});
@@ -191,6 +198,54 @@ class FlowBody {
     return "</ol>\n";
   }
 
+  // A table scrolls sideways in a box of its own, as preformatted lines do, so that the page
+  // never has to. The rows above the rule under the header head their columns.
+  void Table(const Block& block) {
+    const auto rows = std::span(structure_.rows).subspan(block.firstRow, block.rowCount);
+    const auto body = std::find_if(rows.begin(), rows.end(),
+                                   [](const document::TableRow& row) { return !row.header; });
+    const auto heads = static_cast<std::size_t>(body - rows.begin());
+    events_.Add({"<div class=\"table\" tabindex=\"0\"><table>\n"});
+    if (heads > 0) {
+      events_.Add({"<thead>\n"});
+      Rows(rows.first(heads), block.columns, "<th scope=\"col\">", "</th>");
+      events_.Add({"</thead>\n"});
+    }
+    if (heads < rows.size()) {
+      events_.Add({"<tbody>\n"});
+      Rows(rows.subspan(heads), block.columns, "<td>", "</td>");
+      events_.Add({"</tbody>\n"});
+    }
+    events_.Add({"</table></div>\n"});
+  }
+
+  // Each cell's parts go on as the structure says: after a blank, directly after a word broken
+  // at its hyphen, or on a line of their own where the author broke the line. Every cell ends a
+  // word of the search text, as it ends a line of the page.
+  void Rows(std::span<const document::TableRow> rows, std::size_t columns, std::string_view open,
+            std::string_view close) {
+    for (const document::TableRow& row : rows) {
+      events_.Add({"<tr>"});
+      for (std::size_t column = 0; column < columns; ++column) {
+        events_.Add({open});
+        cells_.WalkCell(structure_, row, column, [&](const document::CellPart& part) {
+          if (part.after == document::LineBreak::JoinsDirectly) return;
+          events_.Add({part.after == document::LineBreak::Joins ? " " : "<br>"});
+          events_.SearchBreak();
+        });
+        events_.Add({close});
+        events_.SearchBreak();
+      }
+      events_.Add({"</tr>\n"});
+    }
+  }
+
+  void Preformatted(const Block& block) {
+    events_.OpenPre("<pre class=\"layout\" tabindex=\"0\">");
+    Lines(block);
+    events_.Add({"</pre>\n"});
+  }
+
   // Preformatted lines, drawn ones included, with the code page's characters.
   void Lines(const Block& block) {
     for (std::size_t l = block.firstLine; l < block.firstLine + block.lineCount; ++l) {
@@ -207,6 +262,8 @@ class FlowBody {
   const document::Structure& structure_;
   HtmlEvents events_;
   writing::RangeWalker walker_;
+  // One walker per column for every table of the text, so that each walks the text once.
+  writing::CellWalker cells_;
 };
 
 // A declaration of plain text is highlighted as code is; one with links or italics keeps
