@@ -265,13 +265,30 @@ class SiteInBrowser(unittest.TestCase):
         self.assertGreater(paragraph.size["height"], 100, "the paragraph wraps")
         links = [a.text for a in self.driver.find_elements(By.CSS_SELECTOR, "main > ul li a")]
         self.assertEqual(links, ["ClrScr", "GotoXY", "TextColor"])
-        # The code's long line and the wide table scroll inside their blocks.
-        for page, block in (("0000.html", "div.code pre"), ("0003.html", "pre.layout")):
+        # The code's long line, the wide frame and the wide table scroll inside their blocks.
+        for page, block in (("0000.html", "div.code pre"), ("0003.html", "pre.layout"),
+                            ("0004.html", "div.table")):
             self.open(self.shapes, page)
             inner, outer = self.driver.execute_script(
                 "const pre = document.querySelector(arguments[0]);"
                 "return [pre.scrollWidth, pre.clientWidth];", block)
             self.assertGreater(inner, outer, page + " " + block)
+        # The wide table is one of a header and its rows, not lines of text, and the engine
+        # finds no fault with it at this width, its box scrolled or not.
+        headers = [th.text for th in self.driver.find_elements(
+            By.CSS_SELECTOR, "div.table > table > thead > tr > th[scope=col]")]
+        self.assertEqual(headers, ["Code", "Name of the error", "Where it is reported",
+                                   "What to do about it"])
+        self.assertEqual(len(self.driver.find_elements(
+            By.CSS_SELECTOR, "div.table > table > tbody > tr")), 2)
+        self.assertEqual(self.axe(), [], "the wide table at 400 px")
+        self.driver.execute_script(
+            "const box = document.querySelector('div.table'); box.scrollLeft = box.scrollWidth;")
+        scroll, window = self.driver.execute_script(
+            "const root = document.documentElement;"
+            "return [root.scrollWidth, root.clientWidth];")
+        self.assertLessEqual(scroll, window, "the wide table scrolled to its end")
+        self.assertEqual(self.axe(), [], "the wide table scrolled to its end")
 
     def test_dark_theme_follows_the_system(self):
         background = "return getComputedStyle(document.body).backgroundColor"
@@ -285,7 +302,7 @@ class SiteInBrowser(unittest.TestCase):
         for page in ("0000.html", "0006.html", "index.html"):
             self.open(self.example, page)
             self.assertEqual(self.axe(), [], page)
-        for page in ("0000.html", "0003.html"):
+        for page in ("0000.html", "0003.html", "0004.html"):
             self.open(self.shapes, page)
             self.assertEqual(self.axe(), [], "shapes " + page)
 

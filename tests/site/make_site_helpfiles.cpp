@@ -5,9 +5,10 @@
 // which the test watches for.
 //
 // The one of shapes a topic page is set out from: a title in a box, a long paragraph, a
-// label, a declaration, a code example with a line wider than a phone, a list of links, and a
-// table wider than 80 columns. The test checks its pages at phone width; the README's
-// screenshots show them.
+// label, a declaration, a code example with a line wider than a phone, a list of links, a
+// frame wider than 80 columns, and a grid of four columns (builder/screen_shapes.h) whose table
+// is wider than a phone. The test checks its pages at phone width; the README's screenshots
+// show them.
 //
 // The one of names the search must find forgivingly (builder/finding_helpfile.h), which the
 // table of finding's cases runs against.
@@ -23,11 +24,13 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/finding_helpfile.h"
 #include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
+#include "builder/screen_shapes.h"
 
 namespace {
 
@@ -117,12 +120,19 @@ const std::string Colours =
     "\r\n"
     "Back to \x02Window\x02.\r\n";
 
+// The table shape of the given name.
+std::string TableShape(std::string_view name) {
+  for (const helpforge::tph::ScreenShape& shape : helpforge::tph::TableShapes())
+    if (shape.name == name) return shape.text.text;
+  return {};
+}
+
 std::vector<std::uint8_t> Shapes() {
   HelpFileBuilder file;
   file.Compression();
-  file.Context({TopicAt(0), TopicAt(1), TopicAt(2), TopicAt(3)});
-  file.Tags({{0, "Window"}, {1, "ClrScr"}, {2, "GotoXY"}, {3, "TextColor"}});
-  file.Index({{"ClrScr", 1}, {"GotoXY", 2}, {"TextColor", 3}, {"Window", 0}});
+  file.Context({TopicAt(0), TopicAt(1), TopicAt(2), TopicAt(3), TopicAt(4)});
+  file.Tags({{0, "Window"}, {1, "ClrScr"}, {2, "GotoXY"}, {3, "TextColor"}, {4, "Codes"}});
+  file.Index({{"ClrScr", 1}, {"Codes", 4}, {"GotoXY", 2}, {"TextColor", 3}, {"Window", 0}});
   file.AddTopic(Window, {1, 2, 3});
   file.AddTopic(
       "ClrScr\r\n======\r\nClears the window and puts the cursor in its top left corner. See\r\n"
@@ -133,6 +143,7 @@ std::vector<std::uint8_t> Shapes() {
       "\x02Window\x02.\r\n",
       {0});
   file.AddTopic(Colours, {0});
+  file.AddTopic(TableShape("wide grid"));
   return file.Build();
 }
 

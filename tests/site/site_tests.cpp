@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -729,6 +730,19 @@ std::string FlowMain(const std::string& text, std::vector<std::uint16_t> links,
   return main.substr(0, main.find("<nav class=\"linked-from\""));
 }
 
+// Each shape's page of `site`, from the line after <main> to the pages that link to it, is what
+// `expected` holds for the shape's name; the shapes are its topics from 0 on.
+void ExpectShapes(const Site& site, const std::vector<tph::ScreenShape>& shapes,
+                  const std::map<std::string_view, std::string>& expected) {
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    std::string main = site.Main(HexWord(static_cast<std::uint16_t>(topic)) + ".html");
+    main.erase(0, main.find('\n') + 1);
+    EXPECT_EQ(main.substr(0, main.find("<nav class=\"linked-from\"")),
+              expected.at(shapes[topic].name))
+        << shapes[topic].name;
+  }
+}
+
 TEST(SiteFlow, EachBlockIsTheElementItIs) {
   struct Row {
     std::string text;
@@ -740,6 +754,9 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
   const std::string copy =
       "</code></pre><button type=\"button\" class=\"copy\" hidden>Copy</button></div>\n";
   const std::string target = "<a href=\"0001.html\">";
+  const std::string table = "<div class=\"table\" tabindex=\"0\"><table>\n";
+  const std::string rule = std::string(5, '\xCD') + "\xD8" + std::string(22, '\xCD') + "\xD8" +
+                           std::string(20, '\xCD') + "\r\n";
   const std::vector<Row> rows = {
       // A frame around the title alone goes; one that holds more is shown whole under it.
       {"\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Name \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\nBody.\r\n",
@@ -789,9 +806,40 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
        "here.</p>\n"},
       {"T\r\nA well-\xFF\r\n\xFFknown word fills this line up to the end.\r\n",
        "<h1>T</h1>\n<p>A well-known word fills this line up to the end.</p>\n"},
+      // Columns aligned by blanks are a table; the box piece under them is no row of it.
       {"T\r\nName      Value\r\nFirst     1\r\n\xB3 x \xB3\r\n",
-       "<h1>T</h1>\n" + layout +
-           "Name      Value\nFirst     1\n\xE2\x94\x82 x \xE2\x94\x82</pre>\n"},
+       "<h1>T</h1>\n" + table + "<tbody>\n<tr><td>Name</td><td>Value</td></tr>\n" +
+           "<tr><td>First</td><td>1</td></tr>\n</tbody>\n</table></div>\n" + layout +
+           "\xE2\x94\x82 x \xE2\x94\x82</pre>\n"},
+      // A cell's parts join as a paragraph's lines do: at a hyphen directly, after a short line
+      // on a line of their own; a column with no part in a row is an empty cell.
+      {"T\r\n Key \xB3 With the mouse       \xB3 What it does\r\n" + rule +
+           " F1  \xB3 Click the well-      \xB3 Opens it.\r\n"
+           "     \xB3 known button         \xB3 Short.\r\n"
+           "     \xB3                      \xB3 A longer line here\r\n"
+           " F3  \xB3                      \xB3 Nothing\r\n",
+       "<h1>T</h1>\n" + table +
+           "<thead>\n<tr><th scope=\"col\">Key</th><th scope=\"col\">With the mouse</th>"
+           "<th scope=\"col\">What it does</th></tr>\n</thead>\n<tbody>\n"
+           "<tr><td>F1</td><td>Click the well-known button</td>"
+           "<td>Opens it.<br>Short.<br>A longer line here</td></tr>\n"
+           "<tr><td>F3</td><td></td><td>Nothing</td></tr>\n</tbody>\n</table></div>\n"},
+      // Each table of a text has its own cells, a link in one of them too.
+      {"T\r\nF1  Help\r\nF2  Save\r\n\r\nAnd these keys as well.\r\n\r\nUp      Line    \x02"
+       "Back\x02\r\nDown    Page    Next\r\n",
+       "<h1>T</h1>\n" + table +
+           "<tbody>\n<tr><td>F1</td><td>Help</td></tr>\n<tr><td>F2</td><td>Save</td></tr>\n"
+           "</tbody>\n</table></div>\n<p>And these keys as well.</p>\n" +
+           table + "<tbody>\n<tr><td>Up</td><td>Line</td><td>" + target +
+           "Back</a></td></tr>\n<tr><td>Down</td><td>Page</td><td>Next</td></tr>\n</tbody>\n"
+           "</table></div>\n"},
+      // A numbered list starts at its first number; a level of numbers in it is a list of its
+      // own numbers, one of bullets a bulleted list.
+      {"T\r\nSteps to take\r\n4. Open\r\n5. Save\r\n",
+       "<h1>T</h1>\n<p>Steps to take</p>\n<ol start=\"4\">\n<li>Open</li>\n<li>Save</li>\n</ol>\n"},
+      {"T\r\n1. Open\r\n   3. a file\r\n   4. a window\r\n      \xFE at once\r\n2. Close\r\n",
+       "<h1>T</h1>\n<ol>\n<li>Open\n<ol start=\"3\">\n<li>a file</li>\n<li>a window\n<ul>\n"
+       "<li>at once</li>\n</ul>\n</li>\n</ol>\n</li>\n<li>Close</li>\n</ol>\n"},
       {"T\r\n\x05"
        "begin end.\x05\r\nAfter\r\n",
        "<h1>T</h1>\n<div class=\"code\"><pre tabindex=\"0\"><code><span class=\"kw\">begin</span> "
@@ -834,7 +882,9 @@ TEST(SiteFlow, ScreenShapesAreTheElementsTheyMean) {
       {"blanks doubled", "<h1>Leaving</h1>\n<p>Use the  Exit  procedure, or   Halt.</p>\n"},
       {"emphasis padded", "<h1>Halting</h1>\n<p>Call  <em>Halt</em>  to stop the program.</p>\n"},
       {"columns of two blanks",
-       "<h1>Keys</h1>\n<pre class=\"layout\" tabindex=\"0\">F1  Help\nF2  Save</pre>\n"},
+       "<h1>Keys</h1>\n<div class=\"table\" tabindex=\"0\"><table>\n<tbody>\n"
+       "<tr><td>F1</td><td>Help</td></tr>\n<tr><td>F2</td><td>Save</td></tr>\n</tbody>\n"
+       "</table></div>\n"},
       {"list box picture",
        "<pre class=\"layout\" "
        "tabindex=\"0\">"
@@ -886,15 +936,74 @@ TEST(SiteFlow, ScreenShapesAreTheElementsTheyMean) {
   const tph::Bytes bytes = tph::ScreenShapesHelpFile();
   const Site site(bytes);
   ASSERT_TRUE(site.output.opened);
-  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
-  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
-    std::string main = site.Main(HexWord(static_cast<std::uint16_t>(topic)) + ".html");
-    main.erase(0, main.find('\n') + 1);
-    EXPECT_EQ(main.substr(0, main.find("<nav class=\"linked-from\"")),
-              expected.at(shapes[topic].name))
-        << shapes[topic].name;
-  }
+  ExpectShapes(site, tph::ScreenShapes(), expected);
   ExpectEveryCharacterShown(bytes);
+}
+
+// Tables and numbered lists, each beside a case against it, as the elements they mean.
+TEST(SiteFlow, TableShapesAreTheElementsTheyMean) {
+  const std::string table = "<div class=\"table\" tabindex=\"0\"><table>\n";
+  const std::string end = "</tbody>\n</table></div>\n";
+  const auto head = [](std::initializer_list<std::string_view> cells) {
+    std::string row = "<thead>\n<tr>";
+    for (const std::string_view cell : cells)
+      row.append("<th scope=\"col\">").append(cell).append("</th>");
+    return row + "</tr>\n</thead>\n";
+  };
+  const std::map<std::string_view, std::string> expected = {
+      {"grid", "<h1>Keys</h1>\n" + table + head({"Key", "With the mouse", "What it does"}) +
+                   "<tbody>\n<tr><td>Ctrl+K</td><td>Click the K button in the frame</td>"
+                   "<td>Marks the current line</td></tr>\n<tr><td>Ctrl+U</td><td>Click <a "
+                   "href=\"000A.html\">U</a></td><td>Undoes the last edit</td></tr>\n" +
+                   end},
+      {"grid in a frame", "<h1>Errors</h1>\n" + table + head({"No", "Text"}) +
+                              "<tbody>\n<tr><td>2</td><td>Gone</td></tr>\n"
+                              "<tr><td>3</td><td>Bad</td></tr>\n" +
+                              end},
+      {"aligned columns",
+       "<h1>Strings</h1>\n" + table +
+           "<tbody>\n<tr><td>Trim</td><td>Function</td><td>Removes the blanks around a "
+           "string.</td></tr>\n<tr><td>Pad</td><td>Function</td><td>Fills a string to a "
+           "length.</td></tr>\n" +
+           end},
+      {"aligned under an underline", "<h1>Kinds</h1>\n" + table + head({"Name", "Kind"}) +
+                                         "<tbody>\n<tr><td>Trim</td><td>Function</td></tr>\n"
+                                         "<tr><td>Pad</td><td>Function</td></tr>\n" +
+                                         end},
+      {"wide grid",
+       "<h1>Codes</h1>\n" + table +
+           head({"Code", "Name of the error", "Where it is reported", "What to do about it"}) +
+           "<tbody>\n<tr><td>150</td><td>Disk is write-protected</td><td>When a file is "
+           "written</td><td>Remove the write protection</td></tr>\n<tr><td>152</td><td>Drive not "
+           "ready</td><td>When a drive is read</td><td>Close the drive's door</td></tr>\n" +
+           end},
+      {"pipe in a cell", "<h1>Operators</h1>\n" + table +
+                             "<tbody>\n<tr><td>Sign</td><td>Means</td></tr>\n"
+                             "<tr><td>a|b</td><td>either</td></tr>\n"
+                             "<tr><td>a&amp;b</td><td>both</td></tr>\n" +
+                             end},
+      {"code with aligned comments",
+       "<h1>Example</h1>\n<pre class=\"layout\" tabindex=\"0\">  X := 1;      { the first }\n"
+       "  Y := X;      { the second }</pre>\n"},
+      {"grid without a rule",
+       "<h1>Keys</h1>\n<pre class=\"layout\" tabindex=\"0\"> Key \xE2\x94\x82 Does\n F1  "
+       "\xE2\x94\x82 Help\n F2  \xE2\x94\x82 Save</pre>\n"},
+      {"numbered list",
+       "<h1>Steps</h1>\n<ol>\n<li>Open the file.</li>\n<li>Save it under a new name:\n<ul>\n"
+       "<li>as text</li>\n<li>as code</li>\n</ul>\n</li>\n<li>Close it.</li>\n</ol>\n"},
+      {"numbers out of sequence", "<h1>Steps</h1>\n<p>1. Open the file.<br>\n3. Close it.</p>\n"},
+  };
+  const tph::Bytes bytes = tph::TableShapesHelpFile();
+  const Site site(bytes);
+  ASSERT_TRUE(site.output.opened);
+  ExpectShapes(site, tph::TableShapes(), expected);
+  ExpectEveryCharacterShown(bytes);
+  // Cells are words of the search text apart, rows too; the bars between them are drawing.
+  const nlohmann::json docs = site.SearchData()["docs"];
+  EXPECT_EQ(docs[0]["x"],
+            "Key With the mouse What it does Ctrl+K Click the K button in the frame Marks the "
+            "current line Ctrl+U Click U Undoes the last edit ");
+  EXPECT_EQ(docs[1]["x"], "No Text 2 Gone 3 Bad ");
 }
 
 // Over the example manual (its topic on how topics are laid out holds every block shape) and
