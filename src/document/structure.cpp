@@ -3,6 +3,8 @@
 // structure_analysis.h.
 #include "document/structure.h"
 
+#include <algorithm>
+
 #include "codepage/codepage.h"
 #include "document/help_text.h"
 #include "document/structure_analysis.h"
@@ -23,13 +25,20 @@ bool IsLetterOrDigit(char32_t c) {
   return analysis::IsLetterOrDigit(c);
 }
 
+std::size_t MostColumns(const Structure& structure) {
+  std::size_t most = 0;
+  for (const Block& block : structure.blocks) {
+    if (block.kind == BlockKind::Table) most = std::max(most, block.columns);
+  }
+  return most;
+}
+
 std::size_t HeldBytes(const Structure& structure) {
-  std::size_t bytes = structure.blocks.capacity() * sizeof(Block) +
-                      structure.lines.capacity() * sizeof(TextLine) +
-                      structure.items.capacity() * sizeof(ListItem) +
-                      structure.rows.capacity() * sizeof(TableRow) +
-                      structure.parts.capacity() * sizeof(CellPart) +
-                      structure.heading.text.capacity() + structure.heading.firstLine.capacity();
+  std::size_t bytes =
+      structure.blocks.capacity() * sizeof(Block) + structure.lines.capacity() * sizeof(TextLine) +
+      structure.items.capacity() * sizeof(ListItem) + structure.rows.capacity() * sizeof(TableRow) +
+      structure.parts.capacity() * sizeof(CellPart) + structure.heading.text.capacity() +
+      structure.heading.firstLine.capacity();
   for (const Block& block : structure.blocks)
     bytes += block.text.capacity() + block.id.capacity();
   return bytes;

@@ -161,6 +161,10 @@ struct Structure {
   Heading heading;  // the title block's, with the first line after it
 };
 
+// The most cells a row of the structure's tables has: as many walkers as a writer's cells need
+// for the whole text (writing::CellWalker), each going through the text once.
+std::size_t MostColumns(const Structure& structure);
+
 // The bytes a structure holds beyond its record, as a copy of it costs while it waits or is kept.
 std::size_t HeldBytes(const Structure& structure);
 

@@ -178,10 +178,8 @@ void WriteItems(Stream& out, const CodePage& codePage, const document::Topic& to
 
 // A table's rows of cells, each cell its parts' pieces: between two parts a blank where the screen
 // broke the line, nothing after a word broken at its hyphen, a line end where the author did.
-void WriteRows(Stream& out, const document::HelpFile& file, const document::Topic& topic,
-               const document::Structure& structure, const document::Block& block,
-               PieceWriter& pieces) {
-  writing::CellWalker cells(file, topic, pieces, block.columns);
+void WriteRows(Stream& out, const document::Structure& structure, const document::Block& block,
+               writing::CellWalker& cells, PieceWriter& pieces) {
   out.Raw(",\"columns\":");
   out.Number(static_cast<std::uint32_t>(block.columns));
   out.Raw(",\"rows\":");
@@ -215,6 +213,7 @@ void WriteBlocks(Stream& out, const document::HelpFile& file, const document::To
                  const document::Structure& structure) {
   PieceWriter pieces(out, topic);
   writing::RangeWalker walker(file, topic, pieces);
+  writing::CellWalker cells(file, topic, pieces, document::MostColumns(structure));
   out.Raw(",\"blocks\":");
   out.Open("[");
   for (const document::Block& block : structure.blocks) {
@@ -243,7 +242,7 @@ void WriteBlocks(Stream& out, const document::HelpFile& file, const document::To
       }
       WriteItems(out, *file.codePage, topic, structure, block, walker, pieces);
     } else if (block.kind == document::BlockKind::Table) {
-      WriteRows(out, file, topic, structure, block, pieces);
+      WriteRows(out, structure, block, cells, pieces);
     } else if (block.program) {
       // A program the text holds without markers, as one code example of its whole text.
       out.Raw(",\"pieces\":");

@@ -104,12 +104,12 @@ class BlockPage {
  public:
   BlockPage(const document::HelpFile& file, const document::Topic& topic, const CodePage& codePage,
             const Screen& screen)
-      : file_(file),
-        screen_(screen),
+      : screen_(screen),
         topic_(topic),
         structure_(document::AnalyseTopic(topic, codePage)),
         page_(topic, codePage, screen.colour),
-        walker_(file, topic, page_) {}
+        walker_(file, topic, page_),
+        cells_(file, topic, page_, document::MostColumns(structure_)) {}
 
   // The text without the blank lines around it, each line with its own styles.
   std::string Body() {
@@ -201,14 +201,13 @@ class BlockPage {
 
   // Its cells' text, each cell's parts joined, laid out to the screen's width.
   void Table(const document::Block& block, std::string& body) {
-    writing::CellWalker cells(file_, topic_, page_, block.columns);
     std::vector<TableRowText> rows;
     for (std::size_t r = block.firstRow; r < block.firstRow + block.rowCount; ++r) {
       const document::TableRow& row = structure_.rows[r];
       TableRowText& text = rows.emplace_back();
       text.header = row.header;
       for (std::size_t column = 0; column < block.columns; ++column) {
-        cells.WalkCell(structure_, row, column, [&](const document::CellPart& part) {
+        cells_.WalkCell(structure_, row, column, [&](const document::CellPart& part) {
           if (part.after == document::LineBreak::Joins) page_.Text(" ");
           if (part.after == document::LineBreak::Stays) page_.Text("\n");
         });
@@ -244,12 +243,12 @@ class BlockPage {
     return std::string(HeadingStyle.on) + text + std::string(HeadingStyle.off);
   }
 
-  const document::HelpFile& file_;
   const Screen& screen_;
   const document::Topic& topic_;
   document::Structure structure_;
   TerminalPage page_;
   writing::RangeWalker walker_;
+  writing::CellWalker cells_;
 };
 
 }  // namespace

@@ -26,14 +26,6 @@ using document::BlockKind;
 using document::ByteRange;
 using document::TextLine;
 
-// The most cells a row of the text's tables has.
-std::size_t MostColumns(const document::Structure& structure) {
-  std::size_t most = 0;
-  for (const Block& block : structure.blocks)
-    if (block.kind == BlockKind::Table) most = std::max(most, block.columns);
-  return most;
-}
-
 // The flow layout: each block of the structure as the element it is.
 class FlowBody {
  public:
@@ -44,7 +36,7 @@ class FlowBody {
         structure_(structure),
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_),
-        cells_(site.file, topic, events_, MostColumns(structure)) {}
+        cells_(site.file, topic, events_, document::MostColumns(structure)) {}
 
   // `nameHtml` heads a page whose text has no title block.
   void Write(const std::string& nameHtml) {
