@@ -18,7 +18,45 @@
 namespace helpforge::lookup {
 namespace {
 
+// A link's mark as the page and its list of links write it.
+std::string Mark(std::size_t number) {
+  return "[" + std::to_string(number) + "]";
+}
+
+// A link's mark held back from a line whose columns must stay: its number in the list of
+// links and the words it stands on.
+struct HeldMark {
+  std::size_t number;
+  std::string words;
+};
+
+// The line after a block whose links keep no inline mark: each link once, in the block's
+// order, as its number and its words, "  [1] TObject  [2] TView", wrapped at `width` between
+// links (never inside one) and each line set in by two columns like the list of links.
+std::string MarksAfter(const std::vector<HeldMark>& held, std::size_t width) {
+  std::vector<std::size_t> shown;
+  std::string out;
+  std::size_t column = 0;
+  for (const HeldMark& mark : held) {
+    if (std::find(shown.begin(), shown.end(), mark.number) != shown.end()) continue;
+    shown.push_back(mark.number);
+    std::string entry = Mark(mark.number);
+    if (!mark.words.empty()) entry += " " + mark.words;
+    const std::size_t columns = Columns(entry);
+    if (column != 0 && column + 2 + columns > width) {
+      out += "\n";
+      column = 0;
+    }
+    out += "  " + entry;
+    column += 2 + columns;
+  }
+  return out.empty() ? out : out + "\n";
+}
+
+// A walk of a topic's content as the terminal shows it: its text through the code page with
 // the marks of its links and, on request, its styles; a range at a time, each taken out whole.
+// Where the columns must stay as they are, the marks are held back instead, each with the
+// link's own words, for the line after the block.
 class TerminalPage final : public writing::TopicVisitor {
  public:
   TerminalPage(const document::Topic& topic, const CodePage& codePage, bool colour)
@@ -36,7 +74,12 @@ class TerminalPage final : public writing::TopicVisitor {
   void LinkClose() override {
     if (mark_ == 0) return;
     Style(LinkStyle.off);
-    text_ += "[" + std::to_string(mark_) + "]";
+    if (holdMarks_) {
+      held_.push_back({mark_, std::string(document::WithoutOuterBlanks(linkWords_))});
+      linkWords_.clear();
+    } else {
+      text_ += Mark(mark_);
+    }
     mark_ = 0;
   }
   void ItalicOpen() override { Style(ItalicStyle.on); }
@@ -54,12 +97,19 @@ class TerminalPage final : public writing::TopicVisitor {
   std::string Take() { return std::exchange(text_, std::string()); }
   const std::vector<std::uint16_t>& Links() const { return links_; }
 
+  // From here on the marks are held back (true) or written after each link (false).
+  void HoldMarks(bool hold) { holdMarks_ = hold; }
+  std::vector<HeldMark> TakeHeld() { return std::exchange(held_, {}); }
+
  private:
   void Style(std::string_view sequence) {
     if (colour_) text_ += sequence;
   }
 
-  void AppendText(std::string_view bytes) { document::AppendPlainText(text_, codePage_, bytes); }
+  void AppendText(std::string_view bytes) {
+    document::AppendPlainText(text_, codePage_, bytes);
+    if (holdMarks_ && mark_ != 0) document::AppendPlainText(linkWords_, codePage_, bytes);
+  }
 
   const document::Topic& topic_;
   const CodePage& codePage_;
@@ -67,6 +117,9 @@ class TerminalPage final : public writing::TopicVisitor {
   std::string text_;
   std::vector<std::uint16_t> links_;
   std::size_t mark_ = 0;
+  bool holdMarks_ = false;
+  std::string linkWords_;  // the words of the open link, while marks are held back
+  std::vector<HeldMark> held_;
 };
 
 // Every line of `text` with its own styles: those open at a line end are closed there and
@@ -133,7 +186,8 @@ class BlockPage {
     switch (block.kind) {
       case BlockKind::Title:
         // The title heads the page already; a frame that holds more is kept whole.
-        if (block.frame == document::FrameUse::Kept) Lines(block, body);
+        if (block.frame == document::FrameUse::Kept)
+          AlignedLines(block.firstLine, block.lineCount, body);
         return;
       case BlockKind::Section:
       case BlockKind::Subsection:
@@ -161,11 +215,13 @@ class BlockPage {
       case BlockKind::Table:
         Table(block, body);
         return;
-      case BlockKind::Declaration:
       case BlockKind::Layout:
+        AlignedLines(block.firstLine, block.lineCount, body);
+        return;
+      case BlockKind::Declaration:
         break;
     }
-    Lines(block, body);
+    Lines(block.firstLine, block.lineCount, body);
   }
 
   std::string Line(document::ByteRange range) {
@@ -173,9 +229,20 @@ class BlockPage {
     return page_.Take();
   }
 
-  void Lines(const document::Block& block, std::string& body) {
-    for (std::size_t i = block.firstLine; i < block.firstLine + block.lineCount; ++i)
+  void Lines(std::size_t first, std::size_t count, std::string& body) {
+    for (std::size_t i = first; i < first + count; ++i)
       body += Line(structure_.lines[i].bytes) + "\n";
+  }
+
+  // Lines whose columns carry the meaning (a frame, an inheritance diagram, a table): an
+  // inline mark would push every border and column after it out, so the links there are only
+  // coloured and their numbers follow on the line after the lines. Any block kind whose lines
+  // line up comes here with its lines.
+  void AlignedLines(std::size_t first, std::size_t count, std::string& body) {
+    page_.HoldMarks(true);
+    Lines(first, count, body);
+    page_.HoldMarks(false);
+    body += MarksAfter(page_.TakeHeld(), screen_.width);
   }
 
   // Its lines joined where the screen broke them, each of the author's lines wrapped, set in
@@ -199,8 +266,10 @@ class BlockPage {
     if (!joined.empty()) body += Wrapped(joined, screen_.width, indent, indent);
   }
 
-  // Its cells' text, each cell's parts joined, laid out to the screen's width.
+  // Its cells' text, each cell's parts joined, laid out to the screen's width; its links, as in
+  // every block whose columns carry the meaning, numbered on the line after it.
   void Table(const document::Block& block, std::string& body) {
+    page_.HoldMarks(true);
     std::vector<TableRowText> rows;
     for (std::size_t r = block.firstRow; r < block.firstRow + block.rowCount; ++r) {
       const document::TableRow& row = structure_.rows[r];
@@ -214,7 +283,9 @@ class BlockPage {
         text.cells.push_back(page_.Take());
       }
     }
+    page_.HoldMarks(false);
     body += TableLines(rows, screen_.width);
+    body += MarksAfter(page_.TakeHeld(), screen_.width);
   }
 
   // Each item on lines of its own after its bullet (a numbered item's number), nested items set
@@ -271,8 +342,8 @@ Answer Lookup::Page(std::uint16_t number) const {
     answer.text += "\nLinks:\n";
     const std::vector<std::string> names = writing::TopicNames(file, linked).Names(page.Links());
     for (std::size_t k = 0; k < page.Links().size(); ++k) {
-      answer.text += "  [" + std::to_string(k + 1) + "] " + TopicNumber(page.Links()[k]) + "  " +
-                     OneLine(names[k]) + "\n";
+      answer.text +=
+          "  " + Mark(k + 1) + " " + TopicNumber(page.Links()[k]) + "  " + OneLine(names[k]) + "\n";
     }
   }
   return answer;

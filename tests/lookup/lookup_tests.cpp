@@ -22,6 +22,12 @@ namespace {
 using lookup_test::LookupGuide;
 using lookup_test::WithoutOwnStyles;
 
+// The columns a line of UTF-8 takes where every character is one wide.
+std::size_t CodePoints(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 struct Finished {
   int code = 0;
   std::string out;
@@ -494,6 +500,108 @@ void ExpectShapesAtSixtyAndAHundred(const tph::Bytes& file,
   }
 }
 
+// Where the columns carry the meaning (a frame, an inheritance diagram, columns that line up)
+// a link is only coloured, each line as wide as the author's, and the line after the block
+// numbers its links as the list of links does; a paragraph keeps its inline marks.
+TEST(Lookup, LinksInLayoutLeaveItsColumnsAlone) {
+  struct Row {
+    std::string_view shape;
+    std::string_view title;              // the topic's first lines, where the text has none
+    std::string text;                    // each \x02 pair a link
+    std::vector<std::uint16_t> targets;  // of the links in order: topic 1 "One", 2 "Two"
+    std::string page;                    // as shown after the title
+    std::string_view columns = {};       // COLUMNS; unset where empty
+  };
+  const std::vector<Row> rows = {
+      {"frame that holds the title and more",
+       "",
+       "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\r\n"
+       "\xB3 Marks   \xB3\r\n"
+       "\xB3 see \x02One\x02 \xB3\r\n"
+       "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n",
+       {1},
+       "\u250C\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510\n"
+       "\u2502 Marks   \u2502\n"
+       "\u2502 see One \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2518\n"
+       "  [1] One\n\nLinks:\n  [1] 0x0001  One\n"},
+      {"frame",
+       "Marks\r\n\r\n",
+       "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\r\n"
+       "\xB3 see \x02One\x02 \xB3\r\n"
+       "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n",
+       {1},
+       "\u250C\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510\n"
+       "\u2502 see One \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2518\n"
+       "  [1] One\n\nLinks:\n  [1] 0x0001  One\n"},
+      {"inheritance diagram",
+       "Marks\r\n\r\n",
+       "\xC3\xC4\x02One\x02\r\n"
+       "\xB3 \xC0\xC4\x02Two\x02\r\n"
+       "\xC0\xC4\x02One\x02\r\n",
+       {1, 2, 1},
+       "\u251C\u2500One\n\u2502 \u2514\u2500Two\n\u2514\u2500One\n  [1] One  [2] Two\n"
+       "\nLinks:\n  [1] 0x0001  One\n  [2] 0x0002  Two\n"},
+      {"columns with bars and no rule",
+       "Marks\r\n\r\n",
+       "Code \xB3 Meaning\r\n"
+       "  2  \xB3 \x02Two\x02 here\r\n"
+       "  3  \xB3 \x02One\x02 there\r\n",
+       {2, 1},
+       "Code \u2502 Meaning\n  2  \u2502 Two here\n  3  \u2502 One there\n  [1] Two  [2] One\n"
+       "\nLinks:\n  [1] 0x0002  Two\n  [2] 0x0001  One\n"},
+      {"paragraph",
+       "Marks\r\n\r\n",
+       "See \x02One\x02 and \x02Two\x02.\r\n",
+       {1, 2},
+       "See One[1] and Two[2].\n\nLinks:\n  [1] 0x0001  One\n  [2] 0x0002  Two\n"},
+      {"columns wider than the screen",
+       "Marks\r\n\r\n",
+       "Code \xB3 Meaning\r\n"
+       "  2  \xB3 \x02Two\x02 here\r\n"
+       "  3  \xB3 \x02One\x02 there\r\n",
+       {2, 1},
+       "Code \u2502 Meaning\n  2  \u2502 Two here\n  3  \u2502 One there\n  [1] Two\n  [2] One\n"
+       "\nLinks:\n  [1] 0x0002  Two\n  [2] 0x0001  One\n",
+       "12"},
+  };
+  for (const Row& row : rows) {
+    tph::HelpFileBuilder file;
+    file.Compression();
+    file.Context({tph::TopicAt(0), tph::TopicAt(1), tph::TopicAt(2)});
+    file.Index({{"Marks", 0}});
+    file.AddTopic(std::string(row.title) + row.text, row.targets);
+    file.AddTopic("One\r\n\r\nFirst.\r\n");
+    file.AddTopic("Two\r\n\r\nSecond.\r\n");
+    for (const bool terminal : {false, true}) {
+      MemoryPlatform platform;
+      platform.AddFile("GUIDE.TPH", file.Build());
+      platform.SetTerminal(Streams::Channel::Output, terminal);
+      platform.SetEnvironment("PAGER", "");
+      if (!row.columns.empty()) platform.SetEnvironment("COLUMNS", std::string(row.columns));
+      const Finished run = Start(platform, {"--show", "Marks"});
+      ASSERT_EQ(run.code, 0) << run.err;
+      EXPECT_EQ(WithoutOwnStyles(run.out), "Marks\n\n" + row.page) << row.shape << " " << terminal;
+      if (terminal) {
+        EXPECT_NE(run.out.find("\x1b[1;34mOne\x1b[22;39m"), std::string::npos) << row.shape;
+      }
+      // A code page 437 byte is one column, and so is each character shown for it.
+      std::string_view source = row.text;
+      std::string_view shown = std::string_view(run.out).substr(run.out.find("\n\n") + 2);
+      for (std::size_t end = source.find("\r\n");
+           row.shape != "paragraph" && end != std::string::npos;
+           source.remove_prefix(end + 2), end = source.find("\r\n")) {
+        const std::string_view line = source.substr(0, end);
+        const std::string out = WithoutOwnStyles(std::string(shown.substr(0, shown.find('\n'))));
+        shown.remove_prefix(shown.find('\n') + 1);
+        EXPECT_EQ(CodePoints(out), line.size() - std::count(line.begin(), line.end(), '\x02'))
+            << row.shape << " " << terminal << ": " << out;
+      }
+    }
+  }
+}
+
 // The shapes of real screens that read as text, in one help file, as `--topic` shows them at 60
 // and at 100 columns: text reflowed to the width, menu paths inside it, pictures, columns and
 // programs as they stand.
@@ -575,8 +683,8 @@ TEST(Lookup, TablesAndNumberedListsAtSixtyAndAHundredColumns) {
        "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
        "\x94\x80\xE2\x94\x80\nCtrl+K \xE2\x94\x82 Click the K button in the  \xE2\x94\x82 Marks "
        "the current line\n       \xE2\x94\x82 frame                      \xE2\x94\x82\nCtrl+U "
-       "\xE2\x94\x82 Click U[1]                 \xE2\x94\x82 Undoes the last edit\n\nLinks:\n  [1] "
-       "0x000A  Target\n",
+       "\xE2\x94\x82 Click U                    \xE2\x94\x82 Undoes the last edit\n  [1] "
+       "U\n\nLinks:\n  [1] 0x000A  Target\n",
        "Keys\n\nKey    \xE2\x94\x82 With the mouse                  \xE2\x94\x82 What it "
        "does\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
        "\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
@@ -588,8 +696,8 @@ TEST(Lookup, TablesAndNumberedListsAtSixtyAndAHundredColumns) {
        "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2"
        "\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\nCtrl+K "
        "\xE2\x94\x82 Click the K button in the frame \xE2\x94\x82 Marks the current line\nCtrl+U "
-       "\xE2\x94\x82 Click U[1]                      \xE2\x94\x82 Undoes the last edit\n\nLinks:\n "
-       " [1] 0x000A  Target\n"},
+       "\xE2\x94\x82 Click U                         \xE2\x94\x82 Undoes the last edit\n  [1] "
+       "U\n\nLinks:\n  [1] 0x000A  Target\n"},
       {"grid in a frame",
        "Errors\n\nNo \xE2\x94\x82 "
        "Text\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
