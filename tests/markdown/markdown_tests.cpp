@@ -1,8 +1,10 @@
-// The Markdown export as a CommonMark reader sees it: cmark parses every file (raw HTML
-// allowed, as a wiki that trusts its pages would), and what it finds is held against the
-// document read from the same help file: links to files of the export, code blocks holding
-// the examples' exact text, headings, and the rendered text of everything else.
-#include <cmark.h>
+// The Markdown export as a GitHub Flavored Markdown reader sees it: cmark-gfm parses every file
+// with its table extension (raw HTML allowed, as a wiki that trusts its pages would), and what it
+// finds is held against the document read from the same help file: links to files of the export,
+// code blocks holding the examples' exact text, headings, and the rendered text of everything
+// else, tables' cells too.
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,8 +37,17 @@ using shown::Collapsed;
 using Tree = std::unique_ptr<cmark_node, decltype(&cmark_node_free)>;
 
 Tree Parse(const std::string& markdown) {
-  return Tree(cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_UNSAFE),
-              &cmark_node_free);
+  cmark_gfm_core_extensions_ensure_registered();
+  const std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(
+      cmark_parser_new(CMARK_OPT_UNSAFE), &cmark_parser_free);
+  cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension("table"));
+  cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+  return Tree(cmark_parser_finish(parser.get()), &cmark_node_free);
+}
+
+// The nodes of the table extension, which have no type of their own in the library's headers.
+bool IsNode(cmark_node* node, std::string_view type) {
+  return cmark_node_get_type_string(node) == type;
 }
 
 std::string Literal(cmark_node* node) {
@@ -114,6 +125,14 @@ void ReadInline(cmark_node* node, Seen& seen, std::string& text) {
         ++seen.emphasis;
         ReadInline(child, seen, text);
         break;
+      case CMARK_NODE_HTML_INLINE:
+        // A table cell's line break, the only raw HTML of ours in running text.
+        if (Literal(child) == "<br>") {
+          text += '\n';
+        } else {
+          seen.problems.push_back("raw HTML inline: " + Literal(child));
+        }
+        break;
       default:
         seen.problems.push_back(std::string("inline ") + cmark_node_get_type_string(child) + ": " +
                                 Literal(child));
@@ -123,9 +142,31 @@ void ReadInline(cmark_node* node, Seen& seen, std::string& text) {
   }
 }
 
+// A table's cells, row by row, each on a line of its own as the help text's cells are read.
+void ReadTable(cmark_node* table, Seen& seen) {
+  for (cmark_node* row = cmark_node_first_child(table); row != nullptr;
+       row = cmark_node_next(row)) {
+    if (!IsNode(row, "table_header") && !IsNode(row, "table_row")) {
+      seen.problems.push_back(std::string("in a table: ") + cmark_node_get_type_string(row));
+      continue;
+    }
+    for (cmark_node* cell = cmark_node_first_child(row); cell != nullptr;
+         cell = cmark_node_next(cell)) {
+      std::string text;
+      ReadInline(cell, seen, text);
+      seen.text += text + "\n";
+      seen.all += text + "\n";
+    }
+  }
+}
+
 void ReadBlocks(cmark_node* parent, Seen& seen) {
   for (cmark_node* node = cmark_node_first_child(parent); node != nullptr;
        node = cmark_node_next(node)) {
+    if (IsNode(node, "table")) {
+      ReadTable(node, seen);
+      continue;
+    }
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_HEADING: {
         std::string text;
