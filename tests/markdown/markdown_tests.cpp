@@ -464,13 +464,20 @@ std::vector<Shape> BodyShapes() {
       {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
        {},
        "# T\n\n```pascal\nprocedure Draw(X, Y: Integer;\n  Color: Byte);\n```\n\nType the name.\n"},
+      // Columns aligned by blanks are a table; without a rule under its first line, that line
+      // is a row of the body, under a header of empty cells.
       {"T\r\nName      Value\r\nFirst     1\r\n",
        {},
-       "# T\n\n```text\nName      Value\nFirst     1\n```\n"},
+       "# T\n\n|  |  |\n| --- | --- |\n| Name | Value |\n| First | 1 |\n"},
       {"T\r\nName      Value\r\n\x02"
        "First\x02     <1>\r\n",
        {1},
-       "# T\n\n<pre>\nName      Value\n<a href=\"0001.md\">First</a>     &lt;1&gt;\n</pre>\n"},
+       "# T\n\n|  |  |\n| --- | --- |\n| Name | Value |\n| [First](0001.md) | <1> |\n"},
+      {"T\r\n\r\n\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 \x02"
+       "First\x02 <1> \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n",
+       {1},
+       "# T\n\n<pre>\n\u250C\u2500\u2500\u2500\u2500\u2510\n\u2502 <a href=\"0001.md\">First</a> "
+       "&lt;1&gt; \u2502\n\u2514\u2500\u2500\u2500\u2500\u2518\n</pre>\n"},
       // Lines filled to the width join; those broken early keep their breaks.
       {"T\r\nThe quick brown fox jumps over the\r\nlazy dog and runs far away from\r\nhere.\r\n"
        "\r\nShort.\r\nAlso short.\r\n",
@@ -484,6 +491,28 @@ std::vector<Shape> BodyShapes() {
       {"T\r\nA well-\xFF\r\n \xFFknown word fills this line up to the end.\r\n",
        {},
        "# T\n\nA well-known word fills this line up to the end.\n"},
+      // A cell's lines join as a paragraph's; one its author broke early ends in <br>.
+      {"T\r\n\r\n Key \xB3 What it does\r\n" + std::string(5, '\xC4') + "\xC5" +
+           std::string(14, '\xC4') +
+           "\r\n"
+           " F1  \xB3 Marks\r\n     \xB3 the line and\r\n F2  \xB3 A well-\r\n     \xB3 known "
+           "word\r\n",
+       {},
+       "# T\n\n| Key | What it does |\n| --- | --- |\n| F1 | Marks <br> the line and |\n"
+       "| F2 | A well-known word |\n"},
+      // Every pipe in a cell is escaped, after a backslash too; the rest as running text.
+      {"T\r\n\r\n Sign  \xB3 Text\r\n" + std::string(7, '\xC4') + "\xC5" + std::string(10, '\xC4') +
+           "\r\n"
+           " a\\|b  \xB3 *x* <br> #\r\n -     \xB3 [y] `z`\r\n",
+       {},
+       "# T\n\n| Sign | Text |\n| --- | --- |\n| a\\\\\\|b | \\*x\\* \\<br> # |\n"
+       "| \\- | \\[y] \\`z\\` |\n"},
+      // A numbered list keeps its first number; one set in that does not start at 1 cannot
+      // follow the text above it directly.
+      {"T\r\n\r\n4. Four\r\n5. Five\r\n", {}, "# T\n\n4. Four\n5. Five\n"},
+      {"T\r\n\r\n1. One\r\n   3. three\r\n   4. four\r\n2. Two\r\n",
+       {},
+       "# T\n\n1. One\n\n   3. three\n   4. four\n2. Two\n"},
       {"T\rone\r\rtwo\r\n", {}, "# T\n\none\n\ntwo\n"},
       {"T\r\n\x05"
        "begin end.\x05\r\nAfter\r\n",
@@ -511,6 +540,20 @@ TEST(MarkdownExport, ShapesOfTextAsMarkdown) {
   }
 }
 
+// Each shape's topic of `bytes` as `expected` has it by the shape's name, and the whole file read
+// back through cmark-gfm as the help file.
+void ExpectShapes(const std::map<std::string_view, std::string>& expected,
+                  const std::vector<tph::ScreenShape>& shapes, const tph::Bytes& bytes) {
+  written::Output run = Convert(bytes);
+  ASSERT_TRUE(run.opened);
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    EXPECT_EQ(run.files[HexWord(static_cast<std::uint16_t>(topic)) + ".md"],
+              expected.at(shapes[topic].name))
+        << shapes[topic].name;
+  }
+  CheckExport(bytes, false);
+}
+
 // The shapes of real screens that read as text, each as the Markdown it means, in one help file
 // that reads back through cmark as the help file.
 TEST(MarkdownExport, ScreenShapesAreTheMarkdownTheyMean) {
@@ -523,7 +566,7 @@ TEST(MarkdownExport, ScreenShapesAreTheMarkdownTheyMean) {
        "# Keys\n\n```text\nKey \xE2\x94\x82 Does\nF1  \xE2\x94\x82 Help\n```\n"},
       {"blanks doubled", "# Leaving\n\nUse the  Exit  procedure, or   Halt.\n"},
       {"emphasis padded", "# Halting\n\nCall  *Halt*  to stop the program.\n"},
-      {"columns of two blanks", "# Keys\n\n```text\nF1  Help\nF2  Save\n```\n"},
+      {"columns of two blanks", "# Keys\n\n|  |  |\n| --- | --- |\n| F1 | Help |\n| F2 | Save |\n"},
       {"list box picture",
        "# The file "
        "list\n\n```"
@@ -559,16 +602,42 @@ TEST(MarkdownExport, ScreenShapesAreTheMarkdownTheyMean) {
        "Details:\n\nThe panel lists every open file with its\nsize and the time it was saved. When "
        "the\npanel has the [focus](0012.md), the chosen file is\ndrawn in the selection colour.\n"},
   };
-  const tph::Bytes bytes = tph::ScreenShapesHelpFile();
-  written::Output run = Convert(bytes);
-  ASSERT_TRUE(run.opened);
-  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
-  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
-    EXPECT_EQ(run.files[HexWord(static_cast<std::uint16_t>(topic)) + ".md"],
-              expected.at(shapes[topic].name))
-        << shapes[topic].name;
-  }
-  CheckExport(bytes, false);
+  ExpectShapes(expected, tph::ScreenShapes(), tph::ScreenShapesHelpFile());
+}
+
+// Tables and numbered lists, each as the Markdown it means, and the cases against them as what
+// they are instead, in one help file that reads back through cmark-gfm as the help file.
+TEST(MarkdownExport, TableShapesAreTheMarkdownTheyMean) {
+  const std::map<std::string_view, std::string> expected = {
+      {"grid",
+       "# Keys\n\n| Key | With the mouse | What it does |\n| --- | --- | --- |\n"
+       "| Ctrl+K | Click the K button in the frame | Marks the current line |\n"
+       "| Ctrl+U | Click [U](000A.md) | Undoes the last edit |\n"},
+      {"grid in a frame", "# Errors\n\n| No | Text |\n| --- | --- |\n| 2 | Gone |\n| 3 | Bad |\n"},
+      {"aligned columns",
+       "# Strings\n\n|  |  |  |\n| --- | --- | --- |\n"
+       "| Trim | Function | Removes the blanks around a string. |\n"
+       "| Pad | Function | Fills a string to a length. |\n"},
+      {"aligned under an underline",
+       "# Kinds\n\n| Name | Kind |\n| --- | --- |\n| Trim | Function |\n| Pad | Function |\n"},
+      {"wide grid",
+       "# Codes\n\n| Code | Name of the error | Where it is reported | What to do about it |\n"
+       "| --- | --- | --- | --- |\n"
+       "| 150 | Disk is write-protected | When a file is written | Remove the write protection |\n"
+       "| 152 | Drive not ready | When a drive is read | Close the drive's door |\n"},
+      {"pipe in a cell",
+       "# Operators\n\n|  |  |\n| --- | --- |\n| Sign | Means |\n| a\\|b | either |\n"
+       "| a\\&b | both |\n"},
+      {"code with aligned comments",
+       "# Example\n\n```text\n  X := 1;      { the first }\n  Y := X;      { the second }\n```\n"},
+      {"grid without a rule",
+       "# Keys\n\n```text\n Key \u2502 Does\n F1  \u2502 Help\n F2  \u2502 Save\n```\n"},
+      {"numbered list",
+       "# Steps\n\n1. Open the file.\n2. Save it\n   under a new name:\n   - as text\n"
+       "   - as code\n3. Close it.\n"},
+      {"numbers out of sequence", "# Steps\n\n1\\. Open the file.\\\n3\\. Close it.\n"},
+  };
+  ExpectShapes(expected, tph::TableShapes(), tph::TableShapesHelpFile());
 }
 
 // A topic without a heading goes by its tag's name, else by its number, wherever Markdown
