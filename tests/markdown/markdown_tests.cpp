@@ -1,8 +1,8 @@
 // The Markdown export as a GitHub Flavored Markdown reader sees it: cmark-gfm parses every file
-// with its table extension (raw HTML allowed, as a wiki that trusts its pages would), and what it
-// finds is held against the document read from the same help file: links to files of the export,
-// code blocks holding the examples' exact text, headings, and the rendered text of everything
-// else, tables' cells too.
+// with the extensions that read running text, tables, strikethrough and autolinks (raw HTML
+// allowed, as a wiki that trusts its pages would), and what it finds is held against the document
+// read from the same help file: links to files of the export, code blocks holding the examples'
+// exact text, headings, and the rendered text of everything else, tables' cells too.
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 #include <gtest/gtest.h>
@@ -40,7 +40,8 @@ Tree Parse(const std::string& markdown) {
   cmark_gfm_core_extensions_ensure_registered();
   const std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(
       cmark_parser_new(CMARK_OPT_UNSAFE), &cmark_parser_free);
-  cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension("table"));
+  for (const char* extension : {"table", "strikethrough", "autolink"})
+    cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(extension));
   cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
   return Tree(cmark_parser_finish(parser.get()), &cmark_node_free);
 }
@@ -117,7 +118,10 @@ void ReadInline(cmark_node* node, Seen& seen, std::string& text) {
         text += '\n';
         break;
       case CMARK_NODE_LINK:
-        seen.links.push_back(cmark_node_get_url(child));
+        // GFM makes a link of a bare mail address whatever escapes it: the one kind the export
+        // cannot keep text, so it is no link of ours to check.
+        if (std::string_view(cmark_node_get_url(child)).rfind("mailto:", 0) != 0)
+          seen.links.push_back(cmark_node_get_url(child));
         if (std::string(cmark_node_get_title(child)) != "") seen.problems.push_back("link title");
         ReadInline(child, seen, text);
         break;
@@ -367,6 +371,9 @@ TEST(MarkdownExport, EscapedLinesRenderAsThemselves) {
         "&",       "<",     "<a",        "!",     "2 < 3 & 4 > 1", "C:\\TP\\BIN",
         "x ~~y~~", "= x",   "-- x"})
     lines.push_back(extra);
+  // What GFM reads beyond CommonMark: single tildes, bare web addresses.
+  lines.insert(lines.end(),
+               {"x ~y~", "a ~ b", "www.evil.example", "WWW.evil.example/x", "ftp://evil.example"});
   for (const std::string& line : lines) {
     for (const std::string prefix : {"", "word "}) {
       const std::string text = prefix + line;
@@ -376,6 +383,7 @@ TEST(MarkdownExport, EscapedLinesRenderAsThemselves) {
       EXPECT_EQ(seen.problems, std::vector<std::string>{}) << markdown;
       EXPECT_EQ(seen.headings.size(), 0u) << markdown;
       EXPECT_EQ(seen.emphasis, 0) << markdown;
+      EXPECT_EQ(seen.links, std::vector<std::string>{}) << markdown;
       EXPECT_EQ(Collapsed(seen.text), Collapsed(text)) << markdown;
     }
   }
