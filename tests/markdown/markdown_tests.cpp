@@ -508,6 +508,11 @@ std::vector<Shape> BodyShapes() {
        {},
        "# T\n\n| Key | What it does |\n| --- | --- |\n| F1 | Marks <br> the line and |\n"
        "| F2 | A well-known word |\n"},
+      // GFM has one header row: the first heads the table, a second is a row of its body.
+      {"T\r\n\r\n Key \xB3 Does\r\n Alt \xB3 More\r\n" + std::string(5, '\xC4') + "\xC5" +
+           std::string(6, '\xC4') + "\r\n F1  \xB3 Help\r\n",
+       {},
+       "# T\n\n| Key | Does |\n| --- | --- |\n| Alt | More |\n| F1 | Help |\n"},
       // Every pipe in a cell is escaped, after a backslash too; the rest as running text.
       {"T\r\n\r\n Sign  \xB3 Text\r\n" + std::string(7, '\xC4') + "\xC5" + std::string(10, '\xC4') +
            "\r\n"
