@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codepage/codepage.h"
@@ -176,13 +177,15 @@ void DropLeadingBlanks(Line& line) {
     mark.at = mark.at > lead ? mark.at - lead : 0;
 }
 
-// `next`, without its leading blanks, run on at the end of `line` without a blank: a word
-// broken at its hyphen, the blanks of help text between them gone, as the structure joins them.
-void JoinDirectly(Line& line, const Line& next) {
+// `next`, without its leading blanks, run on at the end of `line` after one blank, or directly
+// where `blank` says none: a word broken at its hyphen, the blanks of help text between them
+// gone, as the structure joins them.
+void Join(Line& line, const Line& next, bool blank) {
   while (!line.text.empty() && document::IsBlank(line.text.back()))
     line.text.pop_back();
   for (Mark& mark : line.marks)
     mark.at = std::min(mark.at, line.text.size());
+  if (blank) line.text.push_back(U' ');
   const std::size_t shift = line.text.size();
   line.text += next.text;
   for (Mark mark : next.marks) {
@@ -191,11 +194,36 @@ void JoinDirectly(Line& line, const Line& next) {
   }
 }
 
-// A paragraph's lines, each with the break after it.
+// A paragraph's lines, or a table cell's parts, each with the break after it.
 struct Flow {
   std::vector<Line> lines;
   std::vector<document::LineBreak> breaks;
 };
+
+// A table cell's parts as GFM reads a cell, on one line: joined as the structure says, a break
+// the author made written as <br> (GFM has no markup of its own for it; the blanks around it
+// keep the words apart where a renderer leaves raw HTML out), and every pipe escaped, since GFM
+// splits a row at its pipes before it reads any other markup.
+void AppendCell(std::string& out, const Flow& cell) {
+  std::string text;
+  Line line;
+  for (std::size_t i = 0; i < cell.lines.size(); ++i) {
+    if (i == 0) {
+      line = cell.lines[i];
+    } else if (cell.breaks[i - 1] == document::LineBreak::Stays) {
+      AppendRunning(text, line, false);
+      text += " <br> ";
+      line = cell.lines[i];
+    } else {
+      Join(line, cell.lines[i], cell.breaks[i - 1] == document::LineBreak::Joins);
+    }
+  }
+  AppendRunning(text, line, false);
+  for (const char c : text) {
+    if (c == '|') out += '\\';
+    out += c;
+  }
+}
 
 // Writes a flow of running text, every line after `indent`: lines the screen broke are joined
 // by a soft break, those the author broke end in a hard one where `hard` says they keep it.
@@ -285,10 +313,12 @@ class Renderer {
         } else if (block.code < topic_.code.size())
           AppendCode(out, *file_.codePage, topic_.ExactText(topic_.code[block.code]));
         break;
+      case BlockKind::Table:
+        Table(block, out);
+        break;
       case BlockKind::Layout:
       case BlockKind::Title:
       case BlockKind::Blank:
-      case BlockKind::Table:
         Layout(block, out);
         break;
     }
@@ -306,7 +336,7 @@ class Renderer {
       Line line = Walk(range);
       DropLeadingBlanks(line);
       if (l > first && flow.breaks.back() == document::LineBreak::JoinsDirectly) {
-        JoinDirectly(flow.lines.back(), line);
+        Join(flow.lines.back(), line, false);
         flow.breaks.back() = LineAt(l).after;
         continue;
       }
@@ -316,15 +346,71 @@ class Renderer {
     return flow;
   }
 
-  // Items nest by their depth, each under the text of the one above; their bullets go, the
-  // list's markup stands for them.
+  // Items nest by their depth, each under the text of the one above and set in as far as that
+  // text is, which is where CommonMark looks for what belongs to an item; their bullets and
+  // numbers go, the list's markup stands for them. Numbered items are numbered on from the first
+  // of each run, as CommonMark shows them whatever they say, all with "." (a ")" would start
+  // another list).
   void List(const Block& block, std::string& out) {
+    std::vector<std::size_t> columns;  // where the text of each open level's item begins
+    std::vector<std::uint32_t> next;   // each level's next number; 0 where no run goes on
     for (std::size_t i = block.firstItem; i < block.firstItem + block.itemCount; ++i) {
       const document::ListItem& item = s_.items[i];
-      const std::string indent(2 * item.depth, ' ');
-      AppendFlow(out, FlowOf(item.firstLine, item.lineCount, item.bullet.end), indent + "- ",
-                 indent + "  ", false);
+      const std::size_t indent = std::min(columns.size(), item.depth) == 0
+                                     ? 0
+                                     : columns[std::min(columns.size(), item.depth) - 1];
+      columns.resize(std::min(columns.size(), item.depth));
+      next.resize(item.depth + 1, 0);
+      std::string sign = "- ";
+      if (block.ordered && item.number != 0) {
+        const std::uint32_t number = next[item.depth] != 0 ? next[item.depth] : item.number;
+        // Only a run from 1 may follow the text of the item above directly: any other number
+        // would be read as that text going on, so a blank line goes before it.
+        const bool under = i > block.firstItem && s_.items[i - 1].depth < item.depth;
+        if (next[item.depth] == 0 && number != 1 && under) out += '\n';
+        next[item.depth] = number + 1;
+        sign = std::to_string(number) + ". ";
+      } else {
+        next[item.depth] = 0;
+      }
+      columns.push_back(indent + sign.size());
+      AppendFlow(out, FlowOf(item.firstLine, item.lineCount, item.bullet.end),
+                 std::string(indent, ' ') + sign, std::string(columns.back(), ' '), false);
     }
+  }
+
+  // A GFM pipe table. GFM has one header row: the table's first heads it (one of empty cells
+  // where it has none), and header rows after it are rows of the body, so that every row is read
+  // in the text's order.
+  void Table(const Block& block, std::string& out) {
+    writing::CellWalker cells(file_, topic_, collector_, block.columns);
+    const std::size_t end = block.firstRow + block.rowCount;
+    std::size_t r = block.firstRow;
+    const bool header = r < end && s_.rows[r].header;
+    Row(cells, header ? s_.rows[r++] : document::TableRow{}, block.columns, out);
+    out += '|';
+    for (std::size_t column = 0; column < block.columns; ++column)
+      out += " --- |";
+    out += '\n';
+    for (; r < end; ++r)
+      Row(cells, s_.rows[r], block.columns, out);
+  }
+
+  void Row(writing::CellWalker& cells, const document::TableRow& row, std::size_t columns,
+           std::string& out) {
+    out += '|';
+    for (std::size_t column = 0; column < columns; ++column) {
+      Flow cell;
+      cells.WalkCell(s_, row, column, [&](const document::CellPart& previous) {
+        cell.lines.push_back(collector_.Take());
+        cell.breaks.push_back(previous.after);
+      });
+      cell.lines.push_back(collector_.Take());
+      out += ' ';
+      AppendCell(out, cell);
+      out += " |";
+    }
+    out += '\n';
   }
 
   // A declaration's exact text: no link or italics can stand in a fenced block.

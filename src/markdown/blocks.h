@@ -1,7 +1,7 @@
 // The blocks of a topic's Markdown file, rendered from the topic's block structure: its title
 // as the level-1 heading, sections and labels as headings below it, paragraphs reflowed where
-// the screen broke their lines, lists, declarations and code as fenced Pascal, and layout kept
-// as fenced text or a <pre> block.
+// the screen broke their lines, bulleted and numbered lists, tables as GFM pipe tables,
+// declarations and code as fenced Pascal, and layout kept as fenced text or a <pre> block.
 #pragma once
 
 #include <string>

@@ -22,6 +22,30 @@ bool IsAsciiPunctuation(char32_t c) {
          (c >= 0x7B && c <= 0x7E);
 }
 
+// Where GitHub Flavored Markdown reads more markup than CommonMark: tildes strike through where
+// stars would emphasise (a fence of them is covered too), and bare web addresses become links,
+// which no help file may make: an address is none once the ':' before its "//" or the '.' after
+// its "www" is escaped. A bare mail address is made a link after escapes are read, so nothing
+// written in the text keeps it from being one.
+bool NeedsExtensionEscape(std::u32string_view text, std::size_t i, std::size_t first, bool edge) {
+  const char32_t before = i > first ? text[i - 1] : 0;
+  const char32_t after = i + 1 < text.size() ? text[i + 1] : 0;
+  switch (text[i]) {
+    case U'~':
+      return !((before == 0 || IsCommonMarkSpace(before)) &&
+               (after == 0 || IsCommonMarkSpace(after))) ||
+             edge;
+    case U':':
+      return text.substr(i + 1, 2) == U"//";
+    case U'.':
+      return i >= first + 3 && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i - 3),
+                                           text.begin() + static_cast<std::ptrdiff_t>(i),
+                                           [](char32_t w) { return w == U'w' || w == U'W'; });
+    default:
+      return false;
+  }
+}
+
 // Where CommonMark would read the character at `i` as markup. `first` is where the line's text
 // begins (its blanks are left out), `edge` says another span's mark follows the character,
 // `inLink` that it stands in a link's text.
@@ -44,9 +68,6 @@ bool NeedsEscape(std::u32string_view text, std::size_t i, std::size_t first, boo
       case U'=':
       case U'*':
         if (after == 0 || IsCommonMarkSpace(after) || after == c) return true;
-        break;
-      case U'~':
-        if (after == U'~') return true;
         break;
       default:
         break;
@@ -79,14 +100,14 @@ bool NeedsEscape(std::u32string_view text, std::size_t i, std::size_t first, boo
     case U'!':
       return edge;  // a link of ours may follow: "![" would make it an image
     default:
-      return false;
+      return NeedsExtensionEscape(text, i, first, edge);
   }
 }
 
-// The ASCII characters that `NeedsEscape` may escape, and the '.' and ')' of a list number.
+// The ASCII characters that `NeedsEscape` may escape, and the ')' of a list number.
 constexpr std::array<bool, 128> MakeMayBeMarkup() {
   std::array<bool, 128> table{};
-  for (const char c : std::string_view("\\`[]*_<&!#>-+=~.)"))
+  for (const char c : std::string_view("\\`[]*_<&!#>-+=~.):"))
     table[static_cast<unsigned char>(c)] = true;
   return table;
 }

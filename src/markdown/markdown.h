@@ -1,7 +1,8 @@
-// The Markdown export: one CommonMark file per topic with text, an index and a table of
-// contents, in UTF-8 with LF line ends. Help text is escaped only where CommonMark would read
-// markup, so that it reads as plain text and renders as the help file says it, and no help
-// file can make a link, an image or raw HTML of its own.
+// The Markdown export: one GitHub Flavored Markdown file per topic with text (CommonMark and its
+// pipe tables), an index and a table of contents, in UTF-8 with LF line ends. Help text is
+// escaped only where GFM would read markup, so that it reads as plain text and renders as the
+// help file says it, and no help file can make a link (but of a bare mail address, see
+// escape.cpp), an image or raw HTML of its own.
 #pragma once
 
 #include <cstddef>

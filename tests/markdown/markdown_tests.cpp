@@ -1,8 +1,10 @@
-// The Markdown export as a CommonMark reader sees it: cmark parses every file (raw HTML
-// allowed, as a wiki that trusts its pages would), and what it finds is held against the
-// document read from the same help file: links to files of the export, code blocks holding
-// the examples' exact text, headings, and the rendered text of everything else.
-#include <cmark.h>
+// The Markdown export as a GitHub Flavored Markdown reader sees it: cmark-gfm parses every file
+// with the extensions that read running text, tables, strikethrough and autolinks (raw HTML
+// allowed, as a wiki that trusts its pages would), and what it finds is held against the document
+// read from the same help file: links to files of the export, code blocks holding the examples'
+// exact text, headings, and the rendered text of everything else, tables' cells too.
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,8 +37,18 @@ using shown::Collapsed;
 using Tree = std::unique_ptr<cmark_node, decltype(&cmark_node_free)>;
 
 Tree Parse(const std::string& markdown) {
-  return Tree(cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_UNSAFE),
-              &cmark_node_free);
+  cmark_gfm_core_extensions_ensure_registered();
+  const std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(
+      cmark_parser_new(CMARK_OPT_UNSAFE), &cmark_parser_free);
+  for (const char* extension : {"table", "strikethrough", "autolink"})
+    cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(extension));
+  cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+  return Tree(cmark_parser_finish(parser.get()), &cmark_node_free);
+}
+
+// The nodes of the table extension, which have no type of their own in the library's headers.
+bool IsNode(cmark_node* node, std::string_view type) {
+  return cmark_node_get_type_string(node) == type;
 }
 
 std::string Literal(cmark_node* node) {
@@ -106,13 +118,24 @@ void ReadInline(cmark_node* node, Seen& seen, std::string& text) {
         text += '\n';
         break;
       case CMARK_NODE_LINK:
-        seen.links.push_back(cmark_node_get_url(child));
+        // GFM makes a link of a bare mail address whatever escapes it: the one kind the export
+        // cannot keep text, so it is no link of ours to check.
+        if (std::string_view(cmark_node_get_url(child)).rfind("mailto:", 0) != 0)
+          seen.links.push_back(cmark_node_get_url(child));
         if (std::string(cmark_node_get_title(child)) != "") seen.problems.push_back("link title");
         ReadInline(child, seen, text);
         break;
       case CMARK_NODE_EMPH:
         ++seen.emphasis;
         ReadInline(child, seen, text);
+        break;
+      case CMARK_NODE_HTML_INLINE:
+        // A table cell's line break, the only raw HTML of ours in running text.
+        if (Literal(child) == "<br>") {
+          text += '\n';
+        } else {
+          seen.problems.push_back("raw HTML inline: " + Literal(child));
+        }
         break;
       default:
         seen.problems.push_back(std::string("inline ") + cmark_node_get_type_string(child) + ": " +
@@ -123,9 +146,31 @@ void ReadInline(cmark_node* node, Seen& seen, std::string& text) {
   }
 }
 
+// A table's cells, row by row, each on a line of its own as the help text's cells are read.
+void ReadTable(cmark_node* table, Seen& seen) {
+  for (cmark_node* row = cmark_node_first_child(table); row != nullptr;
+       row = cmark_node_next(row)) {
+    if (!IsNode(row, "table_header") && !IsNode(row, "table_row")) {
+      seen.problems.push_back(std::string("in a table: ") + cmark_node_get_type_string(row));
+      continue;
+    }
+    for (cmark_node* cell = cmark_node_first_child(row); cell != nullptr;
+         cell = cmark_node_next(cell)) {
+      std::string text;
+      ReadInline(cell, seen, text);
+      seen.text += text + "\n";
+      seen.all += text + "\n";
+    }
+  }
+}
+
 void ReadBlocks(cmark_node* parent, Seen& seen) {
   for (cmark_node* node = cmark_node_first_child(parent); node != nullptr;
        node = cmark_node_next(node)) {
+    if (IsNode(node, "table")) {
+      ReadTable(node, seen);
+      continue;
+    }
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_HEADING: {
         std::string text;
@@ -326,6 +371,9 @@ TEST(MarkdownExport, EscapedLinesRenderAsThemselves) {
         "&",       "<",     "<a",        "!",     "2 < 3 & 4 > 1", "C:\\TP\\BIN",
         "x ~~y~~", "= x",   "-- x"})
     lines.push_back(extra);
+  // What GFM reads beyond CommonMark: single tildes, bare web addresses.
+  lines.insert(lines.end(),
+               {"x ~y~", "a ~ b", "www.evil.example", "WWW.evil.example/x", "ftp://evil.example"});
   for (const std::string& line : lines) {
     for (const std::string prefix : {"", "word "}) {
       const std::string text = prefix + line;
@@ -335,6 +383,7 @@ TEST(MarkdownExport, EscapedLinesRenderAsThemselves) {
       EXPECT_EQ(seen.problems, std::vector<std::string>{}) << markdown;
       EXPECT_EQ(seen.headings.size(), 0u) << markdown;
       EXPECT_EQ(seen.emphasis, 0) << markdown;
+      EXPECT_EQ(seen.links, std::vector<std::string>{}) << markdown;
       EXPECT_EQ(Collapsed(seen.text), Collapsed(text)) << markdown;
     }
   }
@@ -423,13 +472,20 @@ std::vector<Shape> BodyShapes() {
       {"T\r\n\r\nprocedure Draw(X, Y: Integer;\r\n  Color: Byte);\r\n\r\nType the name.\r\n",
        {},
        "# T\n\n```pascal\nprocedure Draw(X, Y: Integer;\n  Color: Byte);\n```\n\nType the name.\n"},
+      // Columns aligned by blanks are a table; without a rule under its first line, that line
+      // is a row of the body, under a header of empty cells.
       {"T\r\nName      Value\r\nFirst     1\r\n",
        {},
-       "# T\n\n```text\nName      Value\nFirst     1\n```\n"},
+       "# T\n\n|  |  |\n| --- | --- |\n| Name | Value |\n| First | 1 |\n"},
       {"T\r\nName      Value\r\n\x02"
        "First\x02     <1>\r\n",
        {1},
-       "# T\n\n<pre>\nName      Value\n<a href=\"0001.md\">First</a>     &lt;1&gt;\n</pre>\n"},
+       "# T\n\n|  |  |\n| --- | --- |\n| Name | Value |\n| [First](0001.md) | <1> |\n"},
+      {"T\r\n\r\n\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 \x02"
+       "First\x02 <1> \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n",
+       {1},
+       "# T\n\n<pre>\n\u250C\u2500\u2500\u2500\u2500\u2510\n\u2502 <a href=\"0001.md\">First</a> "
+       "&lt;1&gt; \u2502\n\u2514\u2500\u2500\u2500\u2500\u2518\n</pre>\n"},
       // Lines filled to the width join; those broken early keep their breaks.
       {"T\r\nThe quick brown fox jumps over the\r\nlazy dog and runs far away from\r\nhere.\r\n"
        "\r\nShort.\r\nAlso short.\r\n",
@@ -443,6 +499,33 @@ std::vector<Shape> BodyShapes() {
       {"T\r\nA well-\xFF\r\n \xFFknown word fills this line up to the end.\r\n",
        {},
        "# T\n\nA well-known word fills this line up to the end.\n"},
+      // A cell's lines join as a paragraph's; one its author broke early ends in <br>.
+      {"T\r\n\r\n Key \xB3 What it does\r\n" + std::string(5, '\xC4') + "\xC5" +
+           std::string(14, '\xC4') +
+           "\r\n"
+           " F1  \xB3 Marks\r\n     \xB3 the line and\r\n F2  \xB3 A well-\r\n     \xB3 known "
+           "word\r\n",
+       {},
+       "# T\n\n| Key | What it does |\n| --- | --- |\n| F1 | Marks <br> the line and |\n"
+       "| F2 | A well-known word |\n"},
+      // GFM has one header row: the first heads the table, a second is a row of its body.
+      {"T\r\n\r\n Key \xB3 Does\r\n Alt \xB3 More\r\n" + std::string(5, '\xC4') + "\xC5" +
+           std::string(6, '\xC4') + "\r\n F1  \xB3 Help\r\n",
+       {},
+       "# T\n\n| Key | Does |\n| --- | --- |\n| Alt | More |\n| F1 | Help |\n"},
+      // Every pipe in a cell is escaped, after a backslash too; the rest as running text.
+      {"T\r\n\r\n Sign  \xB3 Text\r\n" + std::string(7, '\xC4') + "\xC5" + std::string(10, '\xC4') +
+           "\r\n"
+           " a\\|b  \xB3 *x* <br> #\r\n -     \xB3 [y] `z`\r\n",
+       {},
+       "# T\n\n| Sign | Text |\n| --- | --- |\n| a\\\\\\|b | \\*x\\* \\<br> # |\n"
+       "| \\- | \\[y] \\`z\\` |\n"},
+      // A numbered list keeps its first number; one set in that does not start at 1 cannot
+      // follow the text above it directly.
+      {"T\r\n\r\n4. Four\r\n5. Five\r\n", {}, "# T\n\n4. Four\n5. Five\n"},
+      {"T\r\n\r\n1. One\r\n   3. three\r\n   4. four\r\n2. Two\r\n",
+       {},
+       "# T\n\n1. One\n\n   3. three\n   4. four\n2. Two\n"},
       {"T\rone\r\rtwo\r\n", {}, "# T\n\none\n\ntwo\n"},
       {"T\r\n\x05"
        "begin end.\x05\r\nAfter\r\n",
@@ -470,6 +553,20 @@ TEST(MarkdownExport, ShapesOfTextAsMarkdown) {
   }
 }
 
+// Each shape's topic of `bytes` as `expected` has it by the shape's name, and the whole file read
+// back through cmark-gfm as the help file.
+void ExpectShapes(const std::map<std::string_view, std::string>& expected,
+                  const std::vector<tph::ScreenShape>& shapes, const tph::Bytes& bytes) {
+  written::Output run = Convert(bytes);
+  ASSERT_TRUE(run.opened);
+  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
+    EXPECT_EQ(run.files[HexWord(static_cast<std::uint16_t>(topic)) + ".md"],
+              expected.at(shapes[topic].name))
+        << shapes[topic].name;
+  }
+  CheckExport(bytes, false);
+}
+
 // The shapes of real screens that read as text, each as the Markdown it means, in one help file
 // that reads back through cmark as the help file.
 TEST(MarkdownExport, ScreenShapesAreTheMarkdownTheyMean) {
@@ -482,7 +579,7 @@ TEST(MarkdownExport, ScreenShapesAreTheMarkdownTheyMean) {
        "# Keys\n\n```text\nKey \xE2\x94\x82 Does\nF1  \xE2\x94\x82 Help\n```\n"},
       {"blanks doubled", "# Leaving\n\nUse the  Exit  procedure, or   Halt.\n"},
       {"emphasis padded", "# Halting\n\nCall  *Halt*  to stop the program.\n"},
-      {"columns of two blanks", "# Keys\n\n```text\nF1  Help\nF2  Save\n```\n"},
+      {"columns of two blanks", "# Keys\n\n|  |  |\n| --- | --- |\n| F1 | Help |\n| F2 | Save |\n"},
       {"list box picture",
        "# The file "
        "list\n\n```"
@@ -518,16 +615,42 @@ TEST(MarkdownExport, ScreenShapesAreTheMarkdownTheyMean) {
        "Details:\n\nThe panel lists every open file with its\nsize and the time it was saved. When "
        "the\npanel has the [focus](0012.md), the chosen file is\ndrawn in the selection colour.\n"},
   };
-  const tph::Bytes bytes = tph::ScreenShapesHelpFile();
-  written::Output run = Convert(bytes);
-  ASSERT_TRUE(run.opened);
-  const std::vector<tph::ScreenShape> shapes = tph::ScreenShapes();
-  for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
-    EXPECT_EQ(run.files[HexWord(static_cast<std::uint16_t>(topic)) + ".md"],
-              expected.at(shapes[topic].name))
-        << shapes[topic].name;
-  }
-  CheckExport(bytes, false);
+  ExpectShapes(expected, tph::ScreenShapes(), tph::ScreenShapesHelpFile());
+}
+
+// Tables and numbered lists, each as the Markdown it means, and the cases against them as what
+// they are instead, in one help file that reads back through cmark-gfm as the help file.
+TEST(MarkdownExport, TableShapesAreTheMarkdownTheyMean) {
+  const std::map<std::string_view, std::string> expected = {
+      {"grid",
+       "# Keys\n\n| Key | With the mouse | What it does |\n| --- | --- | --- |\n"
+       "| Ctrl+K | Click the K button in the frame | Marks the current line |\n"
+       "| Ctrl+U | Click [U](000A.md) | Undoes the last edit |\n"},
+      {"grid in a frame", "# Errors\n\n| No | Text |\n| --- | --- |\n| 2 | Gone |\n| 3 | Bad |\n"},
+      {"aligned columns",
+       "# Strings\n\n|  |  |  |\n| --- | --- | --- |\n"
+       "| Trim | Function | Removes the blanks around a string. |\n"
+       "| Pad | Function | Fills a string to a length. |\n"},
+      {"aligned under an underline",
+       "# Kinds\n\n| Name | Kind |\n| --- | --- |\n| Trim | Function |\n| Pad | Function |\n"},
+      {"wide grid",
+       "# Codes\n\n| Code | Name of the error | Where it is reported | What to do about it |\n"
+       "| --- | --- | --- | --- |\n"
+       "| 150 | Disk is write-protected | When a file is written | Remove the write protection |\n"
+       "| 152 | Drive not ready | When a drive is read | Close the drive's door |\n"},
+      {"pipe in a cell",
+       "# Operators\n\n|  |  |\n| --- | --- |\n| Sign | Means |\n| a\\|b | either |\n"
+       "| a\\&b | both |\n"},
+      {"code with aligned comments",
+       "# Example\n\n```text\n  X := 1;      { the first }\n  Y := X;      { the second }\n```\n"},
+      {"grid without a rule",
+       "# Keys\n\n```text\n Key \u2502 Does\n F1  \u2502 Help\n F2  \u2502 Save\n```\n"},
+      {"numbered list",
+       "# Steps\n\n1. Open the file.\n2. Save it\n   under a new name:\n   - as text\n"
+       "   - as code\n3. Close it.\n"},
+      {"numbers out of sequence", "# Steps\n\n1\\. Open the file.\\\n3\\. Close it.\n"},
+  };
+  ExpectShapes(expected, tph::TableShapes(), tph::TableShapesHelpFile());
 }
 
 // A topic without a heading goes by its tag's name, else by its number, wherever Markdown
