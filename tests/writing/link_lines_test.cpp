@@ -1,9 +1,10 @@
 // Links from separate lines of a topic never end up on one line, in any format but the classic
-// pages: not on a page of the site as a browser lays it out, not in Markdown as cmark renders
+// pages: not on a page of the site as a browser lays it out, not in Markdown as cmark-gfm renders
 // it, not in a block or the plain text of the JSON export, not in the lookup's output. The one
 // exception is running text the structure joins (a paragraph's lines the screen broke, an
 // item's continuation lines), and even there two lines that each hold one link stay apart.
-#include <cmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -27,6 +28,22 @@
 
 namespace helpforge {
 namespace {
+
+// Markdown as GitHub renders it: cmark-gfm with its table extension, raw HTML kept.
+std::string GfmHtml(const std::string& markdown) {
+  cmark_gfm_core_extensions_ensure_registered();
+  const std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(
+      cmark_parser_new(CMARK_OPT_UNSAFE), &cmark_parser_free);
+  cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension("table"));
+  cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+  const std::unique_ptr<cmark_node, decltype(&cmark_node_free)> tree(
+      cmark_parser_finish(parser.get()), &cmark_node_free);
+  const std::unique_ptr<char, decltype(&std::free)> html(
+      cmark_render_html(tree.get(), CMARK_OPT_UNSAFE,
+                        cmark_parser_get_syntax_extensions(parser.get())),
+      &std::free);
+  return html.get();
+}
 
 using nlohmann::json;
 
@@ -103,10 +120,7 @@ struct Outputs {
     std::map<std::string, Lines> of;
     of["site"] = shown::HtmlLines(shown::SiteTopicOf(site.files[HexWord(number) + ".html"]));
 
-    const std::string& text = markdown.files[HexWord(number) + ".md"];
-    const std::unique_ptr<char, decltype(&std::free)> html(
-        cmark_markdown_to_html(text.data(), text.size(), CMARK_OPT_UNSAFE), &std::free);
-    of["markdown"] = shown::HtmlLines(html.get());
+    of["markdown"] = shown::HtmlLines(GfmHtml(markdown.files[HexWord(number) + ".md"]));
 
     for (const json& topic : document["topics"]) {
       if (topic["number"] != number) continue;
