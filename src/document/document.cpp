@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "support/memory.h"
@@ -68,6 +69,38 @@ const std::string* HelpFile::FindTagName(std::uint16_t topic) const {
 const std::string& HelpFile::TagName(std::uint16_t topic) const {
   const std::string* name = FindTagName(topic);
   return name != nullptr ? *name : title;
+}
+
+namespace {
+
+constexpr bool IsIdentifierStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsIdentifier(std::string_view name) {
+  return !name.empty() && IsIdentifierStart(name.front()) &&
+         std::all_of(name.begin() + 1, name.end(),
+                     [](char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); });
+}
+
+}  // namespace
+
+MethodNames MethodKeyword(std::string_view keyword) {
+  const std::size_t comma = keyword.find(',');
+  if (comma == std::string_view::npos) return {};
+  const std::string_view method = keyword.substr(0, comma);
+  const std::string_view object = keyword.substr(comma + 1);
+  if (!IsIdentifier(method) || !IsIdentifier(object)) return {};
+  return {method, object};
+}
+
+std::string ShownKeyword(std::string_view keyword) {
+  const MethodNames names = MethodKeyword(keyword);
+  if (names.Empty()) return std::string(keyword);
+  std::string shown(names.object);
+  shown += '.';
+  shown += names.method;
+  return shown;
 }
 
 std::size_t HeldBytes(const Topic& topic) {

@@ -24,6 +24,20 @@ struct IndexEntry {
   std::uint16_t topic = 0;
   std::string keyword;
 };
+// A method's keyword, as a library's help stores it: two Pascal identifiers joined by one comma
+// and no blank, the method's name first (`Paint,TPanel`). The two names, method then object;
+// both empty where `keyword` is none (`Paint, TPanel`, `a,b,c`, `1x,TPanel`, `Paint,`).
+struct MethodNames {
+  std::string_view method;
+  std::string_view object;
+  bool Empty() const { return method.empty(); }
+};
+MethodNames MethodKeyword(std::string_view keyword);
+
+// A keyword as a person reads it: a method's as `Object.Method` (`TPanel.Paint`), any other as
+// it stands. Identifiers are ASCII, so this holds for the stored bytes of any code page.
+std::string ShownKeyword(std::string_view keyword);
+
 struct TagEntry {
   std::uint16_t topic = 0;
   std::string name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codepage/codepage.h"
+#include "document/document.h"
 #include "lookup/finding.h"
 #include "lookup/lookup.h"
 #include "text/terminal.h"
@@ -50,18 +51,45 @@ std::string ShownWord(std::string_view utf8) {
   return text::TerminalText(utf8, text::Keep::Utf8Characters);
 }
 
+std::u32string ShownKeywordCharacters(const CodePage& codePage, std::string_view bytes) {
+  return KeywordCharacters(codePage, document::ShownKeyword(bytes));
+}
+
+namespace {
+
+// Whether the query is a method keyword's two names, in either order and between any signs
+// (`TPanel.Paint`, `TPanel Paint`, `Paint TPanel`, `Paint,TPanel` for `Paint,TPanel`).
+bool NamesMethod(const Query& query, const document::MethodNames& method,
+                 const CodePage& codePage) {
+  if (query.words.size() != 2) return false;
+  const std::u32string name = text::Folded(KeywordCharacters(codePage, method.method));
+  const std::u32string object = text::Folded(KeywordCharacters(codePage, method.object));
+  return (query.words[0] == object && query.words[1] == name) ||
+         (query.words[0] == name && query.words[1] == object);
+}
+
+}  // namespace
+
 Match FindKeyword(const document::Index& index, const CodePage& codePage, std::string_view word) {
   const Query query = Typed(word);
   Match exact{true, {}};
   std::vector<std::size_t> transliterated;  // exact only once "ae" is "a": after the others
   Match prefix{false, {}};
   for (std::size_t entry = 0; entry < index.entries.size(); ++entry) {
-    const std::u32string keyword = KeywordCharacters(codePage, index.entries[entry].keyword);
+    const std::string& stored = index.entries[entry].keyword;
+    const document::MethodNames method = document::MethodKeyword(stored);
+    const std::u32string keyword = method.Empty() ? KeywordCharacters(codePage, stored)
+                                                  : ShownKeywordCharacters(codePage, stored);
     const std::u32string folded = text::Folded(keyword);
-    if (folded == query.folded) {
+    if (!method.Empty() && NamesMethod(query, method, codePage)) {
+      exact.entries.push_back(entry);
+    } else if (folded == query.folded) {
       const bool asTyped = text::CaseAndAccentFolded(keyword) == query.untransliterated;
       (asTyped ? exact.entries : transliterated).push_back(entry);
-    } else if (folded.starts_with(query.folded)) {
+    } else if (folded.starts_with(query.folded) ||
+               (!method.Empty() &&
+                text::Folded(KeywordCharacters(codePage, stored)).starts_with(query.folded))) {
+      // A method's keyword starts with its own name as stored (`Paint` for `Paint,TPanel`).
       prefix.entries.push_back(entry);
     }
   }
@@ -87,7 +115,7 @@ std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const C
     if (std::none_of(begin, begin + static_cast<std::ptrdiff_t>(group.count),
                      [&](const document::IndexEntry& entry) { return file.HasText(entry.topic); }))
       continue;
-    const Folding keyword(KeywordCharacters(codePage, index.entries[group.first].keyword));
+    const Folding keyword(ShownKeywordCharacters(codePage, index.entries[group.first].keyword));
     Rank rank;
     if (RankOf(query, Named{{&keyword}, nullptr}, none, rank))
       near.push_back({rank, keyword.folded.size(), group.first});
@@ -102,7 +130,8 @@ std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const C
                     });
   std::vector<std::string> closest;
   for (std::size_t k = 0; k < kept; ++k)
-    closest.push_back(KeywordText(codePage, index.entries[near[k].entry].keyword));
+    closest.push_back(
+        KeywordText(codePage, document::ShownKeyword(index.entries[near[k].entry].keyword)));
   return closest;
 }
 

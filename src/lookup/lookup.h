@@ -62,6 +62,9 @@ std::u32string KeywordCharacters(const CodePage& codePage, std::string_view byte
 // breaks a line.
 std::string KeywordText(const CodePage& codePage, std::string_view bytes);
 
+// The characters of a keyword as a person reads it (a method's as `Object.Method`).
+std::u32string ShownKeywordCharacters(const CodePage& codePage, std::string_view bytes);
+
 // UTF-8 text as one line: TAB, LF and CR as the screen symbols of those bytes.
 std::string OneLine(std::string_view utf8);
 

@@ -31,7 +31,7 @@ struct HeldMark {
 };
 
 // The line after a block whose links keep no inline mark: each link once, in the block's
-// order, as its number and its words, "  [1] TObject  [2] TView", wrapped at `width` between
+// order, as its number and its words, "  [1] TThing  [2] TPanel", wrapped at `width` between
 // links (never inside one) and each line set in by two columns like the list of links.
 std::string MarksAfter(const std::vector<HeldMark>& held, std::size_t width) {
   std::vector<std::size_t> shown;

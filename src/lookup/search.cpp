@@ -106,7 +106,7 @@ class Hits {
       : lookup_(lookup), query_(query), keywordsOf_(lookup.file.index, lookup.file.ContextCount()) {
     keywords_.reserve(lookup.file.index.entries.size());
     for (const document::IndexEntry& entry : lookup.file.index.entries)
-      keywords_.emplace_back(KeywordCharacters(lookup.codePage, entry.keyword));
+      keywords_.emplace_back(ShownKeywordCharacters(lookup.codePage, entry.keyword));
   }
 
   void See(const document::TextSeen& seen) {

@@ -21,7 +21,8 @@ Answer Candidates(const Lookup& lookup, const std::string& shown,
   std::vector<std::uint16_t> topics;
   std::size_t width = 0;
   for (const std::size_t entry : entries) {
-    keywords.push_back(KeywordText(lookup.codePage, lookup.file.index.entries[entry].keyword));
+    keywords.push_back(KeywordText(
+        lookup.codePage, document::ShownKeyword(lookup.file.index.entries[entry].keyword)));
     width = std::max(width, Columns(keywords.back()));
     topics.push_back(lookup.file.index.entries[entry].topic);
   }

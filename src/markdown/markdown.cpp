@@ -45,7 +45,8 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
     out += '\n';
     for (std::size_t g = section.firstGroup; g < section.firstGroup + section.groupCount; ++g) {
       const document::IndexGroup& group = entries.groups[g];
-      const std::string keyword = codePage.ToUtf8(entries.entries[group.first].keyword);
+      const std::string keyword =
+          codePage.ToUtf8(document::ShownKeyword(entries.entries[group.first].keyword));
       if (!group.IsGroup()) {
         const std::uint16_t topic = entries.entries[group.first].topic;
         AppendLinkItem(out, "", keyword, writing::LinkKindOf(file, topic), topic);

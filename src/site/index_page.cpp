@@ -57,7 +57,7 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
     for (std::size_t g = section.firstGroup; g < section.firstGroup + section.groupCount; ++g) {
       const document::IndexGroup& group = index.groups[g];
       const document::IndexEntry& entry = index.entries[group.first];
-      const std::string keywordHtml = site.text.Html(entry.keyword);
+      const std::string keywordHtml = site.text.Html(document::ShownKeyword(entry.keyword));
       out.Add("<li>");
       if (!group.IsGroup()) {
         AddEntry(out, site, entry.topic, keywordHtml);

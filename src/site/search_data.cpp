@@ -82,7 +82,8 @@ void SearchData::Add(std::uint16_t topic, const std::string& heading, std::strin
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
     for (const std::size_t entry : keywords_.Of(member))
-      keywords.push_back(site_.codePage.ToUtf8(site_.file.index.entries[entry].keyword));
+      keywords.push_back(
+          site_.codePage.ToUtf8(document::ShownKeyword(site_.file.index.entries[entry].keyword)));
   }
   // The object's frame is fixed; the library writes each value, the text moved into it rather
   // than copied, as it is most of the file.

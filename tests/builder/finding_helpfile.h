@@ -1,7 +1,8 @@
 // The help file of names the search must find forgivingly, for the site's search and the
 // terminal's lookup alike (tests/finding/cases.json holds what each query finds in it):
 // keywords and headings with typos a reader makes (WriteLn, TDialog), German words with umlaut
-// and sharp s beside their spellings in plain letters, methods of one name in several objects,
+// and sharp s beside their spellings in plain letters, methods of one name in several objects
+// (headings `Object.Method`, and keywords stored `Method,Object`),
 // headings that no keyword names (one of words, one spelt two ways), a keyword of one letter
 // between signs, and for the ranking one word as an exact keyword, an exact heading, the start
 // of a keyword, a near spelling and in the text alone (that page is long, its word far down,
@@ -32,7 +33,7 @@ inline Bytes FindingHelpFile() {
   HelpFileBuilder file;
   file.Compression();
   std::vector<ContextEntry> context;
-  for (std::size_t t = 0; t < 22; ++t)
+  for (std::size_t t = 0; t < 24; ++t)
     context.emplace_back(TopicAt(t));
   file.Context(context);
   // Code page 437: 0x84 is "\u00e4", 0xE1 is "\u00df".
@@ -46,6 +47,8 @@ inline Bytes FindingHelpFile() {
               {"HandleEvent", 5},
               {"Palette", 14},
               {"Pen", 11},
+              {"Refresh,TPanel", 22},
+              {"Refresh,TSlider", 23},
               {"Strasse", 9},
               {"Stra\xE1"
                "e",
@@ -83,6 +86,8 @@ inline Bytes FindingHelpFile() {
       "e\r\n=====\r\nDas Wort mit Umlaut.\r\n");
   file.AddTopic("Part I\r\n======\r\nThe first part.\r\n");
   file.AddTopic("Input checking\r\n==============\r\nWhether a failed read stops.\r\n");
+  file.AddTopic("Refresh method of the panel\r\n===========================\r\nDraws it again.\r\n");
+  file.AddTopic("Refresh method of the slider\r\n============================\r\nMoves its knob.\r\n");
   return file.Build();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace helpforge::document {
@@ -59,6 +60,31 @@ TEST(DocumentIndex, SectionsAndGroupsInFileOrder) {
 
 // Topics whose offsets name one block share one text, numbered in the order of their first
 // topic; a topic whose offset is not positive has none, nor does a number past the table.
+// A method's keyword is two Pascal identifiers joined by one comma and no blank, the method
+// first; a person reads it as Object.Method. Any other keyword stands as it is.
+TEST(DocumentIndex, MethodKeywordsReadAsObjectDotMethod) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Paint,TPanel", "TPanel.Paint"},
+      {"_Init2,T_Base", "T_Base._Init2"},
+      {"Paint, TPanel", "Paint, TPanel"},  // a blank
+      {"Paint,TPanel,TPane", "Paint,TPanel,TPane"},
+      {"1x,TPanel", "1x,TPanel"},
+      {"Paint,", "Paint,"},
+      {",TPanel", ",TPanel"},
+      {"Paint", "Paint"},
+      {"Gr\x94\xE1"
+       "e,TPanel",
+       "Gr\x94\xE1"
+       "e,TPanel"},  // identifiers are ASCII
+  };
+  for (const auto& [stored, shown] : cases) {
+    EXPECT_EQ(ShownKeyword(stored), shown) << stored;
+    EXPECT_EQ(MethodKeyword(stored).Empty(), stored == shown) << stored;
+  }
+  EXPECT_EQ(MethodKeyword("Paint,TPanel").method, "Paint");
+  EXPECT_EQ(MethodKeyword("Paint,TPanel").object, "TPanel");
+}
+
 TEST(DocumentTexts, OneNumberPerBlockInTheOrderOfItsFirstTopic) {
   HelpFile file;
   file.offsets = {0, 500, 90, 500, -4, 90, 70};

@@ -273,7 +273,7 @@ TEST(Structure, ParagraphsAtTheirOwnWidth) {
        "Press F2 to save it.\r\nPress F3 to load one.\r\n",
        "title(T) para(~||)"},
       {"T\r\nOpens the file.\r\nSaves it.\r\nCloses the window.\r\n", "title(T) para(||)"},
-      {"T\r\nTApplication\r\nTProgram.InitStatusLine\r\nTGroup\r\n", "title(T) para(||)"},
+      {"T\r\nTDesk\r\nTDesk.MakeStatusBar\r\nTPane\r\n", "title(T) para(||)"},
       {"T\r\nPress the key to\r\nsave it now\r\n", "title(T) para(|)"},
       // A line of one link and a word broken at its hyphen are not measured.
       {"T\r\nA well-\r\nknown word.\r\n", "title(T) para(^)"},
@@ -332,8 +332,8 @@ TEST(Structure, ShapesOfRealScreens) {
       {"Division durch Null (Laufzeitfehler 200)\r\nwird gemeldet, wenn ein Programm eine Zahl "
        "durch null teilt,\r\nganz gleich wie.\r\n",
        "title(Division durch Null (Laufzeitfehler 200)) para(~)"},
-      {"TCollection.ForEach method\r\ncalls Action for each item.\r\n",
-       "title(TCollection.ForEach method) para()"},
+      {"TQueue.Walk method\r\ncalls Action for each item.\r\n",
+       "title(TQueue.Walk method) para()"},
       // A half-block rule right above the title goes with it, as its underline does.
       {"\xDC\xDC\xDC\xDC\r\nName\r\n\xDF\xDF\xDF\xDF\r\nBody\r\n", "title(Name) para()"},
       {"\xDC\xDC\xDC\xDC\r\n\r\nName\r\nBody\r\n", "layout1 _ title(Name) para()"},
@@ -389,7 +389,7 @@ TEST(Structure, Tables) {
        "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\r\n",
        {},
        "title(T) layout5"},
-      {"T\r\nTObject\r\n  \xC3\xC4TView\r\n  \xB3  \xC0\xC4TGroup\r\n  \xC0\xC4TCollection\r\n",
+      {"T\r\nTThing\r\n  \xC3\xC4TPanel\r\n  \xB3  \xC0\xC4TPane\r\n  \xC0\xC4TQueue\r\n",
        {},
        "title(T) para() layout3"},
       {"T\r\n\r\n\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Hi \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n",

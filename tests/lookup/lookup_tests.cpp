@@ -175,6 +175,44 @@ TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
   }
 }
 
+// A method's keyword (`Refresh,TPanel`) is found as Object.Method, Object Method, Method Object
+// and as stored; its name alone lists every object's, read as Object.Method; `--list` keeps the
+// stored form.
+TEST(Lookup, MethodKeywordsAreFoundAsObjectAndMethod) {
+  tph::HelpFileBuilder file;
+  file.Compression();
+  file.Context({tph::TopicAt(0), tph::TopicAt(1), tph::TopicAt(2)});
+  file.Index({{"Refresh,TPanel", 0}, {"Refresh,TSlider", 1}, {"Refresh, TPanel", 2}});
+  file.AddTopic("Refresh method of the panel\r\n\r\nDraws it again.\r\n");
+  file.AddTopic("Refresh method of the slider\r\n\r\nMoves its knob.\r\n");
+  file.AddTopic("Not a method\r\n\r\nA blank after its comma.\r\n");
+  const std::string panel = "Refresh method of the panel\n\nDraws it again.\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"TPanel.Refresh", panel},
+      {"tpanel.refresh", panel},
+      {"TPanel Refresh", panel},
+      {"Refresh TPanel", panel},
+      {"Refresh,TPanel", panel},
+      {"TSlider.Refresh", "Refresh method of the slider\n\nMoves its knob.\n"},
+      {"TPanel.Ref", panel},
+      {"Refresh",
+       "'Refresh' has 3 candidates; choose one with --pick N:\n"
+       "  1  TPanel.Refresh   Refresh method of the panel\n"
+       "  2  TSlider.Refresh  Refresh method of the slider\n"
+       "  3  Refresh, TPanel  Not a method\n"},
+  };
+  for (const auto& [query, page] : cases) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", file.Build());
+    const Finished run = Start(platform, {"--show", query});
+    EXPECT_EQ(run.code, 0) << query << ": " << run.err;
+    EXPECT_EQ(run.out, page) << query;
+  }
+  MemoryPlatform platform;
+  platform.AddFile("GUIDE.TPH", file.Build());
+  EXPECT_EQ(Start(platform, {"--list"}).out, "Refresh,TPanel\nRefresh,TSlider\nRefresh, TPanel\n");
+}
+
 TEST(Lookup, ListsEveryKeywordOneALine) {
   const Finished run = Start({"--list"});
   EXPECT_EQ(run.code, 0);

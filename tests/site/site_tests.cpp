@@ -296,6 +296,24 @@ TEST(SiteIndex, SectionsLettersAndNames) {
     EXPECT_TRUE(ids.insert((*it)[1]).second) << "id " << (*it)[1] << " twice";
 }
 
+// A method's keyword, stored `Method,Object`, is read in the index and searched as
+// Object.Method, under the method's letter beside the other objects' methods of that name.
+TEST(SiteIndex, MethodKeywordsReadAsObjectDotMethod) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1)});
+  file.Index({{"Refresh,TPanel", 0}, {"Refresh,TSlider", 1}});
+  file.AddTopic("Refresh method of the panel\r\n");
+  file.AddTopic("Refresh method of the slider\r\n");
+  const Site site(file);
+  const std::string index = site.File("index.html");
+  EXPECT_NE(index.find("<h3>R</h3>"), std::string::npos);
+  EXPECT_NE(index.find(">TPanel.Refresh</a>"), std::string::npos);
+  EXPECT_LT(index.find(">TPanel.Refresh</a>"), index.find(">TSlider.Refresh</a>"));
+  EXPECT_EQ(index.find("Refresh,T"), std::string::npos);
+  EXPECT_EQ(site.SearchData()["docs"][0]["k"], nlohmann::json::array({"TPanel.Refresh"}));
+}
+
 TEST(SiteContents, EveryTopicWithAPageInTopicOrderReachableFromTheStartPage) {
   HelpFileBuilder builder = SmallGuide();
   const Site site(builder);
