@@ -1,5 +1,6 @@
 # Bash completion for helpforge: options, format names, language codes, help files, and for
-# --show the keywords of the help file named on the line (read with `helpforge --list`);
+# --show the keywords of the help file named on the line (read with `helpforge --list`, a
+# method's keyword also as Object.Method);
 # --search takes free words, so nothing is offered for them.
 #
 # Nothing typed on the line and nothing read from a help file is ever evaluated: file names
@@ -77,6 +78,12 @@ _helpforge_keywords()
     [[ -n $file && -r $file ]] || return
     typed=$(_helpforge_unquote "$cur")
     mapfile -t keywords < <("$program" --list --input="$file" 2>/dev/null)
+    # A method's keyword, stored Method,Object, is typed as Object.Method too.
+    local method='^([A-Za-z_][A-Za-z0-9_]*),([A-Za-z_][A-Za-z0-9_]*)$'
+    local count=${#keywords[@]} k
+    for ((k = 0; k < count; ++k)); do
+        [[ ${keywords[k]} =~ $method ]] && keywords+=("${BASH_REMATCH[2]}.${BASH_REMATCH[1]}")
+    done
     for keyword in "${keywords[@]}"; do
         [[ $keyword == "$typed"* ]] && matches+=("$keyword")
     done

@@ -95,6 +95,9 @@ check helpforge -i GUIDE.TPH --show '$' -- '\$DEFINE'
 check helpforge -i GUIDE.TPH --show '{' -- '\{\$I+\}'
 check helpforge -i GUIDE.TPH --show it -- "it\\'s"
 check helpforge -i GUIDE.TPH --show É -- Évian
+# A method's keyword as stored and as Object.Method.
+check helpforge -i GUIDE.TPH --show Pa -- 'Paint\,TPanel'
+check helpforge -i GUIDE.TPH --show TPanel. -- TPanel.Paint
 check helpforge -i GUIDE.TPH --show 'wRITE\ l' -- 'Write\ Line'
 check helpforge -i GUIDE.TPH --show "'Write L" -- 'Write\ Line'
 check helpforge --input=GUIDE.TPH --show W -- 'Wri\*' Write 'Write\ Line' WriteLn
@@ -114,6 +117,7 @@ COMP_LINE="helpforge -i GUIDE.TPH --show "
 COMP_POINT=${#COMP_LINE}
 _helpforge helpforge '' --show
 mapfile -t listed < <("$program" --list GUIDE.TPH)
+listed+=(TPanel.Paint)  # the method's keyword Paint,TPanel as it is typed too
 [[ ${#COMPREPLY[@]} == "${#listed[@]}" ]] || { echo "FAILED: not every keyword offered" >&2; failures=$((failures + 1)); }
 for quoted in "${COMPREPLY[@]}"; do
   declare -a back="($quoted)"

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
               {"Wri*", 0},
               {"it's", 0},
               {"{$I+}", 0},
+              {"Paint,TPanel", 0},
               {"\x90vian", 0}});  // É in code page 437
   file.AddTopic("Keywords\r\n\r\nFor the shell.\r\n");
   const helpforge::tph::Bytes bytes = file.Build();
