@@ -66,6 +66,7 @@ int RunLookup(Messages& messages, Conversion& conversion, const CodePage& codePa
     messages.Error(answer.error);
     return lookup::NotFoundCode;
   }
+  if (!answer.error.empty()) messages.Warning(answer.error);
   const bool paging = terminal && StartPager(platform);
   Console out(platform.GetStreams());
   try {

@@ -99,6 +99,15 @@ Match FindKeyword(const document::Index& index, const CodePage& codePage, std::s
 
 std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const CodePage& codePage,
                                          std::string_view word, std::size_t most) {
+  std::vector<std::string> closest;
+  for (const std::size_t entry : ClosestGroups(file, codePage, word, most))
+    closest.push_back(
+        KeywordText(codePage, document::ShownKeyword(file.index.entries[entry].keyword)));
+  return closest;
+}
+
+std::vector<std::size_t> ClosestGroups(const document::HelpFile& file, const CodePage& codePage,
+                                       std::string_view word, std::size_t most) {
   const document::Index& index = file.index;
   const Query query = Typed(word);
   struct Near {
@@ -128,10 +137,9 @@ std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const C
                       if (a.length != b.length) return a.length < b.length;
                       return a.entry < b.entry;
                     });
-  std::vector<std::string> closest;
+  std::vector<std::size_t> closest;
   for (std::size_t k = 0; k < kept; ++k)
-    closest.push_back(
-        KeywordText(codePage, document::ShownKeyword(index.entries[near[k].entry].keyword)));
+    closest.push_back(near[k].entry);
   return closest;
 }
 

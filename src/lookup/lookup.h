@@ -38,7 +38,9 @@ inline constexpr std::size_t SearchShown = 10;
 struct Answer {
   bool found = true;  // false: nothing to show, `error` says why
   std::string text;   // for standard output
-  std::string error;  // one line, without the program's name and the line end
+  // One line, without the program's name and the line end; with a found answer, a note of how
+  // it was found (a keyword taken for a typo), for standard error.
+  std::string error;
 };
 
 // Where the answer is shown: `colour` asks for ANSI bold and colour around the headings,
@@ -84,5 +86,8 @@ Match FindKeyword(const document::Index& index, const CodePage& codePage, std::s
 // more words as they stand, then fewer letters added.
 std::vector<std::string> ClosestKeywords(const document::HelpFile& file, const CodePage& codePage,
                                          std::string_view word, std::size_t most);
+// The same as the index's groups (their first entries, into `Index::entries`), all of them.
+std::vector<std::size_t> ClosestGroups(const document::HelpFile& file, const CodePage& codePage,
+                                       std::string_view word, std::size_t most);
 
 }  // namespace helpforge::lookup

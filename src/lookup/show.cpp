@@ -49,6 +49,28 @@ Answer Candidates(const Lookup& lookup, const std::string& shown,
   return answer;
 }
 
+// Nothing that the word names: where exactly one keyword is within its tolerance (a typo), and
+// it leads to one topic with text, that topic, with a note of the keyword taken; else the
+// closest keywords.
+Answer NearMiss(const Lookup& lookup, const std::string& word, const std::string& shown) {
+  const std::string missing = "no keyword " + shown + " in the index";
+  const std::vector<std::size_t> close = ClosestGroups(lookup.file, lookup.codePage, word, 2);
+  if (close.size() == 1) {
+    const document::Index& index = lookup.file.index;
+    const auto group =
+        std::find_if(index.groups.begin(), index.groups.end(),
+                     [&](const document::IndexGroup& g) { return g.first == close[0]; });
+    const document::IndexEntry& entry = index.entries[close[0]];
+    if (group != index.groups.end() && !group->IsGroup() && lookup.file.HasText(entry.topic)) {
+      Answer page = lookup.Page(entry.topic);
+      page.error = missing + "; showing '" +
+                   KeywordText(lookup.codePage, document::ShownKeyword(entry.keyword)) + "'";
+      return page;
+    }
+  }
+  return lookup.Missing(missing, word);
+}
+
 // After a keyword misses: the topics whose heading is the word, else, for "Object.Method" and
 // its other orders, those that a keyword among its words leads to and whose heading holds
 // every word. Every heading is read for it.
@@ -89,7 +111,7 @@ Answer ShowHeading(const Lookup& lookup, const std::string& word, const std::str
     }
   }
   const std::vector<std::uint16_t>& found = equal.empty() ? method : equal;
-  if (found.empty()) return lookup.Missing("no keyword " + shown + " in the index", word);
+  if (found.empty()) return NearMiss(lookup, word, shown);
   if (pick) {
     if (Answer missing; !lookup.Picked(*pick, found.size(), shown, word, missing)) return missing;
     return lookup.Page(found[*pick - 1]);

@@ -168,25 +168,30 @@ TEST(Finding, ShowFindsHeadingsAndMethodsAfterAKeywordMisses) {
   EXPECT_NE(pageOfHeading.out.find("Compilerfehler 15."), std::string::npos) << pageOfHeading.out;
 }
 
+// A miss names the keywords within the tolerance, nearest first; where exactly one keyword of
+// one topic is within it, that topic is shown (exit 0) and standard error says which keyword.
 TEST(Finding, SuggestionsAreWithinTheToleranceNearestFirst) {
   struct Row {
     std::string word;
+    int code;
     std::string error;
   };
   const std::vector<Row> rows = {
-      {"Wrote", "no keyword 'Wrote' in the index; closest keywords: Write"},
+      {"Wrote", 0, "no keyword 'Wrote' in the index; showing 'Write'"},
+      {"Brwn", 0, "no keyword 'Brwn' in the index; showing 'Brown'"},
       // As near: the one that adds fewer letters first.
-      {"Windos", "no keyword 'Windos' in the index; closest keywords: Window, Windows"},
-      {"HandleEvnt", "no keyword 'HandleEvnt' in the index; closest keywords: HandleEvent"},
-      {"Brwn", "no keyword 'Brwn' in the index; closest keywords: Brown"},
-      {"Wndw", "no keyword 'Wndw' in the index"},
+      {"Windos", 16, "no keyword 'Windos' in the index; closest keywords: Window, Windows"},
+      // One keyword of several topics stays a list to choose from.
+      {"HandleEvnt", 16, "no keyword 'HandleEvnt' in the index; closest keywords: HandleEvent"},
+      {"Wndw", 16, "no keyword 'Wndw' in the index"},
       // Every word, in one keyword.
-      {"HandleEvnt TDialog", "no keyword 'HandleEvnt TDialog' in the index"},
+      {"HandleEvnt TDialog", 16, "no keyword 'HandleEvnt TDialog' in the index"},
   };
   for (const Row& row : rows) {
     const Finished run = Look({"--show", row.word});
-    EXPECT_EQ(run.code, 16) << row.word;
+    EXPECT_EQ(run.code, row.code) << row.word;
     EXPECT_EQ(run.err, "helpforge: " + row.error + "\n");
+    EXPECT_EQ(run.out.empty(), row.code != 0) << row.word;
   }
 }
 

@@ -150,9 +150,6 @@ TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
     std::string error;
   };
   const std::vector<Row> rows = {
-      // Only what the word finds a typo away or as a prefix, nearest first.
-      {{"--show", "Wrote"},
-       "helpforge: no keyword 'Wrote' in the index; closest keywords: Write\n"},
       {{"--show", "NoText"},
        "helpforge: keyword 'NoText' leads to topic 0x0004, which has no text\n"},
       {{"--show", "Wri", "--pick", "4"},
@@ -173,6 +170,19 @@ TEST(Lookup, NothingToShowIsItsOwnExitCodeWithTheClosestKeywords) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, row.error);
   }
+}
+
+// A typo of exactly one keyword shows its topic, and standard error says which keyword it took
+// unless -q keeps it quiet.
+TEST(Lookup, ATypoOfOneKeywordShowsItsTopic) {
+  const Finished said = Start({"--show", "Wrote"});
+  EXPECT_EQ(said.code, 0);
+  EXPECT_EQ(said.out, WritePage);
+  EXPECT_EQ(said.err, "helpforge: no keyword 'Wrote' in the index; showing 'Write'\n");
+  const Finished quiet = Start({"-q", "--show", "Wrote"});
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.out, WritePage);
+  EXPECT_EQ(quiet.err, "");
 }
 
 // A method's keyword (`Refresh,TPanel`) is found as Object.Method, Object Method, Method Object
