@@ -16,6 +16,7 @@
 #include "support/text.h"
 #include "text/terminal.h"
 #include "text/utf8.h"
+#include "writing/names.h"
 #include "writing/shared.h"
 
 namespace helpforge::lookup {
@@ -98,7 +99,6 @@ class Hits {
   struct Hit {
     Rank rank;
     std::uint16_t topic;
-    std::string name;
     std::string snippet;
   };
 
@@ -139,8 +139,7 @@ class Hits {
       return Before(rank, hit.rank) || (!Before(hit.rank, rank) && topic < hit.topic);
     });
     if (at == best_.end() && best_.size() == SearchShown) return;
-    best_.insert(at, Hit{rank, topic, lookup_.NameOf(seen.heading, topic),
-                         Snippet(lookup_.screen, bodyText(), query_)});
+    best_.insert(at, Hit{rank, topic, Snippet(lookup_.screen, bodyText(), query_)});
     if (best_.size() > SearchShown) best_.pop_back();
   }
 
@@ -156,8 +155,10 @@ class Hits {
   std::size_t count_ = 0;
 };
 
-// The hits kept, best first, each with its snippet below it.
-Answer Listed(const std::string& shown, const Hits& hits) {
+// The hits kept, best first, each with its snippet below it; two topics of one heading told
+// apart by the names rule.
+Answer Listed(const Lookup& lookup, const document::Facts& facts, const std::string& shown,
+              const Hits& hits) {
   const std::vector<Hits::Hit>& best = hits.Best();
   const std::size_t count = hits.Count();
   Answer answer;
@@ -167,8 +168,13 @@ Answer Listed(const std::string& shown, const Hits& hits) {
                 "; choose one with --pick N:\n";
   const std::size_t numberWidth = std::to_string(best.size()).size();
   const std::string indent(2 + numberWidth + 2 + 6 + 2, ' ');
+  std::vector<std::uint16_t> topics;
+  for (const Hits::Hit& hit : best)
+    topics.push_back(hit.topic);
+  const std::vector<std::string> names = writing::TopicNames(lookup.file, facts).Names(topics);
   for (std::size_t k = 0; k < best.size(); ++k) {
-    answer.text += Lookup::Row(k, numberWidth, TopicNumber(best[k].topic), best[k].name);
+    answer.text += Lookup::Row(k, numberWidth, TopicNumber(best[k].topic),
+                               text::TerminalText(OneLine(names[k]), text::Keep::Utf8Characters));
     if (!best[k].snippet.empty()) answer.text += indent + best[k].snippet + "\n";
   }
   return answer;
@@ -181,7 +187,7 @@ Answer Search(const Lookup& lookup, const std::string& words, std::optional<std:
   const Query query = Typed(words);
   Hits hits(lookup, query);
   // The texts' words are read, not their blocks.
-  document::Facts::Compute(
+  const document::Facts facts = document::Facts::Compute(
       lookup.file, lookup.topics, [&](const document::TextSeen& seen) { hits.See(seen); },
       document::TopicReading::Outlines, document::TextBlocks::NotNeeded);
   const std::string shown = text::Quoted(words);
@@ -191,7 +197,7 @@ Answer Search(const Lookup& lookup, const std::string& words, std::optional<std:
       return missing;
     return lookup.Page(hits.Best()[*pick - 1].topic);
   }
-  return Listed(shown, hits);
+  return Listed(lookup, facts, shown, hits);
 }
 
 }  // namespace helpforge::lookup

@@ -92,6 +92,13 @@ TEST(Finding, SearchShowsEachHitWithItsTextMarked) {
             "'code page' matches 1 topic; choose one with --pick N:\n"
             "  1  0x000F  Frames\n"
             "             …of the **code** **page**, line by…\n");
+  // Two topics of one heading are told apart as every list tells them apart.
+  EXPECT_EQ(Look({"--search", "Division"}).out,
+            "'Division' matches 2 topics; choose one with --pick N:\n"
+            "  1  0x0005  Division durch Null (Laufzeitfehler 200.)\n"
+            "             Laufzeitfehler 200.\n"
+            "  2  0x0006  Division durch Null (Compilerfehler 15.)\n"
+            "             Compilerfehler 15.\n");
   // Bold on a colour terminal.
   MemoryPlatform terminal;
   terminal.SetTerminal(Streams::Channel::Output, true);
