@@ -106,6 +106,7 @@ struct Row {
   std::size_t links = 0;
   bool code = false;  // a code example, not a line
   bool cut = false;   // the rest of an over-long title line, which ran on past any width
+  bool gap = false;   // two blanks or more between its characters: it may line up columns
   std::uint32_t example = 0;
 };
 
@@ -195,7 +196,7 @@ class Analysis {
   void ReadRows(std::size_t letterRows);
   inline Row ReadLine(RowCursor& cursor, std::uint32_t stop);
   void ShapeRows();
-  Shape ShapeOf(std::size_t r) const;
+  Shape ShapeOf(std::size_t r, bool* gap = nullptr) const;
   bool WordBar(std::size_t r, std::size_t at) const;
   bool ColumnGap(std::size_t r, std::size_t at, std::size_t end) const;
   bool Declares(std::size_t first, std::size_t last) const;
@@ -242,7 +243,7 @@ class Analysis {
   std::size_t LayoutRows(std::size_t at, BlockKind last) const;
   // Tables (structure_tables.cpp).
   std::size_t TableRows(std::size_t at, BlockKind last) const;
-  TableShape FindTable(std::size_t at) const;
+  const TableShape& FindTable(std::size_t at) const;
   TableShape FindGrid(std::size_t at) const;
   TableShape FindAligned(std::size_t at) const;
   void BarsOf(std::size_t r, std::vector<std::size_t>& bars) const;
@@ -378,6 +379,10 @@ class Analysis {
   std::size_t titleRow_ = 0;  // the first row with a letter that no picture holds
   bool sectioned_ = false;    // a section's heading passed: labels after it are sub-sections
   bool titleOnly_ = false;    // no ids: none but the title's text is wanted
+  // The last table looked for, by its row: each row is asked by the rule of tables, then by that
+  // of layout or of making the table.
+  mutable std::size_t tableAt_ = Unbounded;
+  mutable TableShape table_;
   Structure out_;
 };
 

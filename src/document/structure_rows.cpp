@@ -124,7 +124,7 @@ Structure Analysis::Run() {
 void Analysis::ShapeRows() {
   shapes_.reserve(rows_.size());
   for (std::size_t r = 0; r < rows_.size(); ++r)
-    shapes_.push_back(rows_[r].code ? Shape::Blank : ShapeOf(r));
+    shapes_.push_back(rows_[r].code ? Shape::Blank : ShapeOf(r, &rows_[r].gap));
 }
 
 // All rows, or those up to the `letterRows`-th that has a letter and draws nothing: the title
@@ -200,7 +200,9 @@ Row Analysis::ReadLine(RowCursor& cursor, std::uint32_t stop) {
   return row;
 }
 
-Shape Analysis::ShapeOf(std::size_t r) const {
+// The shape of row `r`; `gap`, where given, learns whether two blanks stand between its
+// characters (before anything that makes it layout on its own).
+Shape Analysis::ShapeOf(std::size_t r, bool* gap) const {
   const Row& row = rows_[r];
   const auto [first, last] = Trimmed(row);
   if (first == last) return Shape::Blank;
@@ -220,6 +222,7 @@ Shape Analysis::ShapeOf(std::size_t r) const {
       std::size_t end = i + 2;
       while (IsBlank(chars_[end]))
         ++end;
+      if (gap != nullptr) *gap = true;
       if (ColumnGap(r, i, end)) return Shape::Layout;
       i = end - 1;
     }

@@ -147,7 +147,7 @@ std::size_t Analysis::LayoutRows(std::size_t at, BlockKind /*last*/) const {
           ((shapes_[to] == Shape::Prose || shapes_[to] == Shape::Declaration) &&
            Indent(rows_[to]) >= 3))) {
     if (to >= scanned) {
-      const TableShape table = FindTable(to);
+      const TableShape& table = FindTable(to);
       if (table.to != to) break;
       scanned = std::max(table.scanned, to + 1);
     }

@@ -25,12 +25,15 @@ std::size_t Analysis::TableRows(std::size_t at, BlockKind /*last*/) const {
   return FindTable(at).to;
 }
 
-TableShape Analysis::FindTable(std::size_t at) const {
-  TableShape grid = FindGrid(at);
-  if (grid.to != at) return grid;
-  TableShape aligned = FindAligned(at);
-  aligned.scanned = std::max(aligned.scanned, grid.scanned);
-  return aligned;
+const TableShape& Analysis::FindTable(std::size_t at) const {
+  if (tableAt_ == at) return table_;
+  tableAt_ = at;
+  table_ = FindGrid(at);
+  if (table_.to != at) return table_;
+  const std::size_t scanned = table_.scanned;
+  table_ = FindAligned(at);
+  table_.scanned = std::max(table_.scanned, scanned);
+  return table_;
 }
 
 // Where the column bars of row `r` stand, as offsets from its start: the bars that line up
@@ -123,8 +126,8 @@ TableShape Analysis::FindAligned(std::size_t at) const {
     return !row.code && std::none_of(chars_.get() + row.lead, chars_.get() + row.tail,
                                      [](char32_t c) { return IsDrawing(c) || c == '\t'; });
   };
-  if (shapes_[at] != Shape::Layout && shapes_[at] != Shape::Prose) return table;
-  if (!plain(at)) return table;
+  if ((shapes_[at] != Shape::Layout && shapes_[at] != Shape::Prose) || !rows_[at].gap || !plain(at))
+    return table;
   std::vector<std::size_t> columns;
   StartsOf(at, columns);
   if (columns.size() < 2) return table;
@@ -200,7 +203,7 @@ std::size_t Analysis::CellCount(std::size_t r, const TableShape& table) const {
 // between them; the lines above the header's rule are header rows. Each part of a cell goes on
 // into the cell's next part by the paragraph rule, the width being its column's widest part.
 void Analysis::MakeTable(BlockKind kind, std::size_t at, std::size_t to) {
-  const TableShape table = FindTable(at);
+  const TableShape table = FindTable(at);  // a copy: the search for the next one is kept anew
   Block& block = Open(kind, at, to);
   block.columns = table.columns.size();
   block.firstRow = out_.rows.size();

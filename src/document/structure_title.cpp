@@ -242,7 +242,8 @@ std::size_t Analysis::UnframedTitle(Block& block, std::size_t t, std::size_t end
     row.first = end;
     row.cut = true;
     Trim(row);
-    shapes_[t] = ShapeOf(t);
+    row.gap = false;
+    shapes_[t] = ShapeOf(t, &row.gap);
     return t;
   }
   if (to < rows_.size() && Underline(rows_[to])) {
