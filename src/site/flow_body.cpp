@@ -43,8 +43,12 @@ class FlowBody {
     if (std::none_of(structure_.blocks.begin(), structure_.blocks.end(),
                      [](const Block& block) { return block.kind == BlockKind::Title; }))
       events_.Add({"<h1>", nameHtml, "</h1>\n"});
-    for (const Block& block : structure_.blocks)
+    // Every block ends a word of the search text, as it ends a line of the page: a snippet
+    // reads "virtual; Remarks:", not "virtual;Remarks:".
+    for (const Block& block : structure_.blocks) {
       WriteBlock(block);
+      events_.SearchBreak();
+    }
   }
 
  private:

@@ -743,6 +743,18 @@ void ExpectShapes(const Site& site, const std::vector<tph::ScreenShape>& shapes,
   }
 }
 
+// Each block ends a word of the search text, as it ends a line of the page, so that a snippet
+// reads as the page does.
+TEST(SiteSearchData, BlocksArePartedByABlank) {
+  HelpFileBuilder file = OneTopic(
+      "T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer); virtual;\r\n\r\nRemarks:\r\n"
+      "\x05WriteLn;\x05\r\nThen.\r\n",
+      {});
+  const Site site(file);
+  const std::string text = site.SearchData()["docs"][0]["x"];
+  EXPECT_NE(text.find("virtual; Remarks: WriteLn; Then."), std::string::npos) << text;
+}
+
 TEST(SiteFlow, EachBlockIsTheElementItIs) {
   struct Row {
     std::string text;
