@@ -318,14 +318,20 @@ TEST(SiteContents, EveryTopicWithAPageInTopicOrderReachableFromTheStartPage) {
             std::string::npos);
 }
 
-// Headings that form groups and headings that collide, as the lists of the site show them.
-HelpFileBuilder GroupedGuide() {
+// A file of `count` topics, each with a context number of its own, the topics still to add.
+HelpFileBuilder NumberedTopics(std::size_t count) {
   HelpFileBuilder file;
   file.Compression();
   std::vector<tph::ContextEntry> context;
-  for (std::size_t n = 0; n < 15; ++n)
+  for (std::size_t n = 0; n < count; ++n)
     context.emplace_back(TopicAt(n));
   file.Context(context);
+  return file;
+}
+
+// Headings that form groups and headings that collide, as the lists of the site show them.
+HelpFileBuilder GroupedGuide() {
+  HelpFileBuilder file = NumberedTopics(15);
   file.Tags({{0, "Grouped"}});
   file.Index({{"Keys", 13}, {"Keys", 14}});
   for (const char* heading : {"Overview", "TButton", "TButton.Draw", "TButton.Press",
@@ -399,12 +405,7 @@ TEST(SiteContents, GroupsStandWhereTheirFirstTopicStandsAndCollisionsAreToldApar
 // A group whose topics stand apart in topic order: the contents list them together, and a
 // reader moves through the pages in the contents' order.
 TEST(SiteMoving, PreviousNextAndUpFollowTheContents) {
-  HelpFileBuilder file;
-  file.Compression();
-  std::vector<tph::ContextEntry> context;
-  for (std::size_t n = 0; n < 5; ++n)
-    context.emplace_back(TopicAt(n));
-  file.Context(context);
+  HelpFileBuilder file = NumberedTopics(5);
   for (const char* heading : {"TPanel.Paint", "Overview", "TPanel.Close", "TPanel.Init", "Notes"})
     file.AddTopic(std::string(heading) + "\r\nText.\r\n");
   const auto link = [](const char* rel, const char* page, const char* text) {
