@@ -33,6 +33,7 @@ class FlowBody {
            const document::Structure& structure, std::string* searchText)
       : topic_(topic),
         codePage_(site.codePage),
+        words_(site.frame.words),
         structure_(structure),
         events_(out, site, topic, searchText),
         walker_(site.file, topic, events_),
@@ -43,8 +44,12 @@ class FlowBody {
     if (std::none_of(structure_.blocks.begin(), structure_.blocks.end(),
                      [](const Block& block) { return block.kind == BlockKind::Title; }))
       events_.Add({"<h1>", nameHtml, "</h1>\n"});
-    for (const Block& block : structure_.blocks)
+    // Every block ends a word of the search text, as it ends a line of the page: a snippet
+    // reads "virtual; Remarks:", not "virtual;Remarks:".
+    for (const Block& block : structure_.blocks) {
       WriteBlock(block);
+      events_.SearchBreak();
+    }
   }
 
  private:
@@ -104,7 +109,7 @@ class FlowBody {
   void Heading(const Block& block, std::string_view tag) {
     events_.Add({"<", tag, " id=\"", block.id, "\">"});
     walker_.Walk(block.heading);
-    events_.Add({"</", tag, ">\n"});
+    events_.Add({" ", HeadingLink(words_, block.id, block.text), "</", tag, ">\n"});
     events_.SearchBreak();
   }
 
@@ -251,6 +256,7 @@ class FlowBody {
 
   const document::Topic& topic_;
   const CodePage& codePage_;
+  const Words& words_;
   const document::Structure& structure_;
   HtmlEvents events_;
   writing::RangeWalker walker_;

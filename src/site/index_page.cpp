@@ -36,7 +36,8 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
   const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
   out.Add({"<p class=\"lead\">", Fill(words.indexLead, {contents}), "</p>\n"});
   const std::vector<std::size_t> first = writing::FirstSections(index);
-  out.Add({"<h2 id=\"keywords\">", words.keywords, "</h2>\n"});
+  out.Add({"<h2 id=\"keywords\">", words.keywords, " ",
+           HeadingLink(words, "keywords", words.keywords), "</h2>\n"});
   if (index.sections.empty()) out.Add({"<p>", words.noKeywords, "</p>\n"});
   out.Add({"<nav class=\"letters\" aria-label=\"", words.letters, "\">"});
   for (std::size_t s = 0; s < index.sections.size(); ++s) {

@@ -154,7 +154,49 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
       names(helpFile, topicFacts),
+      order(helpFile, names),
       frame(writing::TitleUtf8(helpFile), languageTag, place) {}
+
+ContentsOrder::ContentsOrder(const document::HelpFile& file, const writing::TopicNames& names)
+    : names_(names), place_(file.offsets.size(), Nowhere) {
+  for (const std::uint16_t topic : file.topics) {
+    const writing::TopicGroup* group = names.GroupOf(topic);
+    if (group == nullptr) {
+      topics_.push_back(topic);
+    } else if (group->topics.front() == topic) {
+      topics_.insert(topics_.end(), group->topics.begin(), group->topics.end());
+    }
+  }
+  for (std::size_t at = 0; at < topics_.size(); ++at)
+    place_[topics_[at]] = at;
+}
+
+std::optional<std::uint16_t> ContentsOrder::At(std::uint16_t topic, std::ptrdiff_t step) const {
+  if (topic >= place_.size() || place_[topic] == Nowhere) return std::nullopt;
+  const auto at = static_cast<std::ptrdiff_t>(place_[topic]) + step;
+  if (at < 0 || at >= static_cast<std::ptrdiff_t>(topics_.size())) return std::nullopt;
+  return topics_[static_cast<std::size_t>(at)];
+}
+
+std::optional<std::uint16_t> ContentsOrder::Previous(std::uint16_t topic) const {
+  return At(topic, -1);
+}
+
+std::optional<std::uint16_t> ContentsOrder::Next(std::uint16_t topic) const {
+  return At(topic, 1);
+}
+
+std::optional<std::uint16_t> ContentsOrder::Up(std::uint16_t topic) const {
+  const writing::TopicGroup* group = names_.GroupOf(topic);
+  if (group == nullptr || group->topics.front() == topic) return std::nullopt;
+  return group->topics.front();
+}
+
+std::string HeadingLink(const Words& words, std::string_view id, std::string_view heading) {
+  const std::string idHtml = markup::HtmlAttribute(id);
+  return Fill("<a href=\"#{}\" class=\"anchor\" aria-label=\"{}\">#</a>",
+              {idHtml, Fill(words.headingLink, {markup::HtmlAttribute(heading)})});
+}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
   return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);
@@ -168,7 +210,8 @@ std::string PageName(std::uint16_t topic) {
   return TopicFileName(topic, PageExtension);
 }
 
-void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml) {
+void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml,
+                    std::string_view headHtml) {
   const Words& words = frame.words;
   const bool shelf = frame.place != Frame::Place::Alone;
   // The policy allows the site's own files and nothing else: no inline script or style, no
@@ -188,7 +231,8 @@ void WritePageStart(output::File& out, const Frame& frame, std::string_view page
   out.Add({"<link rel=\"stylesheet\" href=\"", frame.root, "site.css\">\n"});
   // The shelf's list of help files comes first: the site's script searches them all.
   if (shelf) out.Add({"<script src=\"", frame.root, ShelfListFile, "\" defer></script>\n"});
-  out.Add({"<script src=\"", frame.root, "site.js\" defer></script>\n</head>\n<body>\n"});
+  out.Add(
+      {"<script src=\"", frame.root, "site.js\" defer></script>\n", headHtml, "</head>\n<body>\n"});
   out.Add({"<a class=\"skip\" href=\"#main\">", words.skipToText, "</a>\n"});
   out.Add({"<header class=\"site\">\n<a class=\"home\" href=\"index.html\">", frame.titleHtml,
            "</a>\n"});

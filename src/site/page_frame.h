@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codepage/codepage.h"
 #include "document/document.h"
@@ -79,6 +81,27 @@ struct Frame {
   std::string_view root;  // the way from a page to the shared files: "" or "../"
 };
 
+// The topic pages in the order the contents page lists them: in topic order, a group's topics
+// together where its first one stands. A reader moves from page to page in it.
+class ContentsOrder {
+ public:
+  ContentsOrder(const document::HelpFile& file, const writing::TopicNames& names);
+
+  std::optional<std::uint16_t> Previous(std::uint16_t topic) const;
+  std::optional<std::uint16_t> Next(std::uint16_t topic) const;
+  // The head of the topic's group (its first topic) where the topic is one of its others;
+  // none where the contents page is the way up.
+  std::optional<std::uint16_t> Up(std::uint16_t topic) const;
+
+ private:
+  static constexpr std::size_t Nowhere = static_cast<std::size_t>(-1);
+  std::optional<std::uint16_t> At(std::uint16_t topic, std::ptrdiff_t step) const;
+
+  const writing::TopicNames& names_;
+  std::vector<std::uint16_t> topics_;
+  std::vector<std::size_t> place_;  // by topic number, into `topics_`
+};
+
 // The whole site's shared facts and texts.
 struct SiteContext {
   SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
@@ -90,6 +113,7 @@ struct SiteContext {
   SiteText text;
   Layout layout = Layout::Flow;
   writing::TopicNames names;  // the groups, worked out once for every page
+  ContentsOrder order;
   Frame frame;
 };
 
@@ -105,14 +129,18 @@ bool IndexedTopic(const document::Facts& facts, std::uint16_t topic);
 std::string PageName(std::uint16_t topic);
 
 // From the doctype to the opening of <main>; `pageTitleHtml` is the first part of the <title>
-// (escaped already), before the help file's title; empty, the site's title alone.
-void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml);
+// (escaped already), before the help file's title; empty, the site's title alone. `headHtml`
+// ends the head.
+void WritePageStart(output::File& out, const Frame& frame, std::string_view pageTitleHtml,
+                    std::string_view headHtml = {});
 // From the end of <main> to the end of the document.
 void WritePageEnd(output::File& out, const Frame& frame);
 inline void WritePageStart(output::File& out, const SiteContext& site,
-                           std::string_view pageTitleHtml) {
-  WritePageStart(out, site.frame, pageTitleHtml);
+                           std::string_view pageTitleHtml, std::string_view headHtml = {}) {
+  WritePageStart(out, site.frame, pageTitleHtml, headHtml);
 }
+// The link a reader copies beside a heading of that id, named by the heading's text (UTF-8).
+std::string HeadingLink(const Words& words, std::string_view id, std::string_view heading);
 inline void WritePageEnd(output::File& out, const SiteContext& site) {
   WritePageEnd(out, site.frame);
 }

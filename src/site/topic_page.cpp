@@ -3,6 +3,7 @@
 // columns), and the pages that link here.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,10 +112,10 @@ void WriteScreenBody(output::File& out, const SiteContext& site, const document:
 void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t topic) {
   const std::size_t count = site.facts.LinkedFromCount(topic);
   if (count == 0) return;
-  out.Add(
-      {"<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n"
-       "<h2 id=\"linked-from\">",
-       site.frame.words.linkedFrom, "</h2>\n<ul>\n"});
+  const Words& words = site.frame.words;
+  out.Add("<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n");
+  out.Add({"<h2 id=\"linked-from\">", words.linkedFrom, " ",
+           HeadingLink(words, "linked-from", words.linkedFrom), "</h2>\n<ul>\n"});
   const std::vector<std::uint16_t> from = site.facts.LinkedFrom(topic, LinkedFromShown);
   const std::vector<std::string> names = site.names.Names(from);
   for (std::size_t k = 0; k < from.size(); ++k) {
@@ -123,9 +124,41 @@ void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t t
   }
   out.Add("</ul>\n");
   if (count > LinkedFromShown) {
-    out.Add({"<p>", Fill(site.frame.words.andMore, {std::to_string(count - LinkedFromShown)}),
-             "</p>\n"});
+    out.Add({"<p>", Fill(words.andMore, {std::to_string(count - LinkedFromShown)}), "</p>\n"});
   }
+  out.Add("</nav>\n");
+}
+
+// The pages before and after the topic's in the contents' order, for the browser to know.
+std::string NeighbourLinks(const SiteContext& site, std::uint16_t topic) {
+  std::string links;
+  if (const std::optional<std::uint16_t> previous = site.order.Previous(topic))
+    links += Fill("<link rel=\"prev\" href=\"{}\">\n", {PageName(*previous)});
+  if (const std::optional<std::uint16_t> next = site.order.Next(topic))
+    links += Fill("<link rel=\"next\" href=\"{}\">\n", {PageName(*next)});
+  return links;
+}
+
+void AddPagerLink(output::File& out, std::string_view rel, std::string_view href,
+                  std::string_view word, const std::string& name) {
+  out.Add({"<a rel=\"", rel, "\" href=\"", href, "\">", Fill(word, {markup::HtmlText(name)}),
+           "</a>\n"});
+}
+
+// Previous, up and next, in the contents' order; up is the group's head where the topic is
+// one of a group's others, else the contents page.
+void WritePager(output::File& out, const SiteContext& site, std::uint16_t topic) {
+  const Words& words = site.frame.words;
+  out.Add({"<nav class=\"pager\" aria-label=\"", words.pager, "\">\n"});
+  if (const std::optional<std::uint16_t> previous = site.order.Previous(topic))
+    AddPagerLink(out, "prev", PageName(*previous), words.previous, TopicName(site, *previous));
+  if (const std::optional<std::uint16_t> up = site.order.Up(topic)) {
+    AddPagerLink(out, "up", PageName(*up), words.up, TopicName(site, *up));
+  } else {
+    AddPagerLink(out, "up", ContentsPage, words.up, std::string(words.contents));
+  }
+  if (const std::optional<std::uint16_t> next = site.order.Next(topic))
+    AddPagerLink(out, "next", PageName(*next), words.next, TopicName(site, *next));
   out.Add("</nav>\n");
 }
 
@@ -136,12 +169,13 @@ std::string WriteTopicPage(output::File& out, const SiteContext& site, const doc
   // Named as every list names it: by the heading of the model, else by its tag or number.
   std::string name = TopicName(site, topic.number);
   const std::string nameHtml = markup::HtmlText(name);
-  WritePageStart(out, site, nameHtml);
+  WritePageStart(out, site, nameHtml, NeighbourLinks(site, topic.number));
   if (site.layout == Layout::Screen) {
     WriteScreenBody(out, site, topic, searchText, nameHtml);
   } else {
     WriteFlowBody(out, site, topic, structure, searchText, nameHtml);
   }
+  WritePager(out, site, topic.number);
   WriteLinkedFrom(out, site, topic.number);
   WritePageEnd(out, site);
   return name;

@@ -35,6 +35,11 @@ constexpr Words English{
     .topics = "{} topics",
     .shelfLink = "list of help files",
     .shelfNeedsScript = "Searching needs JavaScript; the {} and each file's index work without it.",
+    .pager = "Topic by topic",
+    .previous = "Previous: {}",
+    .next = "Next: {}",
+    .up = "Up: {}",
+    .headingLink = "Link to “{}”",
 };
 
 constexpr Words German{
@@ -68,6 +73,11 @@ constexpr Words German{
     .shelfLink = "Liste der Hilfedateien",
     .shelfNeedsScript =
         "Die Suche braucht JavaScript; die {} und der Index jeder Datei gehen auch ohne.",
+    .pager = "Thema für Thema",
+    .previous = "Zurück: {}",
+    .next = "Weiter: {}",
+    .up = "Übergeordnet: {}",
+    .headingLink = "Link auf „{}“",
 };
 
 // By the language's primary subtag.

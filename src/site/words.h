@@ -41,6 +41,14 @@ struct Words {
   std::string_view topics;  // {} how many
   std::string_view shelfLink;
   std::string_view shelfNeedsScript;  // {} the start page, as a link
+  // Moving from topic to topic in the contents' order: the pager's name for a screen reader,
+  // its links ({} the topic's name, or the contents'), and the name of a heading's own link
+  // ({} the heading).
+  std::string_view pager;
+  std::string_view previous;
+  std::string_view next;
+  std::string_view up;
+  std::string_view headingLink;
 };
 
 // The words of the language `tag` names ("de", "de-AT": a tag in its usual case), English for

@@ -138,7 +138,7 @@ class SiteInBrowser(unittest.TestCase):
             if self.driver.execute_script(
                     "return document.getElementById('search-panel').hidden"):
                 return None
-            items = self.driver.find_elements(By.CSS_SELECTOR, "#search-list li[role=option]")
+            items = self.driver.find_elements(By.CSS_SELECTOR, "#search-list [role=option]")
             status = self.driver.find_element(By.ID, "search-status").text
             if not items and not status.startswith(("No topic", "Kein Thema")):
                 return None
@@ -576,6 +576,94 @@ class SiteInBrowser(unittest.TestCase):
                         "return document.querySelectorAll('#search-results li').length"),
                         "the results")
                 self.assertEqual(self.axe(), [], scheme + " " + page)
+
+    # --- moving around -----------------------------------------------------------------------
+    def press(self, keys):
+        from selenium.webdriver.common.action_chains import ActionChains
+
+        ActionChains(self.driver).send_keys(keys).perform()
+
+    def test_keys_move_in_the_contents_order_but_not_while_typing(self):
+        from selenium.webdriver.common.by import By
+
+        # The TButton group's topics are 1, 2, 3 and 11: the contents list them together.
+        self.open(self.groups, "0003.html")
+        for key, page in (("n", "000B.html"), ("n", "0004.html"), ("p", "000B.html"),
+                          ("u", "0001.html"), ("u", "contents.html")):
+            self.press(key)
+            self.wait_for(lambda: self.page() == page, key + " to " + page)
+        # The first topic has no previous: p does nothing.
+        self.open(self.groups, "0000.html")
+        self.press("p")
+        time.sleep(0.3)
+        self.assertEqual(self.page(), "0000.html")
+        # In the search box the letters are the query's, and a modifier leaves them to the
+        # browser.
+        from selenium.webdriver.common.keys import Keys
+        self.open(self.groups, "0002.html")
+        from selenium.webdriver.common.action_chains import ActionChains
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys("n").key_up(Keys.ALT).perform()
+        box = self.driver.find_element(By.ID, "search-box")
+        box.click()
+        box.send_keys("npu?")
+        time.sleep(0.3)
+        self.assertEqual((self.page(), box.get_attribute("value")), ("0002.html", "npu?"))
+        self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, "dialog[open]"))
+
+    def key_help(self):
+        """The key help's state: open, its label, its keys."""
+        return self.driver.execute_script(
+            "const d = document.querySelector('dialog.key-help');"
+            "if (d === null) return null;"
+            "const title = document.getElementById(d.getAttribute('aria-labelledby'));"
+            "return [d.open, title.textContent,"
+            " Array.from(d.querySelectorAll('dt'), k => k.textContent)];")
+
+    def test_question_mark_lists_every_key_and_escape_or_the_button_closes_it(self):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
+        self.open(self.groups, "0002.html")
+        self.assertIsNone(self.key_help())
+        self.press("?")
+        keys = ["/", "\u2193 \u2191", "Enter", "Esc", "p", "n", "u", "?"]
+        self.assertEqual(self.key_help(), [True, "Keys", keys])
+        # While it is open, the keys that move stay still.
+        self.press("n")
+        time.sleep(0.3)
+        self.assertEqual(self.page(), "0002.html")
+        for scheme in ("light", "dark"):
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            self.assertEqual(self.axe(), [], "the key help open, " + scheme)
+        self.press(Keys.ESCAPE)
+        self.wait_for(lambda: self.key_help()[0] is False, "Escape to close the key help")
+        self.press("?")
+        self.wait_for(lambda: self.key_help()[0], "the key help again")
+        self.driver.find_element(By.CSS_SELECTOR, "dialog.key-help button.close").click()
+        self.wait_for(lambda: self.key_help()[0] is False, "the button to close the key help")
+        # In German.
+        self.open(self.german, "0000.html")
+        self.press("?")
+        self.assertEqual(self.key_help()[:2], [True, "Tasten"])
+
+    def test_every_hit_is_a_link_and_the_arrow_keys_still_open_one(self):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
+        self.open(self.finding, "index.html")
+        self.assertEqual(len(self.search("HandleEvent")), 3)
+        links = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#search-list > li'), li =>"
+            " [li.getAttribute('role'), li.children.length, li.firstElementChild.tagName,"
+            "  li.firstElementChild.getAttribute('role'), li.firstElementChild.tabIndex,"
+            "  li.firstElementChild.getAttribute('href')]);")
+        for role, children, tag, option, tab_index, href in links:
+            self.assertEqual((role, children, tag, option, tab_index), ("none", 1, "A", "option", -1))
+            self.assertRegex(href, r"^[0-9A-F]{4}\.html(\?hl=|$)")
+        box = self.driver.find_element(By.ID, "search-box")
+        box.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER)
+        self.wait_for(lambda: self.page() == links[1][5].split("?")[0], "the second hit's page")
 
     # --- the shelf ---------------------------------------------------------------------------
     def shelf_hits(self, query):

@@ -100,6 +100,14 @@ std::vector<std::string> Hrefs(const std::string& page) {
   return found;
 }
 
+// A heading of a topic page with the link a reader copies beside it, in English.
+std::string Heading(std::string_view tag, std::string_view id, std::string_view text) {
+  return std::string("<") + std::string(tag) + " id=\"" + std::string(id) + "\">" +
+         std::string(text) + " <a href=\"#" + std::string(id) +
+         "\" class=\"anchor\" aria-label=\"Link to \xE2\x80\x9C" + std::string(text) +
+         "\xE2\x80\x9D\">#</a></" + std::string(tag) + ">";
+}
+
 // Three topics: a contents page with a frame, a page with code, and one without heading.
 HelpFileBuilder SmallGuide() {
   HelpFileBuilder file;
@@ -203,7 +211,8 @@ TEST(SitePages, LinkedFromNamesTheLinkingPagesByHeading) {
   HelpFileBuilder builder = SmallGuide();
   const Site site(builder);
   EXPECT_NE(site.Main("0001.html")
-                .find("<h2 id=\"linked-from\">Linked from</h2>\n<ul>\n"
+                .find(Heading("h2", "linked-from", "Linked from") +
+                      "\n<ul>\n"
                       "<li><a href=\"0000.html\">The Guide</a></li>\n</ul>"),
             std::string::npos);
   EXPECT_EQ(site.Main("0003.html").find("Linked from"), std::string::npos);
@@ -327,14 +336,20 @@ TEST(SiteContents, EveryTopicWithAPageInTopicOrderReachableFromTheStartPage) {
             std::string::npos);
 }
 
-// Headings that form groups and headings that collide, as the lists of the site show them.
-HelpFileBuilder GroupedGuide() {
+// A file of `count` topics, each with a context number of its own, the topics still to add.
+HelpFileBuilder NumberedTopics(std::size_t count) {
   HelpFileBuilder file;
   file.Compression();
   std::vector<tph::ContextEntry> context;
-  for (std::size_t n = 0; n < 15; ++n)
+  for (std::size_t n = 0; n < count; ++n)
     context.emplace_back(TopicAt(n));
   file.Context(context);
+  return file;
+}
+
+// Headings that form groups and headings that collide, as the lists of the site show them.
+HelpFileBuilder GroupedGuide() {
+  HelpFileBuilder file = NumberedTopics(15);
   file.Tags({{0, "Grouped"}});
   file.Index({{"Keys", 13}, {"Keys", 14}});
   for (const char* heading : {"Overview", "TButton", "TButton.Draw", "TButton.Press",
@@ -403,6 +418,75 @@ TEST(SiteContents, GroupsStandWhereTheirFirstTopicStandsAndCollisionsAreToldApar
   EXPECT_EQ(docs[13]["d"], "Keys of the editor.");
   EXPECT_EQ(docs[14]["d"], "Keys of the menus.");
   EXPECT_FALSE(docs[2].contains("d"));
+}
+
+// A group whose topics stand apart in topic order: the contents list them together, and a
+// reader moves through the pages in the contents' order.
+TEST(SiteMoving, PreviousNextAndUpFollowTheContents) {
+  HelpFileBuilder file = NumberedTopics(5);
+  for (const char* heading : {"TPanel.Paint", "Overview", "TPanel.Close", "TPanel.Init", "Notes"})
+    file.AddTopic(std::string(heading) + "\r\nText.\r\n");
+  const auto link = [](const char* rel, const char* page, const char* text) {
+    return std::string("<a rel=\"") + rel + "\" href=\"" + page + "\">" + text + "</a>\n";
+  };
+  struct Row {
+    const char* page;
+    std::string links;  // the pager's
+    std::string head;   // the <link>s in the head
+  };
+  const std::vector<Row> rows = {
+      // The first has no previous; a group's head goes up to the contents.
+      {"0000.html",
+       link("up", "contents.html", "Up: Contents") +
+           link("next", "0002.html", "Next: TPanel.Close"),
+       "<link rel=\"next\" href=\"0002.html\">\n"},
+      // A group's other topics go up to its head.
+      {"0002.html",
+       link("prev", "0000.html", "Previous: TPanel.Paint") +
+           link("up", "0000.html", "Up: TPanel.Paint") +
+           link("next", "0003.html", "Next: TPanel.Init"),
+       "<link rel=\"prev\" href=\"0000.html\">\n<link rel=\"next\" href=\"0003.html\">\n"},
+      // From the group's last topic on to the topic that comes after the group's first.
+      {"0003.html",
+       link("prev", "0002.html", "Previous: TPanel.Close") +
+           link("up", "0000.html", "Up: TPanel.Paint") +
+           link("next", "0001.html", "Next: Overview"),
+       "<link rel=\"prev\" href=\"0002.html\">\n<link rel=\"next\" href=\"0001.html\">\n"},
+      // The last has no next.
+      {"0004.html",
+       link("prev", "0001.html", "Previous: Overview") +
+           link("up", "contents.html", "Up: Contents"),
+       "<link rel=\"prev\" href=\"0001.html\">\n"},
+  };
+  for (const site::Layout layout : {site::Layout::Flow, site::Layout::Screen}) {
+    const Site site(file, layout);
+    ASSERT_TRUE(site.output.opened);
+    for (const Row& row : rows) {
+      const std::string page = site.File(row.page);
+      EXPECT_NE(page.find("<script src=\"site.js\" defer></script>\n" + row.head + "</head>"),
+                std::string::npos)
+          << page;
+      EXPECT_NE(page.find("<nav class=\"pager\" aria-label=\"Topic by topic\">\n" + row.links +
+                          "</nav>\n"),
+                std::string::npos)
+          << page;
+    }
+  }
+  // The pager speaks the page's language.
+  const Site german(file, site::Layout::Flow, "de");
+  EXPECT_NE(german.File("0002.html")
+                .find("<nav class=\"pager\" aria-label=\"Thema f\xC3\xBCr Thema\">\n" +
+                      link("prev", "0000.html",
+                           "Zur\xC3\xBC"
+                           "ck: TPanel.Paint") +
+                      link("up", "0000.html",
+                           "\xC3\x9C"
+                           "bergeordnet: TPanel.Paint") +
+                      link("next", "0003.html", "Weiter: TPanel.Init")),
+            std::string::npos);
+  // The site's own pages have no pager.
+  for (const char* own : {"index.html", "contents.html", "search.html"})
+    EXPECT_EQ(german.File(own).find("rel=\"prev\""), std::string::npos) << own;
 }
 
 // Every place a text from the help file goes, with script, markup and prototype payloads.
@@ -625,7 +709,10 @@ TEST(SiteLanguage, TheWordsOfEachPageInGerman) {
                        "href=\"contents.html\">Inhaltsverzeichnis</a> oder w\xC3\xA4hlen Sie "
                        "unten ein Stichwort.</p>"),
             std::string::npos);
-  EXPECT_NE(index.find("<h2 id=\"keywords\">Stichw\xC3\xB6rter</h2>"), std::string::npos);
+  EXPECT_NE(index.find("<h2 id=\"keywords\">Stichw\xC3\xB6rter <a href=\"#keywords\" "
+                       "class=\"anchor\" aria-label=\"Link auf \xE2\x80\x9E"
+                       "Stichw\xC3\xB6rter\xE2\x80\x9C\">#</a></h2>"),
+            std::string::npos);
   EXPECT_NE(index.find("<nav class=\"letters\" aria-label=\"Buchstaben\">"), std::string::npos);
   EXPECT_NE(site.File("contents.html").find("<h1>Inhalt</h1>"), std::string::npos);
   EXPECT_NE(site.Main("search.html")
@@ -634,7 +721,10 @@ TEST(SiteLanguage, TheWordsOfEachPageInGerman) {
                       "href=\"contents.html\">Inhaltsverzeichnis</a> gehen auch ohne.</p>"),
             std::string::npos);
   const std::string overview = site.Main("0000.html");
-  EXPECT_NE(overview.find("<h2 id=\"linked-from\">Verweise hierher</h2>"), std::string::npos);
+  EXPECT_NE(overview.find("<h2 id=\"linked-from\">Verweise hierher <a href=\"#linked-from\" "
+                          "class=\"anchor\" aria-label=\"Link auf \xE2\x80\x9E"
+                          "Verweise hierher\xE2\x80\x9C\">#</a></h2>"),
+            std::string::npos);
   const std::size_t more = tph::GermanErrorTopics + 1 - site::LinkedFromShown;
   EXPECT_NE(overview.find("<p>und " + std::to_string(more) + " weitere</p>"), std::string::npos);
   EXPECT_NE(site.Main("0001.html").find("class=\"copy\" hidden>Kopieren</button>"),
@@ -745,7 +835,7 @@ std::string FlowMain(const std::string& text, std::vector<std::uint16_t> links,
   EXPECT_TRUE(site.output.opened);
   std::string main = site.Main("0000.html");
   main.erase(0, main.find('\n') + 1);
-  return main.substr(0, main.find("<nav class=\"linked-from\""));
+  return main.substr(0, main.find("<nav class=\"pager\""));
 }
 
 // Each shape's page of `site`, from the line after <main> to the pages that link to it, is what
@@ -755,10 +845,21 @@ void ExpectShapes(const Site& site, const std::vector<tph::ScreenShape>& shapes,
   for (std::size_t topic = 0; topic < shapes.size(); ++topic) {
     std::string main = site.Main(HexWord(static_cast<std::uint16_t>(topic)) + ".html");
     main.erase(0, main.find('\n') + 1);
-    EXPECT_EQ(main.substr(0, main.find("<nav class=\"linked-from\"")),
-              expected.at(shapes[topic].name))
+    EXPECT_EQ(main.substr(0, main.find("<nav class=\"pager\"")), expected.at(shapes[topic].name))
         << shapes[topic].name;
   }
+}
+
+// Each block ends a word of the search text, as it ends a line of the page, so that a snippet
+// reads as the page does.
+TEST(SiteSearchData, BlocksArePartedByABlank) {
+  HelpFileBuilder file = OneTopic(
+      "T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer); virtual;\r\n\r\nRemarks:\r\n"
+      "\x05WriteLn;\x05\r\nThen.\r\n",
+      {});
+  const Site site(file);
+  const std::string text = site.SearchData()["docs"][0]["x"];
+  EXPECT_NE(text.find("virtual; Remarks: WriteLn; Then."), std::string::npos) << text;
 }
 
 TEST(SiteFlow, EachBlockIsTheElementItIs) {
@@ -786,19 +887,20 @@ TEST(SiteFlow, EachBlockIsTheElementItIs) {
            "\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D</pre>\n"},
       {"See \x02Ln\x02 now\r\nBody\r\n", "<h1>See " + target + "Ln</a> now</h1>\n<p>Body</p>\n"},
       {"Title\r\n\r\n\xDC\xDC\xDC\xDC\r\nParameters\r\n\xDF\xDF\xDF\xDF\r\nText\r\n",
-       "<h1>Title</h1>\n<h2 id=\"parameters\">Parameters</h2>\n<p>Text</p>\n"},
+       "<h1>Title</h1>\n" + Heading("h2", "parameters", "Parameters") + "\n<p>Text</p>\n"},
       // A label under a section is a sub-section.
       {"T\r\nFirst\r\n\xCD\xCD\xCD\r\nx\r\n\r\nNote:\r\ny\r\n",
-       "<h1>T</h1>\n<h2 id=\"first\">First</h2>\n<p>x</p>\n<h3 id=\"note\">Note:</h3>\n<p>y</p>\n"},
+       "<h1>T</h1>\n" + Heading("h2", "first", "First") + "\n<p>x</p>\n" +
+           Heading("h3", "note", "Note:") + "\n<p>y</p>\n"},
       // A label, a declaration highlighted as code, a list of links. Labels with no section
       // above them are sections: no h3 before an h2.
       {"T\r\n\r\nDeclaration:\r\n procedure Foo(X: Integer);\r\n\r\n See also:\r\n\x02"
        "Bar\x02 and the rest\r\nthe \x02"
        "Baz\x02 unit\r\n",
-       "<h1>T</h1>\n<h2 id=\"declaration\">Declaration:</h2>\n" + declaration +
-           " <span class=\"kw\">procedure</span> Foo(X: Integer);</code></pre>\n"
-           "<h2 id=\"see-also\">See also:</h2>\n<ul>\n<li>" +
-           target + "Bar</a> and the rest</li>\n<li>the " + target + "Baz</a> unit</li>\n</ul>\n"},
+       "<h1>T</h1>\n" + Heading("h2", "declaration", "Declaration:") + "\n" + declaration +
+           " <span class=\"kw\">procedure</span> Foo(X: Integer);</code></pre>\n" +
+           Heading("h2", "see-also", "See also:") + "\n<ul>\n<li>" + target +
+           "Bar</a> and the rest</li>\n<li>the " + target + "Baz</a> unit</li>\n</ul>\n"},
       // A declaration with a link keeps it, plain.
       {"T\r\n\r\nprocedure Draw(X, Y: \x02Integer\x02;\r\n  Color: Byte);\r\n\r\nThen call it.\r\n",
        "<h1>T</h1>\n" + declaration + "procedure Draw(X, Y: " + target +
@@ -892,8 +994,9 @@ TEST(SiteFlow, ScreenShapesAreTheElementsTheyMean) {
        "<h1>Menus</h1>\n<p>Choose Tools\xE2\x94\x82Options to change the colours.</p>\n"},
       {"menu path as the title",
        "<h1>Tools\xE2\x94\x82Options</h1>\n<p>Changes the colours.</p>\n"},
-      {"menu path as a section",
-       "<h1>Menus</h1>\n<h2 id=\"file-open\">File \xE2\x94\x82 Open</h2>\n<p>Opens a file.</p>\n"},
+      {"menu path as a section", "<h1>Menus</h1>\n" +
+                                     Heading("h2", "file-open", "File \xE2\x94\x82 Open") +
+                                     "\n<p>Opens a file.</p>\n"},
       {"bars that line up",
        "<h1>Keys</h1>\n<pre class=\"layout\" tabindex=\"0\">Key \xE2\x94\x82 Does\nF1  "
        "\xE2\x94\x82 Help</pre>\n"},
@@ -943,13 +1046,15 @@ TEST(SiteFlow, ScreenShapesAreTheElementsTheyMean) {
        "eine Zahl durch null teilt, ganz gleich wie.</p>\n"},
       {"half-block rule over the title", "<h1>Rules</h1>\n<p>Body text.</p>\n"},
       {"label under the title",
-       "<h1>Notes</h1>\n<h2 id=\"note\">Note:</h2>\n<p>Read this first.</p>\n"},
+       "<h1>Notes</h1>\n" + Heading("h2", "note", "Note:") + "\n<p>Read this first.</p>\n"},
       {"narrow paragraph beside a wide one",
        "<h1>Panel</h1>\n<p>A help text wrapped for the full screen fills its lines up to the last "
-       "column, so that each line but the last runs on into the next one, as here.</p>\n<h2 "
-       "id=\"details\">Details:</h2>\n<p>The panel lists every open file with its size and the "
-       "time it was saved. When the panel has the <a href=\"0012.html\">focus</a>, the chosen file "
-       "is drawn in the selection colour.</p>\n"},
+       "column, so that each line but the last runs on into the next one, as here.</p>\n" +
+           Heading("h2", "details", "Details:") +
+           "\n<p>The panel lists every open file with its size and the "
+           "time it was saved. When the panel has the <a href=\"0012.html\">focus</a>, the chosen "
+           "file "
+           "is drawn in the selection colour.</p>\n"},
   };
   const tph::Bytes bytes = tph::ScreenShapesHelpFile();
   const Site site(bytes);

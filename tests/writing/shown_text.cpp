@@ -162,14 +162,15 @@ std::string Entity(std::string_view name) {
 
 std::string_view SiteTopicOf(std::string_view page) {
   const std::size_t begin = std::min(page.find("<main id=\"main\">"), page.size());
-  const std::size_t end = std::min(page.find("<nav class=\"linked-from\""), page.find("</main>"));
+  const std::size_t end = std::min({page.find("<nav class=\"pager\""),
+                                    page.find("<nav class=\"linked-from\""), page.find("</main>")});
   return page.substr(begin, std::max(begin, std::min(end, page.size())) - begin);
 }
 
 std::vector<std::string> HtmlLines(std::string_view html) {
   std::vector<std::string> lines(1);
   int pre = 0;
-  bool button = false;
+  bool own = false;  // inside one of the site's own controls
   const auto end = [&] {
     if (!lines.back().empty()) lines.emplace_back();
   };
@@ -185,9 +186,12 @@ std::vector<std::string> HtmlLines(std::string_view html) {
       const std::string_view name = tag.substr(closing ? 1 : 0, length - (closing ? 1 : 0));
       if (std::find(BlockElements.begin(), BlockElements.end(), name) != BlockElements.end()) end();
       if (name == "pre") pre += closing ? -1 : 1;
-      if (name == "button") button = !closing;
+      // The site's own controls show no text of the topic: a copy button, a heading's link.
+      if (name == "button") own = !closing;
+      if (name == "a" && (closing || tag.find("class=\"anchor\"") != std::string_view::npos))
+        own = !closing;
       at = close;
-    } else if (button) {
+    } else if (own) {
       continue;
     } else if (c == '&') {
       const std::size_t semicolon = std::min(html.find(';', at), html.size());

@@ -20,7 +20,17 @@
       copy: 'Copy',
       copied: 'Copied',
       copyFailed: 'Copy failed',
-      hitList: 'Search hits'
+      hitList: 'Search hits',
+      keys: 'Keys',
+      close: 'Close',
+      keySearch: 'Go to the search box',
+      keyChoose: 'Choose a hit of the search',
+      keyOpen: 'Open the chosen hit',
+      keyEscape: 'Close the hits, or this list',
+      keyPrevious: 'Previous topic',
+      keyNext: 'Next topic',
+      keyUp: 'Up: the topic\u2019s group, or the contents',
+      keyHelp: 'This list of keys'
     },
     de: {
       loading: 'Die Suche wird geladen\u2026',
@@ -32,7 +42,17 @@
       copy: 'Kopieren',
       copied: 'Kopiert',
       copyFailed: 'Kopieren fehlgeschlagen',
-      hitList: 'Suchtreffer'
+      hitList: 'Suchtreffer',
+      keys: 'Tasten',
+      close: 'Schlie\u00dfen',
+      keySearch: 'Zum Suchfeld',
+      keyChoose: 'Einen Suchtreffer w\u00e4hlen',
+      keyOpen: 'Den gew\u00e4hlten Treffer \u00f6ffnen',
+      keyEscape: 'Die Treffer oder diese Liste schlie\u00dfen',
+      keyPrevious: 'Voriges Thema',
+      keyNext: 'N\u00e4chstes Thema',
+      keyUp: 'Hoch: zur Gruppe des Themas oder zum Inhalt',
+      keyHelp: 'Diese Liste der Tasten'
     }
   };
   var language = document.documentElement.lang.split('-')[0];
@@ -438,14 +458,19 @@
   }
 
   // A hit of the header's list: an option of the box's list box, chosen by the arrow keys or a
-  // click. It holds no link, as an option may hold nothing a reader can focus.
+  // click. The option is itself the link, so that a middle click and copying its address work;
+  // it stays out of the tab order, the box keeping the focus while the arrow keys choose.
   function hitOption(hit, n) {
     var item = document.createElement('li');
-    item.id = 'search-hit-' + n;
-    item.setAttribute('role', 'option');
-    item.setAttribute('aria-selected', 'false');
-    hitContent(item, hit);
-    item.addEventListener('click', function () { go(n); });
+    item.setAttribute('role', 'none');
+    var link = document.createElement('a');
+    link.id = 'search-hit-' + n;
+    link.href = hitAddress(hit);
+    link.tabIndex = -1;
+    link.setAttribute('role', 'option');
+    link.setAttribute('aria-selected', 'false');
+    hitContent(link, hit);
+    item.appendChild(link);
     return item;
   }
 
@@ -486,7 +511,7 @@
   }
 
   function choose(next) {
-    var items = list.children;
+    var items = list.querySelectorAll('[role=option]');
     if (active >= 0 && active < items.length) items[active].setAttribute('aria-selected', 'false');
     active = next;
     if (active >= 0 && active < items.length) {
@@ -715,4 +740,65 @@
       });
     })(codes[c]);
   }
+
+  // --- Moving around by keys ---------------------------------------------------------------
+  // p, n and u follow the topic page's previous, next and up links; "?" lists every key of the
+  // site in a dialog that Escape or its button closes. None of them while the reader types,
+  // nor with Ctrl, Alt or Meta held (nor Shift, but for "?", which most layouts need it for).
+  var KeyList = [
+    ['/', 'keySearch'], ['\u2193 \u2191', 'keyChoose'], ['Enter', 'keyOpen'],
+    ['Esc', 'keyEscape'], ['p', 'keyPrevious'], ['n', 'keyNext'], ['u', 'keyUp'], ['?', 'keyHelp']
+  ];
+  var keyHelp = null;
+
+  function typingIn(target) {
+    return target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement ||
+      target instanceof HTMLSelectElement ||
+      (target instanceof HTMLElement && target.isContentEditable);
+  }
+
+  function showKeyHelp() {
+    if (keyHelp === null) {
+      keyHelp = document.createElement('dialog');
+      keyHelp.className = 'key-help';
+      keyHelp.setAttribute('aria-labelledby', 'key-help-title');
+      var title = document.createElement('h2');
+      title.id = 'key-help-title';
+      title.textContent = words.keys;
+      var keys = document.createElement('dl');
+      KeyList.forEach(function (entry) {
+        var key = document.createElement('dt');
+        var kbd = document.createElement('kbd');
+        kbd.textContent = entry[0];
+        key.appendChild(kbd);
+        var does = document.createElement('dd');
+        does.textContent = words[entry[1]];
+        keys.append(key, does);
+      });
+      var close = document.createElement('button');
+      close.type = 'button';
+      close.className = 'close';
+      close.textContent = words.close;
+      close.addEventListener('click', function () { keyHelp.close(); });
+      keyHelp.append(title, keys, close);
+      document.body.appendChild(keyHelp);
+    }
+    if (!keyHelp.open) keyHelp.showModal();
+  }
+
+  document.addEventListener('keydown', function (event) {
+    if (event.defaultPrevented || event.ctrlKey || event.metaKey || event.altKey ||
+        typingIn(event.target) || (keyHelp !== null && keyHelp.open)) return;
+    if (event.key === '?') {
+      event.preventDefault();
+      showKeyHelp();
+      return;
+    }
+    var rel = event.shiftKey ? null
+      : event.key === 'p' ? 'prev' : event.key === 'n' ? 'next' : event.key === 'u' ? 'up' : null;
+    var link = rel === null ? null : document.querySelector('nav.pager a[rel="' + rel + '"]');
+    if (link === null) return;
+    event.preventDefault();
+    window.location.href = link.href;
+  });
 })();
