@@ -66,7 +66,8 @@ inline constexpr std::string_view PageExtension = ".html";
 // entries an earlier site's marker may have taken away.
 bool WritesEntry(std::string_view name, bool directory);
 
-// The most pages a topic's "Linked from" list names; the rest are counted ("and 12 more").
+// The most pages a topic's "Linked from" list names at first; the rest are behind a fold that
+// counts them ("and 12 more").
 inline constexpr std::size_t LinkedFromShown = 50;
 
 }  // namespace helpforge::site

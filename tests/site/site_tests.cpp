@@ -617,8 +617,26 @@ TEST(SiteLanguage, TheWordsOfEachPageInGerman) {
             std::string::npos);
   const std::string overview = site.Main("0000.html");
   EXPECT_NE(overview.find("<h2 id=\"linked-from\">Verweise hierher</h2>"), std::string::npos);
+  // Every linking page is reachable: the first ones in the list, the rest behind a fold
+  // that counts them.
   const std::size_t more = tph::GermanErrorTopics + 1 - site::LinkedFromShown;
-  EXPECT_NE(overview.find("<p>und " + std::to_string(more) + " weitere</p>"), std::string::npos);
+  const std::size_t fold = overview.find("</ul>\n<details><summary>und " + std::to_string(more) +
+                                         " weitere</summary>\n<ul>\n");
+  ASSERT_NE(fold, std::string::npos) << overview;
+  const auto linksIn = [&](std::size_t begin, std::size_t end) {
+    std::size_t links = 0;
+    for (std::size_t at = overview.find("<li><a href=", begin); at < end;
+         at = overview.find("<li><a href=", at + 1))
+      ++links;
+    return links;
+  };
+  const std::size_t list = overview.find("<h2 id=\"linked-from\">");
+  EXPECT_EQ(linksIn(list, fold), site::LinkedFromShown);
+  EXPECT_EQ(linksIn(fold, overview.find("</details>", fold)), more);
+  // The last error topic links here too, and is the fold's last entry.
+  const std::string lastError = "Fehler " + std::to_string(tph::GermanErrorTopics);
+  EXPECT_NE(overview.find(lastError + "</a></li>\n</ul>\n</details>\n</nav>", fold),
+            std::string::npos);
   EXPECT_NE(site.Main("0001.html").find("class=\"copy\" hidden>Kopieren</button>"),
             std::string::npos);
 }
