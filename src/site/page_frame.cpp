@@ -153,11 +153,12 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       facts(topicFacts),
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
-      names(helpFile, topicFacts),
+      names(helpFile, topicFacts,
+            {WordsFor(languageTag).topicName, WordsFor(languageTag).topicDistinction}),
       frame(writing::TitleUtf8(helpFile), languageTag, place) {}
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
-  return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);
+  return site.names.Name(topic);
 }
 
 bool IndexedTopic(const document::Facts& facts, std::uint16_t topic) {

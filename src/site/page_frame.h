@@ -94,7 +94,7 @@ struct SiteContext {
 };
 
 // A topic's name where a page lists it or heads it: its heading, else its tag's name, else
-// "Topic 0x001A" (UTF-8).
+// "Topic 0x001A" in the site's words (UTF-8).
 std::string TopicName(const SiteContext& site, std::uint16_t topic);
 
 // Whether the search data holds `topic`'s document: the first topic of each text block, since

@@ -35,6 +35,8 @@ constexpr Words English{
     .topics = "{} topics",
     .shelfLink = "list of help files",
     .shelfNeedsScript = "Searching needs JavaScript; the {} and each file's index work without it.",
+    .topicName = "Topic",
+    .topicDistinction = "topic",
 };
 
 constexpr Words German{
@@ -68,6 +70,8 @@ constexpr Words German{
     .shelfLink = "Liste der Hilfedateien",
     .shelfNeedsScript =
         "Die Suche braucht JavaScript; die {} und der Index jeder Datei gehen auch ohne.",
+    .topicName = "Thema",
+    .topicDistinction = "Thema",
 };
 
 // By the language's primary subtag.

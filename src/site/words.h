@@ -41,6 +41,10 @@ struct Words {
   std::string_view topics;  // {} how many
   std::string_view shelfLink;
   std::string_view shelfNeedsScript;  // {} the start page, as a link
+  // Beside a topic's number where nothing else names it ("Topic 0x001A") or, in parentheses,
+  // tells it apart from another of its name ("topic 0x001A").
+  std::string_view topicName;
+  std::string_view topicDistinction;
 };
 
 // The words of the language `tag` names ("de", "de-AT": a tag in its usual case), English for

@@ -32,10 +32,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string TopicNumberName(std::uint16_t topic) {
-  return "topic 0x" + HexWord(topic);
-}
-
 // By value, whether it tells its topic apart: no other topic in question has it, and it is not
 // empty. Sorted, such a value stands alone between its neighbours. (Sorting the few values of
 // one name costs less than hashing them, and a page's lists are short.)
@@ -81,8 +77,9 @@ std::string_view GroupKey(std::string_view heading) {
   return word;
 }
 
-TopicNames::TopicNames(const document::HelpFile& file, const document::Facts& facts)
-    : file_(file), facts_(facts), groupOf_(file.offsets.size(), NoGroup) {
+TopicNames::TopicNames(const document::HelpFile& file, const document::Facts& facts,
+                       const NumberWords& words)
+    : file_(file), facts_(facts), words_(words), groupOf_(file.offsets.size(), NoGroup) {
   // Counted first, then formed where enough topics share a name: both passes linear.
   std::unordered_map<std::string_view, std::size_t> count;
   for (const std::uint16_t topic : file.topics) {
@@ -108,7 +105,7 @@ TopicNames::TopicNames(const document::HelpFile& file, const document::Facts& fa
 }
 
 std::string TopicNames::Name(std::uint16_t topic) const {
-  return TopicName(file_, facts_.HeadingOf(topic), topic);
+  return TopicName(file_, facts_.HeadingOf(topic), topic, words_);
 }
 
 const TopicGroup* TopicNames::GroupOf(std::uint16_t topic) const {
@@ -129,7 +126,7 @@ std::string TopicNames::DistinctionOfKind(std::size_t kind, std::uint16_t topic)
     case 2:
       return facts_.HeadingOf(topic).firstLine;
     default:
-      return TopicNumberName(topic);
+      return std::string(words_.distinction) + " 0x" + HexWord(topic);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "document/document.h"
 #include "document/facts.h"
+#include "writing/shared.h"
 
 namespace helpforge::writing {
 
@@ -34,8 +35,10 @@ struct TopicGroup {
 class TopicNames {
  public:
   // The groups are counted once, among the topics the facts know: the whole file after a
-  // full pass, only the topics read where the facts were worked out for a few.
-  TopicNames(const document::HelpFile& file, const document::Facts& facts);
+  // full pass, only the topics read where the facts were worked out for a few. A number is
+  // named with `words`.
+  TopicNames(const document::HelpFile& file, const document::Facts& facts,
+             const NumberWords& words = {});
 
   // The topic's own name: `TopicName` of its heading.
   std::string Name(std::uint16_t topic) const;
@@ -46,8 +49,8 @@ class TopicNames {
 
   // For each of `topics`, what tells it apart from a different topic of the list with the
   // same name (empty where no other has its name): its group, else its tag's name, else the
-  // first line of its text, else its number ("topic 0x001A"), the first of these that no
-  // other topic of that name in the list shares. The same topic listed twice is no collision.
+  // first line of its text, else its number ("topic 0x001A", in `words`), the first of these that
+  // no other topic of that name in the list shares. The same topic listed twice is no collision.
   std::vector<std::string> Distinctions(std::span<const std::uint16_t> topics) const;
   // The names of `topics`, each with its distinction in parentheses where it has one.
   std::vector<std::string> Names(std::span<const std::uint16_t> topics) const;
@@ -66,6 +69,7 @@ class TopicNames {
 
   const document::HelpFile& file_;
   const document::Facts& facts_;
+  NumberWords words_;
   std::vector<std::uint32_t> groupOf_;  // by topic number, into `groups_`
   std::vector<TopicGroup> groups_;
 };

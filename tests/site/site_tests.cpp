@@ -641,6 +641,42 @@ TEST(SiteLanguage, TheWordsOfEachPageInGerman) {
             std::string::npos);
 }
 
+// Where only a topic's number names it or tells it apart, the number goes with the site's own
+// word, in the pages' language.
+TEST(SiteLanguage, ANumberThatNamesATopicGoesWithTheSitesWord) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0), TopicAt(1), TopicAt(2), TopicAt(3)});
+  builder.Tags({{0, "Guide"}});
+  builder.AddTopic("Guide\r\n");
+  builder.AddTopic("\xC4\xC4\r\n");  // a rule: no heading, and no tag to fall back on
+  builder.AddTopic("Same\r\nAlike.\r\nOne\r\n");
+  builder.AddTopic("Same\r\nAlike.\r\nTwo\r\n");
+  const tph::Bytes file = builder.Build();
+  struct Case {
+    const char* language;
+    const char* unnamed;
+    const char* twins;
+  };
+  for (const Case& c : {Case{"en", "Topic 0x0001", "Same (topic 0x0002)"},
+                        Case{"de", "Thema 0x0001", "Same (Thema 0x0002)"}}) {
+    const Site site(file, site::Layout::Flow, c.language);
+    ASSERT_TRUE(site.output.opened);
+    const std::string contents = site.Main("contents.html");
+    EXPECT_NE(contents.find(std::string("<a href=\"0001.html\">") + c.unnamed + "</a>"),
+              std::string::npos)
+        << c.language << contents;
+    EXPECT_NE(contents.find(std::string("<a href=\"0002.html\">") + c.twins + "</a>"),
+              std::string::npos)
+        << c.language << contents;
+    EXPECT_NE(site.Main("0001.html").find(std::string("<h1>") + c.unnamed + "</h1>"),
+              std::string::npos)
+        << c.language;
+    EXPECT_NE(site.File("0001.html").find(std::string("<title>") + c.unnamed), std::string::npos)
+        << c.language;
+  }
+}
+
 TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
   HelpFileBuilder file;
   file.Compression();
