@@ -39,6 +39,7 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
   AppendHeading(out, "#", writing::TitleUtf8(file));
   out += "\n[Contents](contents.md)\n";
   const document::Index& entries = file.index;
+  const std::vector<std::string> told = writing::KeywordDistinctions(names, file);
   for (const document::IndexSection& section : entries.sections) {
     out += '\n';
     AppendHeading(out, "##", section.letter != 0 ? std::string(1, section.letter) : "#");
@@ -48,7 +49,8 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
       const std::string keyword = codePage.ToUtf8(entries.entries[group.first].keyword);
       if (!group.IsGroup()) {
         const std::uint16_t topic = entries.entries[group.first].topic;
-        AppendLinkItem(out, "", keyword, writing::LinkKindOf(file, topic), topic);
+        AppendLinkItem(out, "", writing::WithDistinction(keyword, told[g]),
+                       writing::LinkKindOf(file, topic), topic);
         index.FlushIfFull();
         continue;
       }

@@ -115,15 +115,19 @@ const TopicGroup* TopicNames::GroupOf(std::uint16_t topic) const {
 
 std::string TopicNames::DistinctionOfKind(std::size_t kind, std::uint16_t topic) const {
   switch (kind) {
-    case 0: {
+    // A list of topics by their own names has the heading as the name, so this tells apart
+    // only the entries listed under a name of their own, the index's keywords.
+    case 0:
+      return facts_.HeadingOf(topic).text;
+    case 1: {
       const TopicGroup* group = GroupOf(topic);
       return group != nullptr ? group->name : std::string();
     }
-    case 1: {
+    case 2: {
       const std::string* tag = file_.FindTagName(topic);
       return tag != nullptr ? file_.codePage->ToUtf8(*tag) : std::string();
     }
-    case 2:
+    case 3:
       return facts_.HeadingOf(topic).firstLine;
     default:
       return std::string(words_.distinction) + " 0x" + HexWord(topic);
@@ -199,9 +203,8 @@ std::vector<std::string> TopicNames::Names(std::span<const std::uint16_t> topics
   for (const std::uint16_t topic : topics)
     names.push_back(Name(topic));
   const std::vector<std::string> distinctions = DistinctionsByName(topics, names);
-  for (std::size_t i = 0; i < topics.size(); ++i) {
-    if (!distinctions[i].empty()) names[i] += " (" + distinctions[i] + ")";
-  }
+  for (std::size_t i = 0; i < topics.size(); ++i)
+    names[i] = WithDistinction(std::move(names[i]), distinctions[i]);
   return names;
 }
 
@@ -212,6 +215,26 @@ std::vector<std::string> GroupNames(const TopicNames& names, const document::Hel
   for (std::size_t m = group.first; m < group.first + group.count; ++m)
     topics.push_back(file.index.entries[m].topic);
   return names.Names(topics);
+}
+
+std::vector<std::string> KeywordDistinctions(const TopicNames& names,
+                                             const document::HelpFile& file) {
+  const document::Index& index = file.index;
+  std::vector<std::size_t> lone;  // the groups of one entry
+  std::vector<std::uint16_t> topics;
+  std::vector<std::string> keywords;
+  for (std::size_t g = 0; g < index.groups.size(); ++g) {
+    const document::IndexGroup& group = index.groups[g];
+    if (group.IsGroup()) continue;
+    lone.push_back(g);
+    topics.push_back(index.entries[group.first].topic);
+    keywords.push_back(file.codePage->ToUtf8(index.entries[group.first].keyword));
+  }
+  const std::vector<std::string> told = names.Distinctions(topics, keywords);
+  std::vector<std::string> result(index.groups.size());
+  for (std::size_t k = 0; k < lone.size(); ++k)
+    result[lone[k]] = told[k];
+  return result;
 }
 
 }  // namespace helpforge::writing

@@ -17,6 +17,7 @@
 
 #include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
+#include "builder/repeated_keywords.h"
 #include "builder/screen_shapes.h"
 #include "builder/shaped_text.h"
 #include "codepage/codepage.h"
@@ -294,6 +295,21 @@ TEST(SiteIndex, SectionsLettersAndNames) {
   for (auto it = std::sregex_iterator(page.begin(), page.end(), id); it != std::sregex_iterator();
        ++it)
     EXPECT_TRUE(ids.insert((*it)[1]).second) << "id " << (*it)[1] << " twice";
+}
+
+// A keyword stored apart for two different topics reads differently in each place.
+TEST(SiteIndex, AKeywordOfTwoTopicsIsToldApartInEachPlace) {
+  const Site site(tph::RepeatedKeywordsHelpFile());
+  ASSERT_TRUE(site.output.opened);
+  const std::string index = site.Main("index.html");
+  std::size_t at = 0;
+  for (const tph::ShownKeyword& row : tph::RepeatedKeywordsShown) {
+    const std::string item =
+        std::string("<li><a href=\"") + row.topic + ".html\">" + row.text + "</a></li>";
+    at = index.find(item, at);
+    ASSERT_NE(at, std::string::npos) << item << "\n" << index;
+    ++at;
+  }
 }
 
 TEST(SiteContents, EveryTopicWithAPageInTopicOrderReachableFromTheStartPage) {
