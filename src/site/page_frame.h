@@ -71,7 +71,8 @@ struct Frame {
   };
   Frame(std::string_view title, std::string_view languageTag, Place where);
 
-  std::string titleHtml;       // the site's title as HTML text
+  std::string title;           // the site's title (UTF-8)
+  std::string titleHtml;       // and as HTML text
   std::string titleAttribute;  // and as an attribute value
   std::string language;        // the pages' language tag, as an attribute value
   const Words& words;          // the site's own words in it
@@ -82,7 +83,8 @@ struct Frame {
 // The whole site's shared facts and texts.
 struct SiteContext {
   SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
-              std::string_view languageTag, Frame::Place place = Frame::Place::Alone);
+              std::string_view languageTag, Frame::Place place = Frame::Place::Alone,
+              std::string_view title = {});
 
   const document::HelpFile& file;
   const document::Facts& facts;

@@ -40,6 +40,8 @@ struct Options {
   Layout layout = Layout::Flow;
   // Its pages' language, a checked tag; where empty, the one the facts tell.
   std::string_view language;
+  // What names the site (UTF-8) in place of the help file's title, where given.
+  std::string_view title{};
   // Where the site is one of a shelf's: the files every page shares are the shelf's to write.
   ShelfEntry* shelf = nullptr;
 };

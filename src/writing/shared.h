@@ -146,5 +146,7 @@ class KeywordsByTopic {
 // name; from the file name, control characters and bytes that are no UTF-8 are replaced by
 // what the code page shows for them, so that no title can carry a control character.
 std::string TitleUtf8(const HelpFile& file);
+// The title an output goes by: `given` where the run names one (UTF-8), else `TitleUtf8`.
+std::string TitleUtf8(const HelpFile& file, std::string_view given);
 
 }  // namespace helpforge::writing
