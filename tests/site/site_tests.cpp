@@ -724,6 +724,25 @@ TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
 
 // The run hands the writer the layout and the language its options name (the language in the
 // case tags are written in): its files are the writer's, byte for byte.
+// A title given in place of the help file's also names the site's entry on a shelf, which the
+// shelf's start page lists.
+TEST(SiteRun, AGivenTitleNamesTheShelfEntryToo) {
+  HelpFileBuilder builder = SmallGuide();
+  site::ShelfEntry entry;
+  entry.directory = "GUIDE-site";
+  const written::Output output =
+      written::Write(builder.Build(),
+                     {writing::TopicOrder::FactsFirst, document::TopicReading::Outlines,
+                      &CodePage::Cp437(), "GUIDE.TPH"},
+                     [&](const document::HelpFile& help, output::Sink& sink) {
+                       return site::MakeWriter(
+                           help, sink, {.language = {}, .title = "Panel Kit", .shelf = &entry});
+                     });
+  ASSERT_TRUE(output.opened);
+  EXPECT_EQ(entry.title, "Panel Kit");
+  EXPECT_NE(output.files.at("index.html").find("<h1>Panel Kit</h1>"), std::string::npos);
+}
+
 TEST(SiteRun, TheLayoutAndLanguageOfTheOptionsReachTheWriter) {
   HelpFileBuilder builder = SmallGuide();
   const tph::Bytes bytes = builder.Build();
