@@ -58,8 +58,8 @@ _helpforge_input()
         case $word in
             -i | --input) expect_value=input ;;
             --input=*) _helpforge_unquote "${word#--input=}"; return ;;
-            -f | --format | -o | --output | --codepage | --layout | --lang | --show | --search | \
-                --pick | --topic)
+            -f | --format | -o | --output | --codepage | --layout | --lang | --title | --show | \
+                --search | --pick | --topic)
                 expect_value=other ;;
             --) ;;
             -*) ;;
@@ -140,7 +140,7 @@ _helpforge()
             mapfile -t COMPREPLY < <(compgen -W '1 2 3' -- "$cur")
             return
             ;;
-        --search | --pick | --topic)
+        --title | --search | --pick | --topic)
             return
             ;;
     esac
@@ -148,7 +148,7 @@ _helpforge()
 
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--format --output --input --codepage --layout --lang
-            --jobs --quiet --help --version --show --search --pick --topic --list -f -o -i -j -q -h
+            --title --jobs --quiet --help --version --show --search --pick --topic --list -f -o -i -j -q -h
             -V' \
             -- "$cur")
         return

@@ -41,6 +41,7 @@ struct WritingThreads {
 struct WriterChoices {
   site::Layout layout = site::Layout::Flow;
   std::string language;  // a checked tag, or empty for the one the help file's text tells
+  std::string title;     // --title (UTF-8), or empty for the help file's own
 };
 
 // Where one document's files go.

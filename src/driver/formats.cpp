@@ -53,6 +53,7 @@ std::unique_ptr<FormatWriting> SiteWriting(const WritingSetup& setup) {
   output::Sink& sink = writing->BehindRendering(setup);
   const site::Options options{.layout = setup.choices.layout,
                               .language = setup.choices.language,
+                              .title = setup.choices.title,
                               .shelf = setup.destination.shelf};
   writing->Use(site::MakeWriter(setup.file, sink, options, setup.BehindReading()));
   return writing;
@@ -60,7 +61,8 @@ std::unique_ptr<FormatWriting> SiteWriting(const WritingSetup& setup) {
 
 std::unique_ptr<FormatWriting> MarkdownWriting(const WritingSetup& setup) {
   auto writing = std::make_unique<FormatWriting>(TopicOrder::OnePass, Reading::Outlines);
-  writing->Use(markdown::MakeWriter(setup.file, writing->BehindRendering(setup)));
+  writing->Use(markdown::MakeWriter(setup.file, writing->BehindRendering(setup),
+                                    {.title = setup.choices.title}));
   return writing;
 }
 
@@ -69,7 +71,8 @@ std::unique_ptr<FormatWriting> MarkdownWriting(const WritingSetup& setup) {
 std::unique_ptr<FormatWriting> JsonWriting(const WritingSetup& setup) {
   auto writing = std::make_unique<FormatWriting>(TopicOrder::OnePass, Reading::WholeTopics);
   writing->Use(json::MakeWriter(setup.file, setup.destination.sink,
-                                {.language = setup.choices.language}, setup.BehindReading()));
+                                {.language = setup.choices.language, .title = setup.choices.title},
+                                setup.BehindReading()));
   return writing;
 }
 

@@ -88,7 +88,8 @@ WritingThreads ThreadsOf(const Options& options) {
 }
 
 WriterChoices ChoicesOf(const Options& options) {
-  return {options.layout.value_or(site::Layout::Flow), options.language.value_or("")};
+  return {options.layout.value_or(site::Layout::Flow), options.language.value_or(""),
+          options.title.value_or("")};
 }
 
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,

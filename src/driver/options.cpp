@@ -12,6 +12,7 @@
 
 #include "driver/directory.h"
 #include "text/terminal.h"
+#include "text/utf8.h"
 
 namespace helpforge {
 namespace {
@@ -25,16 +26,18 @@ enum : int {
   SearchOption,
   PickOption,
   TopicOption,
-  ListOption
+  ListOption,
+  TitleOption
 };
 
-constexpr std::array<option, 16> LongOptions = {{
+constexpr std::array<option, 17> LongOptions = {{
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
     {"codepage", required_argument, nullptr, CodePageOption},
     {"layout", required_argument, nullptr, LayoutOption},
     {"lang", required_argument, nullptr, LanguageOption},
+    {"title", required_argument, nullptr, TitleOption},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -70,7 +73,7 @@ struct LookupArguments {
   std::optional<std::string> pick;
   std::optional<std::string> topic;
   bool list = false;
-  bool writes = false;  // --format, --output or --layout
+  bool writes = false;  // --format, --output, --layout or --title
 };
 
 // A whole number as typed: decimal, or hexadecimal after "0x".
@@ -98,7 +101,8 @@ std::string ReadLookup(const LookupArguments& given, Options& options) {
   if (given.pick && !show && !search)
     return "--pick chooses among the candidates of --show or --search";
   if (!show && !search && !topic && !given.list) return "";
-  if (given.writes) return "the lookup writes no files: no --format, --output or --layout with it";
+  if (given.writes)
+    return "the lookup writes no files: no --format, --output, --layout or --title with it";
   lookup::Request request;
   if (show || search) {
     request.kind = show ? lookup::Request::Kind::Show : lookup::Request::Kind::Search;
@@ -184,10 +188,27 @@ bool TakeLookupOption(int value, LookupArguments& lookup) {
   }
 }
 
+// --title: UTF-8 that every output can show as it is, since it goes into pages' titles and
+// JSON strings unlike a title from the file, which the code page decodes.
+std::string TakeTitle(std::string_view text, Options& options, LookupArguments& lookup) {
+  lookup.writes = true;
+  bool printable = !text.empty();
+  for (std::size_t at = 0; printable && at < text.size();) {
+    const text::Utf8Unit unit = text::DecodeUtf8Unit(text, at);
+    printable = unit.valid && !text::IsControlCharacter(unit.codePoint);
+    at += unit.length;
+  }
+  if (!printable)
+    return "--title needs a text of printable UTF-8 characters, not " + text::Quoted(text);
+  options.title = std::string(text);
+  return "";
+}
+
 // What one option says, into `options`, `files` or `lookup`; what is wrong with it, or nothing.
 std::string TakeOption(int value, std::string_view written, Options& options,
                        std::vector<std::string>& files, LookupArguments& lookup) {
   if (TakeLookupOption(value, lookup)) return "";
+  if (value == TitleOption) return TakeTitle(optarg, options, lookup);
   switch (value) {
     case 'f':
       lookup.writes = true;
@@ -287,6 +308,14 @@ std::string TakeFiles(const std::vector<std::string>& files, Options& options) {
   if (options.language && options.format->name != "site" && options.format->name != "json")
     return "--lang names the language of the site and the JSON: it goes with --format site or "
            "json";
+  // The classic pages keep the help file's own title, as every other piece of them does.
+  if (options.title && options.format->name == "classic")
+    return "--title names the site, the Markdown or the JSON: it goes with --format site, "
+           "markdown or json";
+  // Each help file of a shelf is listed by its own title: one text for all would tell none
+  // apart.
+  if (options.title && !options.shelf.empty())
+    return "--title names one help file's output, not each of a shelf's";
   options.input = files.front();
   return "";
 }
@@ -352,6 +381,8 @@ std::string UsageText() {
          "      --lang CODE       the language of the site and the JSON, a tag such as de\n"
          "                        or pt-BR (default: told from the help file's text by its\n"
          "                        most frequent words; en when unsure)\n"
+         "      --title TEXT      what names the site, the Markdown index and contents or\n"
+         "                        the JSON document, in place of the help file's title\n"
          "      --show WORD       show the topic of the keyword WORD (or the keywords that start\n"
          "                        with it; else a heading, or Object.Method) on standard\n"
          "                        output, through a pager on a terminal\n"

@@ -26,6 +26,8 @@ struct Options {
   // --lang: a language tag in its usual case (`LanguageTag`), for the site and the JSON; where
   // not given, the language the help file's text tells.
   std::optional<std::string> language;
+  // --title: UTF-8 without control characters, for the site, the Markdown and the JSON.
+  std::optional<std::string> title;
   // -j: the threads of a run in all; where not given, `DefaultJobs`.
   std::optional<std::uint32_t> jobs;
   bool quiet = false;

@@ -288,7 +288,7 @@ class JsonWriter final : public writing::Writer {
   JsonWriter(const document::HelpFile& file, output::Sink& sink, const Options& options,
              ThreadStarter* textsBehind)
       : file_(file), out_(sink, *file.codePage), language_(options.language) {
-    WriteHeader(out_, file_);
+    WriteHeader(out_, file_, options.title);
     out_.Next();
     out_.Key("texts");
     out_.Open("[");

@@ -22,6 +22,8 @@ struct Options {
   // The language it states, a checked tag; where empty, the one the facts tell, which is known
   // only once every text is read.
   std::string_view language;
+  // What the document's `title` says (UTF-8) in place of the help file's title, where given.
+  std::string_view title{};
 };
 
 // The writer of the document: one file, whatever name the sink gives it. It writes each text

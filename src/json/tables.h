@@ -2,6 +2,7 @@
 // after them.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "document/document.h"
@@ -10,8 +11,9 @@
 
 namespace helpforge::json {
 
-// The document's opening: its version, the help file's title, source and code page, its tags.
-void WriteHeader(Stream& out, const document::HelpFile& file);
+// The document's opening: its version, its title (`title`, else the help file's), source and
+// code page, its tags.
+void WriteHeader(Stream& out, const document::HelpFile& file, std::string_view title);
 
 // The index: its sections, entries and groups, each group with the names of its targets.
 void WriteIndex(Stream& out, const document::HelpFile& file, const document::Facts& facts);

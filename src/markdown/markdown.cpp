@@ -32,13 +32,14 @@ void AppendLinkItem(std::string& out, std::string_view indent, std::string_view 
 }
 
 void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names,
-                output::File& index) {
+                const std::string& title, output::File& index) {
   index.Open(IndexFile);
   std::string& out = index.Buffer();
   const CodePage& codePage = *file.codePage;
-  AppendHeading(out, "#", writing::TitleUtf8(file));
+  AppendHeading(out, "#", title);
   out += "\n[Contents](contents.md)\n";
   const document::Index& entries = file.index;
+  const std::vector<std::string> told = writing::KeywordDistinctions(names, file);
   for (const document::IndexSection& section : entries.sections) {
     out += '\n';
     AppendHeading(out, "##", section.letter != 0 ? std::string(1, section.letter) : "#");
@@ -49,7 +50,8 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
           codePage.ToUtf8(document::ShownKeyword(entries.entries[group.first].keyword));
       if (!group.IsGroup()) {
         const std::uint16_t topic = entries.entries[group.first].topic;
-        AppendLinkItem(out, "", keyword, writing::LinkKindOf(file, topic), topic);
+        AppendLinkItem(out, "", writing::WithDistinction(keyword, told[g]),
+                       writing::LinkKindOf(file, topic), topic);
         index.FlushIfFull();
         continue;
       }
@@ -68,10 +70,10 @@ void WriteIndex(const document::HelpFile& file, const writing::TopicNames& names
 }
 
 void WriteContents(const document::HelpFile& file, const writing::TopicNames& names,
-                   output::File& contents) {
+                   const std::string& title, output::File& contents) {
   contents.Open(ContentsFile);
   std::string& out = contents.Buffer();
-  AppendHeading(out, "#", writing::TitleUtf8(file));
+  AppendHeading(out, "#", title);
   out += "\n[Index](index.md)\n\n";
   const std::vector<std::string> shown = names.Names(file.topics);
   for (std::size_t t = 0; t < file.topics.size(); ++t) {
@@ -85,7 +87,8 @@ void WriteContents(const document::HelpFile& file, const writing::TopicNames& na
 // nothing here needs the highlighter's tokens.
 class MarkdownWriter final : public writing::Writer {
  public:
-  MarkdownWriter(const document::HelpFile& file, output::Sink& sink) : file_(file), out_(sink) {}
+  MarkdownWriter(const document::HelpFile& file, output::Sink& sink, const Options& options)
+      : file_(file), out_(sink), title_(writing::TitleUtf8(file, options.title)) {}
 
   void Text(const document::TextSeen& text) override {
     const TopicMarkdown rendered = RenderTopic(file_, text.topic, text.structure);
@@ -103,20 +106,22 @@ class MarkdownWriter final : public writing::Writer {
 
   std::size_t Write(document::TopicSource& /*topics*/, const document::Facts* facts) override {
     const writing::TopicNames names(file_, *facts);
-    WriteIndex(file_, names, out_);
-    WriteContents(file_, names, out_);
+    WriteIndex(file_, names, title_, out_);
+    WriteContents(file_, names, title_, out_);
     return out_.FilesWritten();
   }
 
  private:
   const document::HelpFile& file_;
   output::File out_;
+  std::string title_;
 };
 
 }  // namespace
 
-std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink) {
-  return std::make_unique<MarkdownWriter>(file, sink);
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
+                                            const Options& options) {
+  return std::make_unique<MarkdownWriter>(file, sink, options);
 }
 
 bool WritesEntry(std::string_view name, bool directory) {

@@ -16,9 +16,17 @@
 
 namespace helpforge::markdown {
 
+// What the export is written with.
+struct Options {
+  // What heads the index and the contents (UTF-8) in place of the help file's title, where
+  // given.
+  std::string_view title{};
+};
+
 // The writer of `XXXX.md` for every topic with text, `index.md` and `contents.md`. The topic
 // files are written as the whole file's facts are worked out, in one reading of the texts.
-std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink);
+std::unique_ptr<writing::Writer> MakeWriter(const document::HelpFile& file, output::Sink& sink,
+                                            const Options& options = {});
 
 // Follows the topic number in the name of a topic's file.
 inline constexpr std::string_view TopicExtension = ".md";

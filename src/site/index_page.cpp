@@ -36,6 +36,7 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
   const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
   out.Add({"<p class=\"lead\">", Fill(words.indexLead, {contents}), "</p>\n"});
   const std::vector<std::size_t> first = writing::FirstSections(index);
+  const std::vector<std::string> told = writing::KeywordDistinctions(site.names, site.file);
   out.Add({"<h2 id=\"keywords\">", words.keywords, " ",
            HeadingLink(words, "keywords", words.keywords), "</h2>\n"});
   if (index.sections.empty()) out.Add({"<p>", words.noKeywords, "</p>\n"});
@@ -61,7 +62,8 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
       const std::string keywordHtml = site.text.Html(document::ShownKeyword(entry.keyword));
       out.Add("<li>");
       if (!group.IsGroup()) {
-        AddEntry(out, site, entry.topic, keywordHtml);
+        AddEntry(out, site, entry.topic,
+                 writing::WithDistinction(keywordHtml, markup::HtmlText(told[g])));
         out.Add("</li>\n");
         continue;
       }

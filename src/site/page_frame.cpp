@@ -140,7 +140,8 @@ void SiteText::AppendSearchText(std::string& out, std::string_view bytes) const 
 }
 
 Frame::Frame(std::string_view title, std::string_view languageTag, Place where)
-    : titleHtml(markup::HtmlText(title)),
+    : title(title),
+      titleHtml(markup::HtmlText(title)),
       titleAttribute(markup::HtmlAttribute(title)),
       language(markup::HtmlAttribute(languageTag)),
       words(WordsFor(languageTag)),
@@ -148,14 +149,15 @@ Frame::Frame(std::string_view title, std::string_view languageTag, Place where)
       root(where == Place::ShelfFile ? "../" : "") {}
 
 SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
-                         std::string_view languageTag, Frame::Place place)
+                         std::string_view languageTag, Frame::Place place, std::string_view title)
     : file(helpFile),
       facts(topicFacts),
       codePage(*helpFile.codePage),
       text(*helpFile.codePage),
-      names(helpFile, topicFacts),
+      names(helpFile, topicFacts,
+            {WordsFor(languageTag).topicName, WordsFor(languageTag).topicDistinction}),
       order(helpFile, names),
-      frame(writing::TitleUtf8(helpFile), languageTag, place) {}
+      frame(writing::TitleUtf8(helpFile, title), languageTag, place) {}
 
 ContentsOrder::ContentsOrder(const document::HelpFile& file, const writing::TopicNames& names)
     : names_(names), place_(file.offsets.size(), Nowhere) {
@@ -199,7 +201,7 @@ std::string HeadingLink(const Words& words, std::string_view id, std::string_vie
 }
 
 std::string TopicName(const SiteContext& site, std::uint16_t topic) {
-  return writing::TopicName(site.file, site.facts.HeadingOf(topic), topic);
+  return site.names.Name(topic);
 }
 
 bool IndexedTopic(const document::Facts& facts, std::uint16_t topic) {

@@ -73,7 +73,8 @@ struct Frame {
   };
   Frame(std::string_view title, std::string_view languageTag, Place where);
 
-  std::string titleHtml;       // the site's title as HTML text
+  std::string title;           // the site's title (UTF-8)
+  std::string titleHtml;       // and as HTML text
   std::string titleAttribute;  // and as an attribute value
   std::string language;        // the pages' language tag, as an attribute value
   const Words& words;          // the site's own words in it
@@ -105,7 +106,8 @@ class ContentsOrder {
 // The whole site's shared facts and texts.
 struct SiteContext {
   SiteContext(const document::HelpFile& helpFile, const document::Facts& topicFacts,
-              std::string_view languageTag, Frame::Place place = Frame::Place::Alone);
+              std::string_view languageTag, Frame::Place place = Frame::Place::Alone,
+              std::string_view title = {});
 
   const document::HelpFile& file;
   const document::Facts& facts;
@@ -118,7 +120,7 @@ struct SiteContext {
 };
 
 // A topic's name where a page lists it or heads it: its heading, else its tag's name, else
-// "Topic 0x001A" (UTF-8).
+// "Topic 0x001A" in the site's words (UTF-8).
 std::string TopicName(const SiteContext& site, std::uint16_t topic);
 
 // Whether the search data holds `topic`'s document: the first topic of each text block, since

@@ -73,8 +73,7 @@ void SearchData::Begin() {
   if (begun_) return;
   begun_ = true;
   out_.Open(SearchDataFile);
-  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(writing::TitleUtf8(site_.file)),
-            ", \"docs\": [\n"});
+  out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(site_.frame.title), ", \"docs\": [\n"});
 }
 
 void SearchData::Add(std::uint16_t topic, const std::string& heading, std::string&& text) {

@@ -83,6 +83,7 @@ class SiteWriter final : public writing::Writer {
         sink_(sink),
         layout_(options.layout),
         language_(options.language),
+        title_(options.title),
         shelf_(options.shelf) {
     if (pagesBehind != nullptr) {
       behind_.emplace(
@@ -95,7 +96,7 @@ class SiteWriter final : public writing::Writer {
   std::size_t Write(document::TopicSource& topics, const document::Facts* facts) override {
     const std::string_view language = language_.empty() ? facts->Language() : language_;
     SiteContext site(file_, *facts, language,
-                     shelf_ != nullptr ? Frame::Place::ShelfFile : Frame::Place::Alone);
+                     shelf_ != nullptr ? Frame::Place::ShelfFile : Frame::Place::Alone, title_);
     site.layout = layout_;
     output::File page(sink_);
     // The search data is written beside the pages, from the same reading of each topic.
@@ -132,8 +133,7 @@ class SiteWriter final : public writing::Writer {
     WriteContentsPage(page, site);
     WriteSearchPage(page, site);
     if (shelf_ != nullptr) {
-      *shelf_ = {shelf_->directory, writing::TitleUtf8(file_), std::string(language),
-                 file_.topics.size()};
+      *shelf_ = {shelf_->directory, site.frame.title, std::string(language), file_.topics.size()};
     } else {
       WriteAssets(page);
     }
@@ -164,6 +164,7 @@ class SiteWriter final : public writing::Writer {
   output::Sink& sink_;
   Layout layout_;
   std::string language_;
+  std::string title_;
   ShelfEntry* shelf_;
   Pages* pages_ = nullptr;
   std::optional<writing::TextsBehind> behind_;

@@ -40,6 +40,8 @@ struct Options {
   Layout layout = Layout::Flow;
   // Its pages' language, a checked tag; where empty, the one the facts tell.
   std::string_view language;
+  // What names the site (UTF-8) in place of the help file's title, where given.
+  std::string_view title{};
   // Where the site is one of a shelf's: the files every page shares are the shelf's to write.
   ShelfEntry* shelf = nullptr;
 };
@@ -66,7 +68,8 @@ inline constexpr std::string_view PageExtension = ".html";
 // entries an earlier site's marker may have taken away.
 bool WritesEntry(std::string_view name, bool directory);
 
-// The most pages a topic's "Linked from" list names; the rest are counted ("and 12 more").
+// The most pages a topic's "Linked from" list names at first; the rest are behind a fold that
+// counts them ("and 12 more").
 inline constexpr std::size_t LinkedFromShown = 50;
 
 }  // namespace helpforge::site

@@ -1,9 +1,11 @@
 // A topic's page: the heading as its h1, the text in the chosen layout (flow_body.cpp sets it
 // out from its blocks; the screen layout preformats it whole as it was laid out for 80
 // columns), and the pages that link here.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,22 +111,34 @@ void WriteScreenBody(output::File& out, const SiteContext& site, const document:
   body.Finish();
 }
 
+void AddLinkedFromItems(output::File& out, std::span<const std::uint16_t> from,
+                        std::span<const std::string> names) {
+  out.Add("<ul>\n");
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    out.Add(
+        {"<li><a href=\"", PageName(from[k]), "\">", markup::HtmlText(names[k]), "</a></li>\n"});
+  }
+  out.Add("</ul>\n");
+}
+
 void WriteLinkedFrom(output::File& out, const SiteContext& site, std::uint16_t topic) {
   const std::size_t count = site.facts.LinkedFromCount(topic);
   if (count == 0) return;
   const Words& words = site.frame.words;
   out.Add("<nav class=\"linked-from\" aria-labelledby=\"linked-from\">\n");
   out.Add({"<h2 id=\"linked-from\">", words.linkedFrom, " ",
-           HeadingLink(words, "linked-from", words.linkedFrom), "</h2>\n<ul>\n"});
-  const std::vector<std::uint16_t> from = site.facts.LinkedFrom(topic, LinkedFromShown);
+           HeadingLink(words, "linked-from", words.linkedFrom), "</h2>\n"});
+  // Named as one list, so that two pages of one name are told apart across the fold too; the
+  // rest stays one click away rather than unreachable from here.
+  const std::vector<std::uint16_t> from = site.facts.LinkedFrom(topic, count);
   const std::vector<std::string> names = site.names.Names(from);
-  for (std::size_t k = 0; k < from.size(); ++k) {
-    out.Add(
-        {"<li><a href=\"", PageName(from[k]), "\">", markup::HtmlText(names[k]), "</a></li>\n"});
-  }
-  out.Add("</ul>\n");
-  if (count > LinkedFromShown) {
-    out.Add({"<p>", Fill(words.andMore, {std::to_string(count - LinkedFromShown)}), "</p>\n"});
+  const std::size_t shown = std::min(from.size(), LinkedFromShown);
+  AddLinkedFromItems(out, std::span(from).first(shown), std::span(names).first(shown));
+  if (from.size() > shown) {
+    out.Add({"<details><summary>", Fill(words.andMore, {std::to_string(from.size() - shown)}),
+             "</summary>\n"});
+    AddLinkedFromItems(out, std::span(from).subspan(shown), std::span(names).subspan(shown));
+    out.Add("</details>\n");
   }
   out.Add("</nav>\n");
 }

@@ -40,6 +40,8 @@ constexpr Words English{
     .next = "Next: {}",
     .up = "Up: {}",
     .headingLink = "Link to “{}”",
+    .topicName = "Topic",
+    .topicDistinction = "topic",
 };
 
 constexpr Words German{
@@ -78,6 +80,8 @@ constexpr Words German{
     .next = "Weiter: {}",
     .up = "Übergeordnet: {}",
     .headingLink = "Link auf „{}“",
+    .topicName = "Thema",
+    .topicDistinction = "Thema",
 };
 
 // By the language's primary subtag.

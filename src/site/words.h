@@ -49,6 +49,10 @@ struct Words {
   std::string_view next;
   std::string_view up;
   std::string_view headingLink;
+  // Beside a topic's number where nothing else names it ("Topic 0x001A") or, in parentheses,
+  // tells it apart from another of its name ("topic 0x001A").
+  std::string_view topicName;
+  std::string_view topicDistinction;
 };
 
 // The words of the language `tag` names ("de", "de-AT": a tag in its usual case), English for

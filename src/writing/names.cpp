@@ -32,10 +32,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string TopicNumberName(std::uint16_t topic) {
-  return "topic 0x" + HexWord(topic);
-}
-
 // By value, whether it tells its topic apart: no other topic in question has it, and it is not
 // empty. Sorted, such a value stands alone between its neighbours. (Sorting the few values of
 // one name costs less than hashing them, and a page's lists are short.)
@@ -81,8 +77,9 @@ std::string_view GroupKey(std::string_view heading) {
   return word;
 }
 
-TopicNames::TopicNames(const document::HelpFile& file, const document::Facts& facts)
-    : file_(file), facts_(facts), groupOf_(file.offsets.size(), NoGroup) {
+TopicNames::TopicNames(const document::HelpFile& file, const document::Facts& facts,
+                       const NumberWords& words)
+    : file_(file), facts_(facts), words_(words), groupOf_(file.offsets.size(), NoGroup) {
   // Counted first, then formed where enough topics share a name: both passes linear.
   std::unordered_map<std::string_view, std::size_t> count;
   for (const std::uint16_t topic : file.topics) {
@@ -108,7 +105,7 @@ TopicNames::TopicNames(const document::HelpFile& file, const document::Facts& fa
 }
 
 std::string TopicNames::Name(std::uint16_t topic) const {
-  return TopicName(file_, facts_.HeadingOf(topic), topic);
+  return TopicName(file_, facts_.HeadingOf(topic), topic, words_);
 }
 
 const TopicGroup* TopicNames::GroupOf(std::uint16_t topic) const {
@@ -118,18 +115,22 @@ const TopicGroup* TopicNames::GroupOf(std::uint16_t topic) const {
 
 std::string TopicNames::DistinctionOfKind(std::size_t kind, std::uint16_t topic) const {
   switch (kind) {
-    case 0: {
+    // A list of topics by their own names has the heading as the name, so this tells apart
+    // only the entries listed under a name of their own, the index's keywords.
+    case 0:
+      return facts_.HeadingOf(topic).text;
+    case 1: {
       const TopicGroup* group = GroupOf(topic);
       return group != nullptr ? group->name : std::string();
     }
-    case 1: {
+    case 2: {
       const std::string* tag = file_.FindTagName(topic);
       return tag != nullptr ? file_.codePage->ToUtf8(*tag) : std::string();
     }
-    case 2:
+    case 3:
       return facts_.HeadingOf(topic).firstLine;
     default:
-      return TopicNumberName(topic);
+      return std::string(words_.distinction) + " 0x" + HexWord(topic);
   }
 }
 
@@ -202,9 +203,8 @@ std::vector<std::string> TopicNames::Names(std::span<const std::uint16_t> topics
   for (const std::uint16_t topic : topics)
     names.push_back(Name(topic));
   const std::vector<std::string> distinctions = DistinctionsByName(topics, names);
-  for (std::size_t i = 0; i < topics.size(); ++i) {
-    if (!distinctions[i].empty()) names[i] += " (" + distinctions[i] + ")";
-  }
+  for (std::size_t i = 0; i < topics.size(); ++i)
+    names[i] = WithDistinction(std::move(names[i]), distinctions[i]);
   return names;
 }
 
@@ -215,6 +215,26 @@ std::vector<std::string> GroupNames(const TopicNames& names, const document::Hel
   for (std::size_t m = group.first; m < group.first + group.count; ++m)
     topics.push_back(file.index.entries[m].topic);
   return names.Names(topics);
+}
+
+std::vector<std::string> KeywordDistinctions(const TopicNames& names,
+                                             const document::HelpFile& file) {
+  const document::Index& index = file.index;
+  std::vector<std::size_t> lone;  // the groups of one entry
+  std::vector<std::uint16_t> topics;
+  std::vector<std::string> keywords;
+  for (std::size_t g = 0; g < index.groups.size(); ++g) {
+    const document::IndexGroup& group = index.groups[g];
+    if (group.IsGroup()) continue;
+    lone.push_back(g);
+    topics.push_back(index.entries[group.first].topic);
+    keywords.push_back(file.codePage->ToUtf8(index.entries[group.first].keyword));
+  }
+  const std::vector<std::string> told = names.Distinctions(topics, keywords);
+  std::vector<std::string> result(index.groups.size());
+  for (std::size_t k = 0; k < lone.size(); ++k)
+    result[lone[k]] = told[k];
+  return result;
 }
 
 }  // namespace helpforge::writing

@@ -13,6 +13,7 @@
 
 #include "document/document.h"
 #include "document/facts.h"
+#include "writing/shared.h"
 
 namespace helpforge::writing {
 
@@ -34,8 +35,10 @@ struct TopicGroup {
 class TopicNames {
  public:
   // The groups are counted once, among the topics the facts know: the whole file after a
-  // full pass, only the topics read where the facts were worked out for a few.
-  TopicNames(const document::HelpFile& file, const document::Facts& facts);
+  // full pass, only the topics read where the facts were worked out for a few. A number is
+  // named with `words`.
+  TopicNames(const document::HelpFile& file, const document::Facts& facts,
+             const NumberWords& words = {});
 
   // The topic's own name: `TopicName` of its heading.
   std::string Name(std::uint16_t topic) const;
@@ -46,17 +49,24 @@ class TopicNames {
 
   // For each of `topics`, what tells it apart from a different topic of the list with the
   // same name (empty where no other has its name): its group, else its tag's name, else the
-  // first line of its text, else its number ("topic 0x001A"), the first of these that no
-  // other topic of that name in the list shares. The same topic listed twice is no collision.
+  // first line of its text, else its number ("topic 0x001A", in `words`), the first of these that
+  // no other topic of that name in the list shares. The same topic listed twice is no collision.
   std::vector<std::string> Distinctions(std::span<const std::uint16_t> topics) const;
   // The names of `topics`, each with its distinction in parentheses where it has one.
   std::vector<std::string> Names(std::span<const std::uint16_t> topics) const;
+  // `Distinctions` of `topics` listed under `names` of their own (UTF-8) rather than their
+  // topics' names, the keywords of an index: there a topic's heading, where it is not the
+  // name, is tried before its group.
+  std::vector<std::string> Distinctions(std::span<const std::uint16_t> topics,
+                                        const std::vector<std::string>& names) const {
+    return DistinctionsByName(topics, names);
+  }
 
  private:
   static constexpr std::uint32_t NoGroup = 0xFFFFFFFF;
-  // The kinds of distinction, in the order they are tried: group, tag name, first line,
-  // number.
-  static constexpr std::size_t DistinctionKinds = 4;
+  // The kinds of distinction, in the order they are tried: heading, group, tag name, first
+  // line, number.
+  static constexpr std::size_t DistinctionKinds = 5;
 
   // The topic's distinction of the kind `kind`; empty where it has none of that kind.
   std::string DistinctionOfKind(std::size_t kind, std::uint16_t topic) const;
@@ -66,13 +76,27 @@ class TopicNames {
 
   const document::HelpFile& file_;
   const document::Facts& facts_;
+  NumberWords words_;
   std::vector<std::uint32_t> groupOf_;  // by topic number, into `groups_`
   std::vector<TopicGroup> groups_;
 };
+
+// `name` as a list shows it: with `distinction` in parentheses where it has one.
+inline std::string WithDistinction(std::string name, std::string_view distinction) {
+  if (!distinction.empty()) name.append(" (").append(distinction).append(")");
+  return name;
+}
 
 // The name shown for each member of an index group, in the group's order: `Names` of the
 // members' topics, so that two different topics of a keyword never read the same.
 std::vector<std::string> GroupNames(const TopicNames& names, const document::HelpFile& file,
                                     const document::IndexGroup& group);
+
+// For each group of the file's index, by its number, what tells its keyword's topic apart where
+// the keyword stands alone in two places of the index for two different topics (`File│Open`
+// beside `Edit│Open` under `Open`): `Distinctions` among every keyword of one entry, empty
+// where nothing needs telling and for the groups of several members, which `GroupNames` names.
+std::vector<std::string> KeywordDistinctions(const TopicNames& names,
+                                             const document::HelpFile& file);
 
 }  // namespace helpforge::writing

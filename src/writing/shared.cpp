@@ -172,11 +172,12 @@ void RangeWalker::Walk(document::ByteRange range) {
   balancer_->CloseAll();
 }
 
-std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic) {
+std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic,
+                      const NumberWords& words) {
   if (!heading.text.empty()) return heading.text;
   const std::string* tag = file.FindTagName(topic);
   if (tag != nullptr && !tag->empty()) return file.codePage->ToUtf8(*tag);
-  return "Topic 0x" + HexWord(topic);
+  return std::string(words.name) + " 0x" + HexWord(topic);
 }
 
 std::string SectionAnchor(const IndexSection& section) {
@@ -214,6 +215,10 @@ std::string TitleUtf8(const HelpFile& file) {
     at += unit.length;
   }
   return shown;
+}
+
+std::string TitleUtf8(const HelpFile& file, std::string_view given) {
+  return given.empty() ? TitleUtf8(file) : std::string(given);
 }
 
 KeywordsByTopic::KeywordsByTopic(const Index& index, std::size_t topics) : start_(topics + 2, 0) {

@@ -109,10 +109,18 @@ class CellWalker {
 // How a link marker's target is reached from `file`: a topic with text, the index, or none.
 LinkKind LinkKindOf(const HelpFile& file, std::uint32_t target);
 
+// The words a topic's number stands beside where nothing else names or tells it apart, in the
+// language of the output that shows it: the writer that knows its language gives its own.
+struct NumberWords {
+  std::string_view name = "Topic";         // a topic of neither heading nor tag: "Topic 0x001A"
+  std::string_view distinction = "topic";  // in parentheses after a name: "(topic 0x001A)"
+};
+
 // The name a topic goes by where a page heads or lists it, in every format but the classic
 // pages (UTF-8): its heading (as the facts find it), else its tag's name through the code page
 // (an empty one counts as none), else its number, "Topic 0x001A".
-std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic);
+std::string TopicName(const HelpFile& file, const Heading& heading, std::uint16_t topic,
+                      const NumberWords& words = {});
 
 // The anchor of an index section: the letter itself ("A" to "Z"), "other" for the keywords
 // before the first letter (shown under "#"). A letter that comes back joins the anchor of its
@@ -138,5 +146,7 @@ class KeywordsByTopic {
 // name; from the file name, control characters and bytes that are no UTF-8 are replaced by
 // what the code page shows for them, so that no title can carry a control character.
 std::string TitleUtf8(const HelpFile& file);
+// The title an output goes by: `given` where the run names one (UTF-8), else `TitleUtf8`.
+std::string TitleUtf8(const HelpFile& file, std::string_view given);
 
 }  // namespace helpforge::writing

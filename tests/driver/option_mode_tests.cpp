@@ -90,7 +90,26 @@ TEST(OptionMode, UsageErrorsAreTheirOwnExitCode) {
       {{"--layout=flow", "-f", "markdown", "GUIDE.TPH"},
        "helpforge: --layout sets out the site's pages: it goes with --format site\n"},
       {{"--layout", "flow", "--list", "GUIDE.TPH"},
-       "helpforge: the lookup writes no files: no --format, --output or --layout with it\n"},
+       "helpforge: the lookup writes no files: no --format, --output, --layout or --title with "
+       "it\n"},
+      // The classic pages keep the help file's title; a title must be one every page can show.
+      {{"--title", "Panel Kit", "GUIDE.TPH"},
+       "helpforge: --title names the site, the Markdown or the JSON: it goes with --format "
+       "site, markdown or json\n"},
+      {{"-f", "classic", "--title=Panel Kit", "GUIDE.TPH"},
+       "helpforge: --title names the site, the Markdown or the JSON: it goes with --format "
+       "site, markdown or json\n"},
+      {{"-f", "site", "--title", "", "GUIDE.TPH"},
+       "helpforge: --title needs a text of printable UTF-8 characters, not ''\n"},
+      {{"-f", "json", "--title", "Kit\x1b[2J", "GUIDE.TPH"},
+       "helpforge: --title needs a text of printable UTF-8 characters, not 'Kit\\033[2J'\n"},
+      {{"-f", "markdown", "--title", "Kit\xC3", "GUIDE.TPH"},
+       "helpforge: --title needs a text of printable UTF-8 characters, not 'Kit\\xc3'\n"},
+      {{"--title", "Panel Kit", "--show", "Read", "GUIDE.TPH"},
+       "helpforge: the lookup writes no files: no --format, --output, --layout or --title with "
+       "it\n"},
+      {{"-f", "site", "-o", "OUT", "--title", "Panel Kit", "GUIDE.TPH", "OTHER.TPH"},
+       "helpforge: --title names one help file's output, not each of a shelf's\n"},
       {{"-f", "site", "--lang", "de_DE", "GUIDE.TPH"},
        "helpforge: --lang needs a language tag such as de or pt-BR, not 'de_DE'\n"},
       {{"-f", "json", "--lang=de\"><b>\x1b[2J", "GUIDE.TPH"},
@@ -291,6 +310,42 @@ TEST(OptionMode, ExportsGoWhereTheSummarySays) {
     // Nothing of the staging is left beside the output.
     for (const auto& [path, bytes] : platform.Files())
       EXPECT_EQ(path.find(".helpforge-"), std::string::npos) << path;
+  }
+}
+
+// --title names every output that has a title, in that output's own escaping.
+TEST(OptionMode, TheTitleNamesTheSiteTheMarkdownAndTheJson) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string file;
+    std::string shows;
+  };
+  const std::vector<Row> rows = {
+      {{"-f", "site"}, "GUIDE-site\\index.html", "<h1>Panels &amp; Fr\xC3\xA4mes</h1>"},
+      {{"-f", "site"},
+       "GUIDE-site\\index.html",
+       "<title>Index \xE2\x80\x93 Panels &amp; Fr\xC3\xA4mes</title>"},
+      {{"-f", "site"}, "GUIDE-site\\0000.html", "\xE2\x80\x93 Panels &amp; Fr\xC3\xA4mes</title>"},
+      {{"-f", "site"}, "GUIDE-site\\search-data.js", "{\"title\": \"Panels & Fr\xC3\xA4mes\","},
+      {{"-f", "markdown"}, "GUIDE-md\\index.md", "# Panels & Fr\xC3\xA4mes\n"},
+      {{"-f", "markdown"}, "GUIDE-md\\contents.md", "# Panels & Fr\xC3\xA4mes\n"},
+      {{"-f", "json"}, "GUIDE.json", "\"title\":\"Panels & Fr\xC3\xA4mes\","},
+  };
+  for (const Row& row : rows) {
+    MemoryPlatform platform;
+    platform.AddFile("GUIDE.TPH", Guide());
+    std::vector<std::string> arguments = row.arguments;
+    arguments.insert(arguments.end(), {"-q", "--title", "Panels & Fr\xC3\xA4mes", "GUIDE.TPH"});
+    ASSERT_EQ(Start(platform, arguments).code, 0) << row.file;
+    const std::string text = platform.FileText(row.file);
+    EXPECT_NE(text.find(row.shows), std::string::npos) << row.file << "\n" << text;
+    // Nor does the help file's own title stand there in its place too.
+    std::string own = row.shows;
+    for (const std::string given : {"Panels &amp; Fr\xC3\xA4mes", "Panels & Fr\xC3\xA4mes"}) {
+      if (const std::size_t at = own.find(given); at != std::string::npos)
+        own.replace(at, given.size(), "Guide");
+    }
+    EXPECT_EQ(text.find(own), std::string::npos) << row.file;
   }
 }
 

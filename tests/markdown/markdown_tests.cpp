@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "builder/hostile_helpfile.h"
+#include "builder/repeated_keywords.h"
 #include "builder/screen_shapes.h"
 #include "builder/shaped_text.h"
 #include "codepage/codepage.h"
@@ -651,6 +652,20 @@ TEST(MarkdownExport, TableShapesAreTheMarkdownTheyMean) {
       {"numbers out of sequence", "# Steps\n\n1\\. Open the file.\\\n3\\. Close it.\n"},
   };
   ExpectShapes(expected, tph::TableShapes(), tph::TableShapesHelpFile());
+}
+
+// A keyword stored apart for two different topics reads differently in each place.
+TEST(MarkdownExport, AKeywordOfTwoTopicsIsToldApartInTheIndex) {
+  written::Output run = Convert(tph::RepeatedKeywordsHelpFile());
+  ASSERT_TRUE(run.opened);
+  const std::string& index = run.files["index.md"];
+  std::size_t at = 0;
+  for (const tph::ShownKeyword& row : tph::RepeatedKeywordsShown) {
+    const std::string item = std::string("- [") + row.text + "](" + row.topic + ".md)\n";
+    at = index.find(item, at);
+    ASSERT_NE(at, std::string::npos) << item << "\n" << index;
+    ++at;
+  }
 }
 
 // A topic without a heading goes by its tag's name, else by its number, wherever Markdown

@@ -576,6 +576,17 @@ class SiteInBrowser(unittest.TestCase):
                         "return document.querySelectorAll('#search-results li').length"),
                         "the results")
                 self.assertEqual(self.axe(), [], scheme + " " + page)
+        # The overview is linked from every error topic, more than "Verweise hierher" lists
+        # at first: the rest opens from its summary, and the page stays clean open.
+        self.open(self.german, "0000.html")
+        fold = self.driver.find_element(By.CSS_SELECTOR, "nav.linked-from details")
+        summary = fold.find_element(By.TAG_NAME, "summary")
+        self.assertRegex(summary.text, r"^und \d+ weitere$")
+        summary.click()
+        self.assertEqual(fold.get_attribute("open"), "true")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "nav.linked-from li")),
+                         len(self.driver.find_elements(By.CSS_SELECTOR, "nav.linked-from li a")))
+        self.assertEqual(self.axe(), [], "0000.html, the fold open")
 
     # --- moving around -----------------------------------------------------------------------
     def press(self, keys):

@@ -17,6 +17,7 @@
 
 #include "builder/german_helpfile.h"
 #include "builder/helpfile_builder.h"
+#include "builder/repeated_keywords.h"
 #include "builder/screen_shapes.h"
 #include "builder/shaped_text.h"
 #include "codepage/codepage.h"
@@ -321,6 +322,21 @@ TEST(SiteIndex, MethodKeywordsReadAsObjectDotMethod) {
   EXPECT_LT(index.find(">TPanel.Refresh</a>"), index.find(">TSlider.Refresh</a>"));
   EXPECT_EQ(index.find("Refresh,T"), std::string::npos);
   EXPECT_EQ(site.SearchData()["docs"][0]["k"], nlohmann::json::array({"TPanel.Refresh"}));
+}
+
+// A keyword stored apart for two different topics reads differently in each place.
+TEST(SiteIndex, AKeywordOfTwoTopicsIsToldApartInEachPlace) {
+  const Site site(tph::RepeatedKeywordsHelpFile());
+  ASSERT_TRUE(site.output.opened);
+  const std::string index = site.Main("index.html");
+  std::size_t at = 0;
+  for (const tph::ShownKeyword& row : tph::RepeatedKeywordsShown) {
+    const std::string item =
+        std::string("<li><a href=\"") + row.topic + ".html\">" + row.text + "</a></li>";
+    at = index.find(item, at);
+    ASSERT_NE(at, std::string::npos) << item << "\n" << index;
+    ++at;
+  }
 }
 
 TEST(SiteContents, EveryTopicWithAPageInTopicOrderReachableFromTheStartPage) {
@@ -725,10 +741,64 @@ TEST(SiteLanguage, TheWordsOfEachPageInGerman) {
                           "class=\"anchor\" aria-label=\"Link auf \xE2\x80\x9E"
                           "Verweise hierher\xE2\x80\x9C\">#</a></h2>"),
             std::string::npos);
+  // Every linking page is reachable: the first ones in the list, the rest behind a fold
+  // that counts them.
   const std::size_t more = tph::GermanErrorTopics + 1 - site::LinkedFromShown;
-  EXPECT_NE(overview.find("<p>und " + std::to_string(more) + " weitere</p>"), std::string::npos);
+  const std::size_t fold = overview.find("</ul>\n<details><summary>und " + std::to_string(more) +
+                                         " weitere</summary>\n<ul>\n");
+  ASSERT_NE(fold, std::string::npos) << overview;
+  const auto linksIn = [&](std::size_t begin, std::size_t end) {
+    std::size_t links = 0;
+    for (std::size_t at = overview.find("<li><a href=", begin); at < end;
+         at = overview.find("<li><a href=", at + 1))
+      ++links;
+    return links;
+  };
+  const std::size_t list = overview.find("<h2 id=\"linked-from\">");
+  EXPECT_EQ(linksIn(list, fold), site::LinkedFromShown);
+  EXPECT_EQ(linksIn(fold, overview.find("</details>", fold)), more);
+  // The last error topic links here too, and is the fold's last entry.
+  const std::string lastError = "Fehler " + std::to_string(tph::GermanErrorTopics);
+  EXPECT_NE(overview.find(lastError + "</a></li>\n</ul>\n</details>\n</nav>", fold),
+            std::string::npos);
   EXPECT_NE(site.Main("0001.html").find("class=\"copy\" hidden>Kopieren</button>"),
             std::string::npos);
+}
+
+// Where only a topic's number names it or tells it apart, the number goes with the site's own
+// word, in the pages' language.
+TEST(SiteLanguage, ANumberThatNamesATopicGoesWithTheSitesWord) {
+  HelpFileBuilder builder;
+  builder.Compression();
+  builder.Context({TopicAt(0), TopicAt(1), TopicAt(2), TopicAt(3)});
+  builder.Tags({{0, "Guide"}});
+  builder.AddTopic("Guide\r\n");
+  builder.AddTopic("\xC4\xC4\r\n");  // a rule: no heading, and no tag to fall back on
+  builder.AddTopic("Same\r\nAlike.\r\nOne\r\n");
+  builder.AddTopic("Same\r\nAlike.\r\nTwo\r\n");
+  const tph::Bytes file = builder.Build();
+  struct Case {
+    const char* language;
+    const char* unnamed;
+    const char* twins;
+  };
+  for (const Case& c : {Case{"en", "Topic 0x0001", "Same (topic 0x0002)"},
+                        Case{"de", "Thema 0x0001", "Same (Thema 0x0002)"}}) {
+    const Site site(file, site::Layout::Flow, c.language);
+    ASSERT_TRUE(site.output.opened);
+    const std::string contents = site.Main("contents.html");
+    EXPECT_NE(contents.find(std::string("<a href=\"0001.html\">") + c.unnamed + "</a>"),
+              std::string::npos)
+        << c.language << contents;
+    EXPECT_NE(contents.find(std::string("<a href=\"0002.html\">") + c.twins + "</a>"),
+              std::string::npos)
+        << c.language << contents;
+    EXPECT_NE(site.Main("0001.html").find(std::string("<h1>") + c.unnamed + "</h1>"),
+              std::string::npos)
+        << c.language;
+    EXPECT_NE(site.File("0001.html").find(std::string("<title>") + c.unnamed), std::string::npos)
+        << c.language;
+  }
 }
 
 TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
@@ -762,6 +832,25 @@ TEST(SiteContainment, EveryFileLiesInTheOutputDirectoryWhateverTheFileSays) {
 
 // The run hands the writer the layout and the language its options name (the language in the
 // case tags are written in): its files are the writer's, byte for byte.
+// A title given in place of the help file's also names the site's entry on a shelf, which the
+// shelf's start page lists.
+TEST(SiteRun, AGivenTitleNamesTheShelfEntryToo) {
+  HelpFileBuilder builder = SmallGuide();
+  site::ShelfEntry entry;
+  entry.directory = "GUIDE-site";
+  const written::Output output =
+      written::Write(builder.Build(),
+                     {writing::TopicOrder::FactsFirst, document::TopicReading::Outlines,
+                      &CodePage::Cp437(), "GUIDE.TPH"},
+                     [&](const document::HelpFile& help, output::Sink& sink) {
+                       return site::MakeWriter(
+                           help, sink, {.language = {}, .title = "Panel Kit", .shelf = &entry});
+                     });
+  ASSERT_TRUE(output.opened);
+  EXPECT_EQ(entry.title, "Panel Kit");
+  EXPECT_NE(output.files.at("index.html").find("<h1>Panel Kit</h1>"), std::string::npos);
+}
+
 TEST(SiteRun, TheLayoutAndLanguageOfTheOptionsReachTheWriter) {
   HelpFileBuilder builder = SmallGuide();
   const tph::Bytes bytes = builder.Build();
