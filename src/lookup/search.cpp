@@ -169,6 +169,7 @@ Answer Listed(const Lookup& lookup, const document::Facts& facts, const std::str
   const std::size_t numberWidth = std::to_string(best.size()).size();
   const std::string indent(2 + numberWidth + 2 + 6 + 2, ' ');
   std::vector<std::uint16_t> topics;
+  topics.reserve(best.size());
   for (const Hits::Hit& hit : best)
     topics.push_back(hit.topic);
   const std::vector<std::string> names = writing::TopicNames(lookup.file, facts).Names(topics);

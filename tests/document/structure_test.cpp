@@ -332,8 +332,7 @@ TEST(Structure, ShapesOfRealScreens) {
       {"Division durch Null (Laufzeitfehler 200)\r\nwird gemeldet, wenn ein Programm eine Zahl "
        "durch null teilt,\r\nganz gleich wie.\r\n",
        "title(Division durch Null (Laufzeitfehler 200)) para(~)"},
-      {"TQueue.Walk method\r\ncalls Action for each item.\r\n",
-       "title(TQueue.Walk method) para()"},
+      {"TQueue.Walk method\r\ncalls Action for each item.\r\n", "title(TQueue.Walk method) para()"},
       // A half-block rule right above the title goes with it, as its underline does.
       {"\xDC\xDC\xDC\xDC\r\nName\r\n\xDF\xDF\xDF\xDF\r\nBody\r\n", "title(Name) para()"},
       {"\xDC\xDC\xDC\xDC\r\n\r\nName\r\nBody\r\n", "layout1 _ title(Name) para()"},
