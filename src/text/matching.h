@@ -26,8 +26,8 @@ struct Word {
   std::size_t end = 0;
   std::u32string folded;  // never empty
 };
-// Every character that is not a letter or a digit ends a word: "TButton.HandleEvent" is
-// "tbutton" and "handleevent". The same words as splitting `Folded(text)`.
+// Every character that is not a letter or a digit ends a word: "TToggle.HandleInput" is
+// "ttoggle" and "handleinput". The same words as splitting `Folded(text)`.
 std::vector<Word> Words(std::u32string_view text);
 
 // The Levenshtein distance of `a` and `b` (an insertion, a deletion or a substitution count one

@@ -92,7 +92,7 @@ TopicNames::TopicNames(const document::HelpFile& file, const document::Facts& fa
     if (!facts.Known(topic)) continue;
     const std::string_view heading = facts.HeadingOf(topic).text;
     std::string_view key = GroupKey(heading);
-    // The topic of the object or menu itself (`TButton` beside `TButton.Draw`) heads its
+    // The topic of the object or menu itself (`TToggle` beside `TToggle.Draw`) heads its
     // group rather than standing beside it.
     if (key.empty()) key = heading;
     const auto known = count.find(key);

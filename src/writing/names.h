@@ -1,5 +1,5 @@
 // The names topics go by where a writer lists them, told apart where two topics would read the
-// same: the groups their headings form (`TButton.Draw`, `File│Open`, `Error 200`) and, for a
+// same: the groups their headings form (`TToggle.Draw`, `File│Open`, `Error 200`) and, for a
 // list, what each colliding topic adds in parentheses. One rule for every writer of today's
 // formats and the terminal's lists.
 #pragma once
@@ -22,7 +22,7 @@ namespace helpforge::writing {
 inline constexpr std::size_t GroupSize = 3;
 
 // The group name a heading would form (UTF-8), before counting: the part before the first "."
-// where that part holds no blank and a letter or digit follows (`TButton.HandleEvent`); the
+// where that part holds no blank and a letter or digit follows (`TToggle.HandleInput`); the
 // part before the first "│", trimmed (`File│Open`); or a leading word followed by a blank and
 // a number (`Error 200`, `Fehler 4: ...`). Empty where the heading has none of these forms.
 std::string_view GroupKey(std::string_view heading);

@@ -1,6 +1,6 @@
 // The help file of names the search must find forgivingly, for the site's search and the
 // terminal's lookup alike (tests/finding/cases.json holds what each query finds in it):
-// keywords and headings with typos a reader makes (WriteLn, TDialog), German words with umlaut
+// keywords and headings with typos a reader makes (WriteLn, TPrompt), German words with umlaut
 // and sharp s beside their spellings in plain letters, methods of one name in several objects
 // (headings `Object.Method`, and keywords stored `Method,Object`),
 // headings that no keyword names (one of words, one spelt two ways), a keyword of one letter
@@ -42,9 +42,9 @@ inline Bytes FindingHelpFile() {
               {"Color", 10},
               {"ColorTable", 12},
               {"Colour", 13},
-              {"HandleEvent", 3},
-              {"HandleEvent", 4},
-              {"HandleEvent", 5},
+              {"HandleInput", 3},
+              {"HandleInput", 4},
+              {"HandleInput", 5},
               {"Palette", 14},
               {"Pen", 11},
               {"Refresh,TPanel", 22},
@@ -53,18 +53,18 @@ inline Bytes FindingHelpFile() {
               {"Stra\xE1"
                "e",
                8},
-              {"TButton", 6},
-              {"TDialog", 2},
+              {"TPrompt", 2},
+              {"TToggle", 6},
               {"Write", 1},
               {"WriteLn", 0},
               {"{$I+}", 21}});
   file.AddTopic("WriteLn\r\n=======\r\nWrites its arguments and ends the line.\r\n");
   file.AddTopic("Write\r\n=====\r\nWrites its arguments.\r\n");
-  file.AddTopic("TDialog\r\n=======\r\nA window that asks the reader something.\r\n");
-  file.AddTopic("TDialog.HandleEvent\r\n===================\r\nAnswers the dialog's events.\r\n");
-  file.AddTopic("TButton.HandleEvent\r\n===================\r\nAnswers a press.\r\n");
-  file.AddTopic("TView.HandleEvent\r\n=================\r\nAnswers the view's events.\r\n");
-  file.AddTopic("TButton\r\n=======\r\nSomething to press.\r\n");
+  file.AddTopic("TPrompt\r\n=======\r\nA window that asks the reader something.\r\n");
+  file.AddTopic("TPrompt.HandleInput\r\n===================\r\nAnswers the dialog's events.\r\n");
+  file.AddTopic("TToggle.HandleInput\r\n===================\r\nAnswers a press.\r\n");
+  file.AddTopic("TSheet.HandleInput\r\n=================\r\nAnswers the view's events.\r\n");
+  file.AddTopic("TToggle\r\n=======\r\nSomething to press.\r\n");
   file.AddTopic(
       "Aufz\x84hlungstyp\r\n==============\r\nEin Aufz\x84hlungstyp z\x84hlt seine Werte "
       "auf.\r\n");
@@ -86,8 +86,10 @@ inline Bytes FindingHelpFile() {
       "e\r\n=====\r\nDas Wort mit Umlaut.\r\n");
   file.AddTopic("Part I\r\n======\r\nThe first part.\r\n");
   file.AddTopic("Input checking\r\n==============\r\nWhether a failed read stops.\r\n");
-  file.AddTopic("Refresh method of the panel\r\n===========================\r\nDraws it again.\r\n");
-  file.AddTopic("Refresh method of the slider\r\n============================\r\nMoves its knob.\r\n");
+  file.AddTopic(
+      "Refresh method of the panel\r\n===========================\r\nDraws it again.\r\n");
+  file.AddTopic(
+      "Refresh method of the slider\r\n============================\r\nMoves its knob.\r\n");
   return file.Build();
 }
 

@@ -19,7 +19,7 @@ inline Bytes RepeatedKeywordsHelpFile() {
   file.Index({{"Open", 1}, {"Paint", 3}, {"Open", 2}, {"Panels", 0}, {"Paint", 4}, {"Open", 1}});
   file.AddTopic("Panels\r\nThe panels of the screen.\r\n");
   file.AddTopic("Open,TPanel\r\nShows the panel.\r\n");
-  file.AddTopic("Open,TFrame\r\nShows the frame.\r\n");
+  file.AddTopic("Open,TBorder\r\nShows the frame.\r\n");
   file.AddTopic("Paint\r\nDraws the panel.\r\n");
   file.AddTopic("Paint\r\nDraws the frame.\r\n");
   return file.Build();
@@ -33,7 +33,7 @@ struct ShownKeyword {
 };
 inline const std::vector<ShownKeyword> RepeatedKeywordsShown = {
     {"Open (Open,TPanel)", "0001"},       {"Paint (Draws the panel.)", "0003"},
-    {"Open (Open,TFrame)", "0002"},       {"Panels", "0000"},
+    {"Open (Open,TBorder)", "0002"},      {"Panels", "0000"},
     {"Paint (Draws the frame.)", "0004"}, {"Open (Open,TPanel)", "0001"},
 };
 

@@ -57,17 +57,17 @@ TEST(Finding, SearchRanksTheTopicsItFinds) {
       {"Window", {"0x000A", "0x000B", "0x000E", "0x000D", "0x000C", "0x000F"}},
       {"WritLn", {"0x0001"}},             // one letter left out of seven
       {"Wrote", {"0x0000"}},              // Write, not White or Brown: two edits away
-      {"TDialgo", {"0x0004", "0x0007"}},  // two swapped letters, seven letters: two edits
+      {"TPromtp", {"0x0004", "0x0007"}},  // two swapped letters, seven letters: two edits
       // The transliteration both ways; the exact keyword equal before it first.
       {"Aufzaehlungstyp", {"0x0008", "0x0002"}},
       {"Aufzählungstyp", {"0x0002", "0x0008"}},
       {"AUFZAHLUNGSTYP", {"0x0002", "0x0008"}},
       {"Grosse", {"0x0009"}},  // in the text, "Große"
       // Object.Method in three orders: the heading first where it is the query itself.
-      {"TButton.HandleEvent", {"0x0003"}},
-      {"TButton HandleEvent", {"0x0003"}},
-      {"HandleEvent TButton", {"0x0003"}},
-      {"handleevent", {"0x0003", "0x0004", "0x0007"}},
+      {"TToggle.HandleInput", {"0x0003"}},
+      {"TToggle HandleInput", {"0x0003"}},
+      {"HandleInput TToggle", {"0x0003"}},
+      {"handleinput", {"0x0003", "0x0004", "0x0007"}},
       // Every word, wherever it is found.
       {"event dialog", {"0x0004"}},
       {"benannten", {"0x0002"}},
@@ -141,15 +141,15 @@ TEST(Finding, ShowFindsHeadingsAndMethodsAfterAKeywordMisses) {
     std::string out;  // the whole answer, or its first line where it is a page
   };
   const std::vector<Row> rows = {
-      {{"--show", "TButton.HandleEvent"}, "TButton.HandleEvent"},
-      {{"--show", "TButton HandleEvent"}, "TButton.HandleEvent"},
-      {{"--show", "HandleEvent TButton"}, "TButton.HandleEvent"},
-      {{"--show", "tdialog.handleevent"}, "TDialog.HandleEvent"},
+      {{"--show", "TToggle.HandleInput"}, "TToggle.HandleInput"},
+      {{"--show", "TToggle HandleInput"}, "TToggle.HandleInput"},
+      {{"--show", "HandleInput TToggle"}, "TToggle.HandleInput"},
+      {{"--show", "tprompt.handleinput"}, "TPrompt.HandleInput"},
       // A keyword still finds its own topics, and the heading is not looked at.
-      {{"--show", "HandleEvent"},
-       "'HandleEvent' has 2 candidates; choose one with --pick N:\n"
-       "  1  HandleEvent  TButton.HandleEvent\n"
-       "  2  HandleEvent  TDialog.HandleEvent\n"},
+      {{"--show", "HandleInput"},
+       "'HandleInput' has 2 candidates; choose one with --pick N:\n"
+       "  1  HandleInput  TToggle.HandleInput\n"
+       "  2  HandleInput  TPrompt.HandleInput\n"},
       {{"--show", "Window"}, "Window object"},
       // A heading that no keyword names, twice.
       {{"--show", "division DURCH null"},
@@ -189,10 +189,10 @@ TEST(Finding, SuggestionsAreWithinTheToleranceNearestFirst) {
       // As near: the one that adds fewer letters first.
       {"Windos", 16, "no keyword 'Windos' in the index; closest keywords: Window, Windows"},
       // One keyword of several topics stays a list to choose from.
-      {"HandleEvnt", 16, "no keyword 'HandleEvnt' in the index; closest keywords: HandleEvent"},
+      {"HandleInpt", 16, "no keyword 'HandleInpt' in the index; closest keywords: HandleInput"},
       {"Wndw", 16, "no keyword 'Wndw' in the index"},
       // Every word, in one keyword.
-      {"HandleEvnt TDialog", 16, "no keyword 'HandleEvnt TDialog' in the index"},
+      {"HandleInpt TPrompt", 16, "no keyword 'HandleInpt TPrompt' in the index"},
   };
   for (const Row& row : rows) {
     const Finished run = Look({"--show", row.word});

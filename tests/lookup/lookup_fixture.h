@@ -54,9 +54,9 @@ inline tph::Bytes FindingGuide() {
   file.Index({{"Write", 0},
               {"WriteLn", 1},
               {"Aufz\x84hlungstyp", 2},
-              {"HandleEvent", 3},
-              {"HandleEvent", 4},
-              {"TDialog", 7},
+              {"HandleInput", 3},
+              {"HandleInput", 4},
+              {"TPrompt", 7},
               {"Aufzaehlungstyp", 8},
               {"White", 9},
               {"Brown", 9},
@@ -65,11 +65,11 @@ inline tph::Bytes FindingGuide() {
   file.AddTopic("Write procedure\r\n\r\nWrites values to a file.\r\n");
   file.AddTopic("WriteLn procedure\r\n\r\nWrites a line end too.\r\n");
   file.AddTopic("Aufz\x84hlungstyp\r\n\r\nEin Typ mit benannten Werten.\r\n");
-  file.AddTopic("TButton.HandleEvent\r\n\r\nHandles an event of the button.\r\n");
-  file.AddTopic("TDialog.HandleEvent\r\n\r\nHandles an event of the dialog.\r\n");
+  file.AddTopic("TToggle.HandleInput\r\n\r\nHandles an event of the button.\r\n");
+  file.AddTopic("TPrompt.HandleInput\r\n\r\nHandles an event of the dialog.\r\n");
   file.AddTopic("Division durch Null\r\n\r\nLaufzeitfehler 200.\r\n");
   file.AddTopic("Division durch Null\r\n\r\nCompilerfehler 15.\r\n");
-  file.AddTopic("TDialog\r\n\r\nA dialog box; see HandleEvent.\r\n");
+  file.AddTopic("TPrompt\r\n\r\nA dialog box; see HandleInput.\r\n");
   file.AddTopic("Aufzaehlungstyp (ASCII)\r\n\r\nDas Wort ohne Umlaut.\r\n");
   file.AddTopic(
       "Colours\r\n\r\nWhite and Brown, Gro\xE1"

@@ -385,7 +385,7 @@ class SiteInBrowser(unittest.TestCase):
         from selenium.webdriver.common.keys import Keys
 
         self.open(self.finding, "index.html")
-        self.assertEqual(len(self.search("HandleEvent")), 3)
+        self.assertEqual(len(self.search("HandleInput")), 3)
         box = self.driver.find_element(By.ID, "search-box")
         self.assertEqual([box.get_attribute(name) for name in
                           ("role", "aria-autocomplete", "aria-controls", "aria-expanded")],
@@ -490,15 +490,15 @@ class SiteInBrowser(unittest.TestCase):
         self.open(self.groups, "contents.html")
         self.assertTrue(self.driver.find_element(By.ID, "contents-filter").is_displayed())
         self.assertEqual(self.contents_state(), [
-            ["Overview", "TView.Draw",
+            ["Overview", "TSheet.Draw",
              "Tastenk\u00fcrzel (Keys of the editor.)", "Tastenk\u00fcrzel (Keys of the menus.)"],
-            ["TButton (4)", "Error (3)", "File (3)"], ""])
+            ["TToggle (4)", "Error (3)", "File (3)"], ""])
 
     def test_contents_filter_narrows_the_list_as_the_search_matches(self):
         self.open(self.groups, "contents.html")
         self.filter_contents("draw")
         self.assertEqual(self.contents_state(),
-                         [["TButton.Draw", "TView.Draw"], ["TButton (4) open"], ""])
+                         [["TToggle.Draw", "TSheet.Draw"], ["TToggle (4) open"], ""])
         # Case and accents fold as in the search; every word is a prefix of a word.
         self.filter_contents("TASTENKURZ menu")
         self.assertEqual(self.contents_state(),
@@ -515,7 +515,7 @@ class SiteInBrowser(unittest.TestCase):
         self.filter_contents("")
         state = self.contents_state()
         self.assertEqual(len(state[0]), 4)
-        self.assertEqual(state[1], ["TButton (4)", "Error (3)", "File (3)"])
+        self.assertEqual(state[1], ["TToggle (4)", "Error (3)", "File (3)"])
         self.assertEqual(state[2], "")
 
     def test_hits_of_one_heading_name_what_tells_them_apart(self):
@@ -527,7 +527,7 @@ class SiteInBrowser(unittest.TestCase):
     def test_contents_page_of_groups_at_400_px_and_in_both_themes(self):
         self.driver.set_window_size(400, 800)
         self.open(self.groups, "contents.html")
-        self.filter_contents("tbutton")
+        self.filter_contents("ttoggle")
         scroll, window = self.driver.execute_script(
             "const root = document.documentElement;"
             "return [root.scrollWidth, root.clientWidth];")
@@ -597,7 +597,7 @@ class SiteInBrowser(unittest.TestCase):
     def test_keys_move_in_the_contents_order_but_not_while_typing(self):
         from selenium.webdriver.common.by import By
 
-        # The TButton group's topics are 1, 2, 3 and 11: the contents list them together.
+        # The TToggle group's topics are 1, 2, 3 and 11: the contents list them together.
         self.open(self.groups, "0003.html")
         for key, page in (("n", "000B.html"), ("n", "0004.html"), ("p", "000B.html"),
                           ("u", "0001.html"), ("u", "contents.html")):
@@ -663,7 +663,7 @@ class SiteInBrowser(unittest.TestCase):
         from selenium.webdriver.common.keys import Keys
 
         self.open(self.finding, "index.html")
-        self.assertEqual(len(self.search("HandleEvent")), 3)
+        self.assertEqual(len(self.search("HandleInput")), 3)
         links = self.driver.execute_script(
             "return Array.from(document.querySelectorAll('#search-list > li'), li =>"
             " [li.getAttribute('role'), li.children.length, li.firstElementChild.tagName,"

@@ -13,7 +13,7 @@
 // The one of names the search must find forgivingly (builder/finding_helpfile.h), which the
 // table of finding's cases runs against.
 //
-// The one of groups: headings that form groups (`TButton.Draw`, `Error 2`, `File│Open`) beside
+// The one of groups: headings that form groups (`TToggle.Draw`, `Error 2`, `File│Open`) beside
 // topics of no group, and two topics of one heading that their first lines tell apart, for the
 // contents page's groups and filter and the names of the search's hits.
 //
@@ -151,10 +151,10 @@ std::vector<std::uint8_t> Groups() {
   HelpFileBuilder file;
   file.Compression();
   const std::vector<std::string> headings = {"Overview",
-                                             "TButton",
-                                             "TButton.Draw",
-                                             "TButton.Press",
-                                             "TView.Draw",
+                                             "TToggle",
+                                             "TToggle.Draw",
+                                             "TToggle.Press",
+                                             "TSheet.Draw",
                                              "Error 1",
                                              "Error 2: Out of memory",
                                              "Error 3",
@@ -162,7 +162,7 @@ std::vector<std::uint8_t> Groups() {
                                              "File\xB3Save",
                                              "File\xB3"
                                              "Exit",
-                                             "TButton.Init"};
+                                             "TToggle.Init"};
   std::vector<helpforge::tph::ContextEntry> context;
   for (std::size_t n = 0; n < headings.size() + 2; ++n)
     context.emplace_back(TopicAt(n));

@@ -368,8 +368,8 @@ HelpFileBuilder GroupedGuide() {
   HelpFileBuilder file = NumberedTopics(15);
   file.Tags({{0, "Grouped"}});
   file.Index({{"Keys", 13}, {"Keys", 14}});
-  for (const char* heading : {"Overview", "TButton", "TButton.Draw", "TButton.Press",
-                              "TButton.Init", "TView.Draw", "TView.Init", "Error 1",
+  for (const char* heading : {"Overview", "TToggle", "TToggle.Draw", "TToggle.Press",
+                              "TToggle.Init", "TSheet.Draw", "TSheet.Init", "Error 1",
                               "Error 2: Out of memory", "Error 3", "File\xB3Open", "File\xB3Save",
                               "File\xB3"
                               "Exit"})
@@ -400,10 +400,10 @@ TEST(SiteContents, GroupsStandWhereTheirFirstTopicStandsAndCollisionsAreToldApar
   };
   const std::string list =
       "<ol id=\"contents-list\" class=\"contents\">\n" + entry("0000.html", "Overview") +
-      group("TButton", "4",
-            entry("0001.html", "TButton") + entry("0002.html", "TButton.Draw") +
-                entry("0003.html", "TButton.Press") + entry("0004.html", "TButton.Init")) +
-      entry("0005.html", "TView.Draw") + entry("0006.html", "TView.Init") +
+      group("TToggle", "4",
+            entry("0001.html", "TToggle") + entry("0002.html", "TToggle.Draw") +
+                entry("0003.html", "TToggle.Press") + entry("0004.html", "TToggle.Init")) +
+      entry("0005.html", "TSheet.Draw") + entry("0006.html", "TSheet.Init") +
       group("Error", "3",
             entry("0007.html", "Error 1") + entry("0008.html", "Error 2: Out of memory") +
                 entry("0009.html", "Error 3")) +

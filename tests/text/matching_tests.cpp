@@ -50,7 +50,7 @@ TEST(Matching, SplitsIntoWords) {
     std::vector<std::u32string> words;
   };
   const std::vector<Row> rows = {
-      {U"TButton.HandleEvent", {U"tbutton", U"handleevent"}},
+      {U"TToggle.HandleInput", {U"ttoggle", U"handleinput"}},
       {U"  Division durch Null  ", {U"division", U"durch", U"null"}},
       {U"Error 200: Division by zero", {U"error", U"200", U"division", U"by", U"zero"}},
       {U"File│Open", {U"file", U"open"}},
@@ -90,7 +90,7 @@ TEST(Matching, EditDistanceWithinABound) {
   const std::vector<Row> rows = {
       {U"writeln", U"writeln", 2, 0},
       {U"writln", U"writeln", 2, 1},   // a letter left out
-      {U"tdialgo", U"tdialog", 2, 2},  // two letters swapped are two edits
+      {U"tpromtp", U"tprompt", 2, 2},  // two letters swapped are two edits
       {U"wrote", U"write", 1, 1},
       {U"wrote", U"white", 1, 2},  // beyond: the bound plus one
       {U"wrote", U"brown", 1, 2},

@@ -20,7 +20,7 @@ TEST(GroupKey, ObjectMethodMenuAndNumberedWordsButNoSentences) {
     std::string key;
   };
   const std::vector<Row> rows = {
-      {"TButton.HandleEvent", "TButton"},
+      {"TToggle.HandleInput", "TToggle"},
       {"File\xE2\x94\x82Open", "File"},
       {"Datei \xE2\x94\x82 \xC3\x96"
        "ffnen",
@@ -53,13 +53,13 @@ TEST(GroupKey, ObjectMethodMenuAndNumberedWordsButNoSentences) {
 class Names : public ::testing::Test {
  protected:
   void SetUp() override {
-    // 1-4: the TButton group, with the object's own topic; 5-6: two of TView, no group.
-    source.Add(1, 10, "TButton\r\nThe button object.\r\n");
-    source.Add(2, 20, "TButton.Draw\r\nDraws the button.\r\n");
-    source.Add(3, 30, "TButton.Press\r\n");
-    source.Add(4, 40, "TButton.Init\r\n");
-    source.Add(5, 50, "TView.Draw\r\n");
-    source.Add(6, 60, "TView.Init\r\n");
+    // 1-4: the TToggle group, with the object's own topic; 5-6: two of TSheet, no group.
+    source.Add(1, 10, "TToggle\r\nThe button object.\r\n");
+    source.Add(2, 20, "TToggle.Draw\r\nDraws the button.\r\n");
+    source.Add(3, 30, "TToggle.Press\r\n");
+    source.Add(4, 40, "TToggle.Init\r\n");
+    source.Add(5, 50, "TSheet.Draw\r\n");
+    source.Add(6, 60, "TSheet.Init\r\n");
     // 7: no heading, its tag reads as a grouped topic's heading.
     source.Add(7, 70, "\xDB\xDB\r\n");
     // 8-10: one heading, told apart by tag.
@@ -90,7 +90,7 @@ class Names : public ::testing::Test {
     HelpFile& file = source.file;
     file.title = "Guide";
     file.titleSource = TitleSource::FirstTag;
-    file.tags = {{0, "Guide"},        {7, "TButton.Draw"}, {8, "Editor keys"}, {9, "Menu keys"},
+    file.tags = {{0, "Guide"},        {7, "TToggle.Draw"}, {8, "Editor keys"}, {9, "Menu keys"},
                  {10, "Dialog keys"}, {14, "Twin"},        {15, "Twin"},       {16, "Twin"}};
     file.BuildTagNames();
   }
@@ -109,7 +109,7 @@ TEST_F(Names, GroupsFormFromThreeTopicsAndTheObjectHeadsItsGroup) {
     groups.push_back(group.name + ":" + members);
   }
   EXPECT_EQ(groups,
-            (std::vector<std::string>{"TButton: 1 2 3 4", "Error: 17 18 19", "File: 20 21 22"}));
+            (std::vector<std::string>{"TToggle: 1 2 3 4", "Error: 17 18 19", "File: 20 21 22"}));
   EXPECT_EQ(names.GroupOf(5), nullptr);  // two topics of a prefix are no group
   EXPECT_EQ(names.GroupOf(7), nullptr);  // a tag forms none
   EXPECT_EQ(names.GroupOf(0), nullptr);
@@ -124,10 +124,10 @@ TEST_F(Names, EachCollisionToldApartByTheFirstWayThatTellsIt) {
     std::vector<std::string> names;
   };
   const std::vector<Row> rows = {
-      {"no collision", {2, 5, 1}, {"TButton.Draw", "TView.Draw", "TButton"}},
+      {"no collision", {2, 5, 1}, {"TToggle.Draw", "TSheet.Draw", "TToggle"}},
       {"by group, then the number",
        {2, 7},
-       {"TButton.Draw (TButton)", "TButton.Draw (topic 0x0007)"}},
+       {"TToggle.Draw (TToggle)", "TToggle.Draw (topic 0x0007)"}},
       {"by tag",
        {8, 9, 10},
        {"Tastenk\xC3\xBCrzel (Editor keys)", "Tastenk\xC3\xBCrzel (Menu keys)",
@@ -148,7 +148,7 @@ TEST_F(Names, EachCollisionToldApartByTheFirstWayThatTellsIt) {
        {8, 9, 14, 8},
        {"Tastenk\xC3\xBCrzel (Editor keys)", "Tastenk\xC3\xBCrzel (Menu keys)", "Same",
         "Tastenk\xC3\xBCrzel (Editor keys)"}},
-      {"no text: the tag or the number names it", {7, 0}, {"TButton.Draw", "Topic 0x0000"}},
+      {"no text: the tag or the number names it", {7, 0}, {"TToggle.Draw", "Topic 0x0000"}},
   };
   for (const Row& row : rows)
     EXPECT_EQ(names.Names(row.topics), row.names) << row.what;
@@ -166,7 +166,7 @@ TEST_F(Names, IndexGroupMembersAreToldApartAmongThemselves) {
   const Facts facts = Facts::Compute(file, source);
   EXPECT_EQ(GroupNames(TopicNames(file, facts), file, file.index.groups[0]),
             (std::vector<std::string>{
-                "Tastenk\xC3\xBCrzel (Editor keys)", "Tastenk\xC3\xBCrzel (Menu keys)", "TButton",
+                "Tastenk\xC3\xBCrzel (Editor keys)", "Tastenk\xC3\xBCrzel (Menu keys)", "TToggle",
                 "Tastenk\xC3\xBCrzel (Editor keys)", "Tastenk\xC3\xBCrzel (Dialog keys)"}));
 }
 

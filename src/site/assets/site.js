@@ -145,8 +145,8 @@
   }
 
   // What an exact match compares, as the lookup compares it: the whole text folded, so that
-  // "{$I+}" is no exact keyword for "i", nor "TButton.HandleEvent" the exact heading for
-  // "TButton HandleEvent"; only the spaces that typing leaves around and between words do not
+  // "{$I+}" is no exact keyword for "i", nor "TToggle.HandleInput" the exact heading for
+  // "TToggle HandleInput"; only the spaces that typing leaves around and between words do not
   // count.
   function nameKey(text, folding) {
     return folding(text).trim().replace(/\s+/g, ' ');
