@@ -173,6 +173,21 @@ struct CodeExample {
   std::vector<Token> tokens;
 };
 
+// Appends the highlighter's tokens of the NUL-terminated `code` to `example`, up to the first
+// token for which `ends(tokenClass, text)` holds (a closing marker) or the end.
+template <class Ends>
+void AppendTokens(const std::uint8_t* code, CodeExample& example, Ends ends) {
+  PascalTokenizer tokenizer(code);
+  for (TokenClass tokenClass = tokenizer.NextToken();
+       tokenClass != ClassEnd && !ends(tokenClass, tokenizer.Text());
+       tokenClass = tokenizer.NextToken()) {
+    const std::string_view token = tokenizer.Text();
+    example.tokens.push_back({tokenClass, static_cast<std::uint32_t>(example.tokenText.size()),
+                              static_cast<std::uint32_t>(token.size())});
+    example.tokenText.append(token);
+  }
+}
+
 // One topic's content, in the order of the file.
 struct Topic {
   std::uint16_t number = 0;

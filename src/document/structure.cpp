@@ -8,7 +8,6 @@
 #include "codepage/codepage.h"
 #include "document/help_text.h"
 #include "document/structure_analysis.h"
-#include "highlight/tokenizer.h"
 
 namespace helpforge::document {
 
@@ -67,14 +66,8 @@ CodeExample ProgramCode(const Topic& topic, const Block& block) {
   example.length = static_cast<std::uint32_t>(text.size());
   // The tokenizer reads up to a NUL; a program block holds no marker, and so no NUL either.
   const std::string code(text);
-  PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(code.c_str()));
-  for (TokenClass tokenClass = tokenizer.NextToken(); tokenClass != ClassEnd;
-       tokenClass = tokenizer.NextToken()) {
-    const std::string_view token = tokenizer.Text();
-    example.tokens.push_back({tokenClass, static_cast<std::uint32_t>(example.tokenText.size()),
-                              static_cast<std::uint32_t>(token.size())});
-    example.tokenText.append(token);
-  }
+  AppendTokens(reinterpret_cast<const std::uint8_t*>(code.c_str()), example,
+               [](TokenClass, std::string_view) { return false; });
   return example;
 }
 

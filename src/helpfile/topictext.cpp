@@ -70,15 +70,7 @@ std::size_t CoveredLength(const std::uint8_t* code) {
 }
 
 void ReadTokens(const std::uint8_t* code, CodeExample& example) {
-  PascalTokenizer tokenizer(code);
-  for (TokenClass tokenClass = tokenizer.NextToken();
-       tokenClass != ClassEnd && !IsClosingMarker(tokenClass, tokenizer.Text());
-       tokenClass = tokenizer.NextToken()) {
-    const std::string_view token = tokenizer.Text();
-    example.tokens.push_back({tokenClass, static_cast<std::uint32_t>(example.tokenText.size()),
-                              static_cast<std::uint32_t>(token.size())});
-    example.tokenText.append(token);
-  }
+  document::AppendTokens(code, example, IsClosingMarker);
 }
 
 constexpr std::uint32_t At(std::size_t position) {
