@@ -7,11 +7,17 @@
 namespace helpforge::lookup {
 namespace {
 
-std::vector<std::u32string> FoldedWords(std::u32string_view text) {
-  std::vector<std::u32string> words;
-  for (text::Word& word : text::Words(text))
-    words.push_back(std::move(word.folded));
-  return words;
+std::vector<std::u32string> FoldedWords(const std::vector<text::Word>& words) {
+  std::vector<std::u32string> folded;
+  folded.reserve(words.size());
+  for (const text::Word& word : words)
+    folded.push_back(word.folded);
+  return folded;
+}
+
+std::size_t PlainWords(const std::vector<text::Word>& words) {
+  return static_cast<std::size_t>(
+      std::count_if(words.begin(), words.end(), [](const text::Word& w) { return !w.compound; }));
 }
 
 bool Better(const WordMatch& a, const WordMatch& b) {
@@ -22,13 +28,17 @@ bool Better(const WordMatch& a, const WordMatch& b) {
 
 }  // namespace
 
-Folding::Folding(std::u32string_view text)
+Folding::Folding(std::u32string_view text) : Folding(text, text::Words(text)) {}
+
+Folding::Folding(std::u32string_view text, const std::vector<text::Word>& split)
     : folded(text::Folded(text)),
       untransliterated(text::CaseAndAccentFolded(text)),
-      words(FoldedWords(text)) {}
+      words(FoldedWords(split)),
+      plainWords(PlainWords(split)) {}
 
 Query Typed(std::string_view utf8) {
-  return Folding(text::DecodeUtf8(utf8));
+  const std::u32string text = text::DecodeUtf8(utf8);
+  return Folding(text, text::TypedWords(text));
 }
 
 WordMatch MatchWord(std::u32string_view query, const std::vector<std::u32string>& words,
@@ -52,50 +62,88 @@ WordMatch MatchWord(std::u32string_view query, const std::vector<std::u32string>
 bool Before(const Rank& a, const Rank& b) {
   if (a.tier != b.tier) return a.tier < b.tier;
   if (a.untransliterated != b.untransliterated) return a.untransliterated;
+  if (a.field != b.field) return a.field < b.field;
+  if (a.wholeWords != b.wholeWords) return a.wholeWords > b.wholeWords;
   if (a.edits != b.edits) return a.edits < b.edits;
-  return a.wholeWords > b.wholeWords;
+  return a.length < b.length;
 }
 
-bool RankOf(const Query& query, const Named& named, const TextWords& textWords, Rank& rank) {
-  rank = Rank();
+std::size_t Found::Count() const {
+  return static_cast<std::size_t>(
+      std::count_if(words.begin(), words.end(), [](const WordFound& w) { return w.Found(); }));
+}
+
+void MatchNames(const Query& query, const Named& named, Found& found) {
   for (const Folding* keyword : named.keywords) {
     if (keyword->folded != query.folded) continue;
-    rank.tier = Tier::ExactKeyword;
-    rank.untransliterated =
-        rank.untransliterated || keyword->untransliterated == query.untransliterated;
+    found.exact = Tier::ExactKeyword;
+    found.untransliterated =
+        found.untransliterated || keyword->untransliterated == query.untransliterated;
   }
-  if (rank.tier != Tier::ExactKeyword && named.heading != nullptr &&
+  if (found.exact != Tier::ExactKeyword && named.heading != nullptr &&
       named.heading->folded == query.folded) {
-    rank.tier = Tier::ExactHeading;
-    rank.untransliterated = named.heading->untransliterated == query.untransliterated;
+    found.exact = Tier::ExactHeading;
+    found.untransliterated = named.heading->untransliterated == query.untransliterated;
   }
-  if (rank.tier <= Tier::ExactHeading) {
-    rank.wholeWords = query.words.size();
-    return true;
-  }
-  // Every word of the query, in a keyword or the heading, else in the text.
-  if (query.words.empty()) return false;
-  bool inText = false;
-  for (const std::u32string& word : query.words) {
-    WordMatch best;
+  found.words.assign(query.words.size(), WordFound());
+  for (std::size_t q = 0; q < query.words.size(); ++q) {
+    WordFound& word = found.words[q];
     for (const Folding* keyword : named.keywords) {
-      const WordMatch match = MatchWord(word, keyword->words, true);
-      if (Better(match, best)) best = match;
+      const WordMatch match = MatchWord(query.words[q], keyword->words, true);
+      if (Better(match, word.names)) word.names = match;
     }
     if (named.heading != nullptr) {
-      const WordMatch match = MatchWord(word, named.heading->words, true);
-      if (Better(match, best)) best = match;
+      const WordMatch match = MatchWord(query.words[q], named.heading->words, true);
+      word.inHeading = match.found;
+      if (Better(match, word.names)) word.names = match;
     }
-    if (!best.found) {
-      best = MatchWord(word, textWords(), false);
-      if (!best.found) return false;
-      inText = true;
-    }
-    rank.edits += best.edits;
-    rank.wholeWords += best.whole ? 1 : 0;
   }
-  rank.tier = inText ? Tier::Text : rank.edits == 0 ? Tier::Names : Tier::NearNames;
-  return true;
+  found.headingWords = named.heading != nullptr ? named.heading->plainWords : 0;
+}
+
+Rank RankOf(const Found& found) {
+  Rank rank;
+  const std::size_t most = found.Count();
+  bool inText = false;
+  bool inLinked = false;
+  bool inHeading = true;
+  bool defined = true;
+  for (const WordFound& word : found.words) {
+    if (!word.Found()) continue;
+    inHeading = inHeading && word.inHeading;
+    if (word.names.found) {
+      rank.edits += word.names.edits;
+      rank.wholeWords += word.names.whole ? 1 : 0;
+      continue;
+    }
+    if (word.linked.found) {
+      inLinked = true;
+      rank.wholeWords += word.linked.whole || word.text.whole ? 1 : 0;
+    } else {
+      inText = true;
+      rank.wholeWords += word.text.whole ? 1 : 0;
+      defined = defined && word.term;
+    }
+  }
+  const bool exact = found.exact != Tier::Text && most == found.words.size();
+  if (exact) {
+    rank.tier = found.exact;
+    rank.untransliterated = found.untransliterated;
+  } else if (inLinked) {
+    rank.tier = Tier::Linked;
+  } else if (inText) {
+    rank.tier = Tier::Text;
+  } else {
+    rank.tier = rank.edits == 0 ? Tier::Names : Tier::NearNames;
+  }
+  if (rank.tier <= Tier::NearNames) {
+    rank.field = inHeading ? 0 : 1;
+    rank.length = found.headingWords;
+  } else {
+    rank.field = defined ? 0 : 1;
+    rank.length = found.textWords;
+  }
+  return rank;
 }
 
 }  // namespace helpforge::lookup

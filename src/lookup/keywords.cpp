@@ -116,8 +116,6 @@ std::vector<std::size_t> ClosestGroups(const document::HelpFile& file, const Cod
     std::size_t entry;
   };
   std::vector<Near> near;
-  const std::vector<std::u32string> noText;
-  const TextWords none = [&]() -> const std::vector<std::u32string>& { return noText; };
   // One keyword per group: a group's members share it.
   for (const document::IndexGroup& group : index.groups) {
     const auto begin = index.entries.begin() + static_cast<std::ptrdiff_t>(group.first);
@@ -125,9 +123,11 @@ std::vector<std::size_t> ClosestGroups(const document::HelpFile& file, const Cod
                      [&](const document::IndexEntry& entry) { return file.HasText(entry.topic); }))
       continue;
     const Folding keyword(ShownKeywordCharacters(codePage, index.entries[group.first].keyword));
-    Rank rank;
-    if (RankOf(query, Named{{&keyword}, nullptr}, none, rank))
-      near.push_back({rank, keyword.folded.size(), group.first});
+    Found found;
+    MatchNames(query, Named{{&keyword}, nullptr}, found);
+    const bool named = found.exact != Tier::Text ||
+                       (!query.words.empty() && found.Count() == query.words.size());
+    if (named) near.push_back({RankOf(found), keyword.folded.size(), group.first});
   }
   const std::size_t kept = std::min(most, near.size());
   std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(kept), near.end(),

@@ -10,6 +10,7 @@
 #include "codepage/codepage.h"
 #include "document/facts.h"
 #include "document/help_text.h"
+#include "document/linked_text.h"
 #include "document/structure.h"
 #include "lookup/answers.h"
 #include "lookup/finding.h"
@@ -93,23 +94,73 @@ std::string Snippet(const Screen& screen, std::u32string_view body, const Query&
   return out;
 }
 
-// The hits of a search as the texts come, the best `SearchShown` of them kept in order.
+// Each word of `utf8` to `seen(folded, compound, term)`: `term` where it is a line's first word
+// after blanks alone and a declaration sign (`=`, `:`) or a column's gap of two blanks follows
+// it, as a table's first cell or a constant's declaration stands.
+template <class Seen>
+void ScanWords(std::string_view utf8, Seen&& seen) {
+  text::WordScanner scanner;
+  bool lineStart = true;  // only blanks since the line began
+  const auto word = [&](std::u32string_view folded, std::size_t, std::size_t end, bool compound) {
+    bool term = false;
+    if (lineStart && !compound) {
+      std::size_t at = end;
+      while (at < utf8.size() && (utf8[at] == ' ' || utf8[at] == '\t'))
+        ++at;
+      term = at < utf8.size() && (utf8[at] == '=' || utf8[at] == ':' ||
+                                  (at - end >= 2 && utf8[at] != '\n'));
+    }
+    if (!compound) lineStart = false;
+    seen(folded, compound, term);
+  };
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    const text::Utf8Unit unit =
+        byte < 0x80 ? text::Utf8Unit{byte, 1, true} : text::DecodeUtf8Unit(utf8, at);
+    scanner.Feed(unit.codePoint, at, word);
+    if (unit.codePoint == U'\n') lineStart = true;
+    at += unit.length;
+  }
+  scanner.Finish(utf8.size(), word);
+}
+
+// A query word met by a word of a text: as it stands or begun.
+void MatchInText(std::u32string_view word, const Query& query, std::vector<WordFound>& found,
+                 WordMatch WordFound::*field, bool term) {
+  for (std::size_t q = 0; q < query.words.size(); ++q) {
+    const std::u32string& typed = query.words[q];
+    if (!word.starts_with(typed)) continue;
+    WordMatch& match = found[q].*field;
+    match.found = true;
+    if (word.size() == typed.size()) match.whole = true;
+    if (term && field == &WordFound::text) found[q].term = true;
+  }
+}
+
+// What each topic holds of the query, by its text's number, as the texts come; a topic's
+// linked text may come before or after its own.
 class Hits {
  public:
   struct Hit {
     Rank rank;
     std::uint16_t topic;
-    std::string snippet;
   };
 
   Hits(const Lookup& lookup, const Query& query)
-      : lookup_(lookup), query_(query), keywordsOf_(lookup.file.index, lookup.file.ContextCount()) {
+      : lookup_(lookup),
+        query_(query),
+        keywordsOf_(lookup.file.index, lookup.file.ContextCount()),
+        found_(lookup.file.textCount),
+        topicOf_(lookup.file.textCount, 0) {
     keywords_.reserve(lookup.file.index.entries.size());
     for (const document::IndexEntry& entry : lookup.file.index.entries)
       keywords_.emplace_back(ShownKeywordCharacters(lookup.codePage, entry.keyword));
   }
 
   void See(const document::TextSeen& seen) {
+    const std::uint32_t text = seen.topic.textNumber;
+    if (text >= found_.size() || query_.words.empty()) return;
+    topicOf_[text] = seen.topics.front();
     Named named;
     for (const std::uint16_t topic : seen.topics) {
       for (const std::size_t keyword : keywordsOf_.Of(topic))
@@ -117,73 +168,133 @@ class Hits {
     }
     const Folding heading(text::DecodeUtf8(seen.heading.text));
     named.heading = &heading;
-    std::optional<std::u32string> body;
-    const auto bodyText = [&]() -> const std::u32string& {
-      if (!body) body = BodyText(lookup_.codePage, seen.topic, seen.heading);
-      return *body;
-    };
-    std::optional<std::vector<std::u32string>> textWords;
-    const TextWords wordsOfText = [&]() -> const std::vector<std::u32string>& {
-      if (!textWords) {
-        textWords.emplace();
-        for (text::Word& word : text::Words(bodyText()))
-          textWords->push_back(std::move(word.folded));
-      }
-      return *textWords;
-    };
-    Rank rank;
-    if (!RankOf(query_, named, wordsOfText, rank)) return;
-    ++count_;
-    const std::uint16_t topic = seen.topics.front();
-    const auto at = std::find_if(best_.begin(), best_.end(), [&](const Hit& hit) {
-      return Before(rank, hit.rank) || (!Before(hit.rank, rank) && topic < hit.topic);
-    });
-    if (at == best_.end() && best_.size() == SearchShown) return;
-    best_.insert(at, Hit{rank, topic, Snippet(lookup_.screen, bodyText(), query_)});
-    if (best_.size() > SearchShown) best_.pop_back();
+    Found& found = Of(text);
+    std::vector<WordFound> linked = std::move(found.words);
+    MatchNames(query_, named, found);
+    for (std::size_t q = 0; q < linked.size(); ++q)
+      found.words[q].linked = linked[q].linked;
+    // The text is read only where the names leave a word, or for its length: reading costs most.
+    const bool allNamed = std::all_of(found.words.begin(), found.words.end(),
+                                      [](const WordFound& w) { return w.names.found; });
+    if (!allNamed) ReadText(seen, found);
+    for (const document::LinkedText& link : document::LinkedTexts(seen.topic, lookup_.codePage))
+      SeeLink(link, text);
   }
 
-  const std::vector<Hit>& Best() const { return best_; }
-  std::size_t Count() const { return count_; }
+  // The topics that hold every word, else those that hold the most; best first.
+  std::vector<Hit> Ranked() {
+    std::size_t most = 0;
+    for (const std::optional<Found>& found : found_) {
+      if (found && found->exact != Tier::Text) most = std::max(most, query_.words.size());
+      if (found) most = std::max(most, found->Count());
+    }
+    if (most == 0) return {};
+    partial_ = most < query_.words.size();
+    most_ = most;
+    std::vector<Hit> hits;
+    for (std::size_t text = 0; text < found_.size(); ++text) {
+      const std::optional<Found>& found = found_[text];
+      if (!found || (found->Count() < most && found->exact == Tier::Text)) continue;
+      hits.push_back({RankOf(*found), topicOf_[text]});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+      return Before(a.rank, b.rank) || (!Before(b.rank, a.rank) && a.topic < b.topic);
+    });
+    return hits;
+  }
+  bool Partial() const { return partial_; }
+  std::size_t Most() const { return most_; }
 
  private:
+  Found& Of(std::uint32_t text) {
+    std::optional<Found>& found = found_[text];
+    if (!found) {
+      found.emplace();
+      found->words.assign(query_.words.size(), WordFound());
+    }
+    return *found;
+  }
+
+  void ReadText(const document::TextSeen& seen, Found& found) {
+    const std::string body = document::PlainText(
+        seen.topic, lookup_.codePage,
+        {seen.heading.bytes.end, static_cast<std::uint32_t>(seen.topic.text.size())});
+    ScanWords(body, [&](std::u32string_view word, bool compound, bool term) {
+      if (!compound) ++found.textWords;
+      MatchInText(word, query_, found.words, &WordFound::text, term);
+    });
+  }
+
+  void SeeLink(const document::LinkedText& link, std::uint32_t from) {
+    const std::uint32_t target = lookup_.file.TextNumberOf(link.target);
+    if (target >= found_.size() || target == from) return;
+    std::vector<WordFound> words(query_.words.size());
+    ScanWords(link.text, [&](std::u32string_view word, bool, bool) {
+      MatchInText(word, query_, words, &WordFound::linked, false);
+    });
+    if (std::none_of(words.begin(), words.end(),
+                     [](const WordFound& w) { return w.linked.found; }))
+      return;
+    Found& found = Of(target);
+    for (std::size_t q = 0; q < words.size(); ++q) {
+      WordMatch& known = found.words[q].linked;
+      known.found = known.found || words[q].linked.found;
+      known.whole = known.whole || words[q].linked.whole;
+    }
+  }
+
   const Lookup& lookup_;
   const Query& query_;
   std::vector<Folding> keywords_;
   const writing::KeywordsByTopic keywordsOf_;
-  std::vector<Hit> best_;
-  std::size_t count_ = 0;
+  std::vector<std::optional<Found>> found_;  // by text number
+  std::vector<std::uint16_t> topicOf_;       // the first topic of each text
+  bool partial_ = false;
+  std::size_t most_ = 0;
 };
 
 // The hits kept, best first, each with its snippet below it; two topics of one heading told
 // apart by the names rule.
-Answer Listed(const Lookup& lookup, const document::Facts& facts, const std::string& shown,
-              const Hits& hits) {
-  const std::vector<Hits::Hit>& best = hits.Best();
-  const std::size_t count = hits.Count();
+Answer Listed(const Lookup& lookup, const document::Facts& facts, const Query& query,
+              const std::string& shown, const Hits& hits, const std::vector<Hits::Hit>& all) {
+  const std::vector<Hits::Hit> best(all.begin(),
+                                    all.begin() + std::min(all.size(), SearchShown));
+  const std::size_t count = all.size();
   Answer answer;
-  answer.text = shown + " matches " + std::to_string(count) + (count == 1 ? " topic" : " topics") +
-                (count > best.size() ? ", the best " + std::to_string(best.size()) + " here"
-                                     : std::string()) +
-                "; choose one with --pick N:\n";
+  const std::string topics = std::to_string(count) + (count == 1 ? " topic" : " topics");
+  const std::string kept = count > best.size()
+                               ? ", the best " + std::to_string(best.size()) + " here"
+                               : std::string();
+  if (hits.Partial()) {
+    answer.text = "no topic matches every word of " + shown + "; " + topics + " match " +
+                  std::to_string(hits.Most()) + " of its " + std::to_string(query.words.size()) +
+                  " words" + kept + "; choose one with --pick N:\n";
+  } else {
+    answer.text = shown + " matches " + topics + kept + "; choose one with --pick N:\n";
+  }
   const std::size_t numberWidth = std::to_string(best.size()).size();
   const std::string indent(2 + numberWidth + 2 + 6 + 2, ' ');
-  std::vector<std::uint16_t> topics;
-  topics.reserve(best.size());
+  std::vector<std::uint16_t> numbers;
+  numbers.reserve(best.size());
   for (const Hits::Hit& hit : best)
-    topics.push_back(hit.topic);
-  const std::vector<std::string> names = writing::TopicNames(lookup.file, facts).Names(topics);
+    numbers.push_back(hit.topic);
+  const std::vector<std::string> names = writing::TopicNames(lookup.file, facts).Names(numbers);
   for (std::size_t k = 0; k < best.size(); ++k) {
     answer.text += Lookup::Row(k, numberWidth, TopicNumber(best[k].topic),
                                text::TerminalText(OneLine(names[k]), text::Keep::Utf8Characters));
-    if (!best[k].snippet.empty()) answer.text += indent + best[k].snippet + "\n";
+    const document::Topic& topic = lookup.topics.ReadTopicOutline(best[k].topic);
+    const std::string snippet =
+        Snippet(lookup.screen, BodyText(lookup.codePage, topic, facts.HeadingOf(best[k].topic)),
+                query);
+    if (!snippet.empty()) answer.text += indent + snippet + "\n";
   }
   return answer;
 }
 
 }  // namespace
 
-// Every text is read, each as it comes: only the hits shown are kept.
+// Every text is read once, each as it comes; the texts of the hits shown are read again for
+// their snippets, as what links to a topic may come after it.
 Answer Search(const Lookup& lookup, const std::string& words, std::optional<std::size_t> pick) {
   const Query query = Typed(words);
   Hits hits(lookup, query);
@@ -192,13 +303,14 @@ Answer Search(const Lookup& lookup, const std::string& words, std::optional<std:
       lookup.file, lookup.topics, [&](const document::TextSeen& seen) { hits.See(seen); },
       document::TopicReading::Outlines, document::TextBlocks::NotNeeded);
   const std::string shown = text::Quoted(words);
-  if (hits.Best().empty()) return Lookup::Failed("no topic matches " + shown, "", {});
+  const std::vector<Hits::Hit> ranked = hits.Ranked();
+  if (ranked.empty()) return Lookup::Failed("no topic matches " + shown, "", {});
+  const std::size_t kept = std::min(ranked.size(), SearchShown);
   if (pick) {
-    if (Answer missing; !lookup.Picked(*pick, hits.Best().size(), shown, "", missing))
-      return missing;
-    return lookup.Page(hits.Best()[*pick - 1].topic);
+    if (Answer missing; !lookup.Picked(*pick, kept, shown, "", missing)) return missing;
+    return lookup.Page(ranked[*pick - 1].topic);
   }
-  return Listed(lookup, facts, shown, hits);
+  return Listed(lookup, facts, query, shown, hits, ranked);
 }
 
 }  // namespace helpforge::lookup

@@ -7,10 +7,10 @@
 #include <utility>
 
 namespace helpforge::text {
-namespace {
 
-// The characters one code point folds to, case and accents only.
-void AppendCaseAndAccentFolded(std::u32string& out, char32_t c) {
+namespace detail {
+
+void AppendFoldedBeyondAscii(std::u32string& out, char32_t c) {
   // A canonical decomposition is at most four code points; the room is for safety.
   std::array<utf8proc_int32_t, 16> parts{};
   int boundClass = 0;
@@ -31,26 +31,36 @@ void AppendCaseAndAccentFolded(std::u32string& out, char32_t c) {
 }
 
 // "ß" as "ss" and the transliterations, over text folded for case and accents. One pass does
-// both: an "s" that "ß" gives starts no transliteration.
+// both: an "s" that "ß" gives starts no transliteration. Where no "ß" stands the text only
+// shrinks, so it is done in place.
 void Transliterate(std::u32string& light) {
-  std::u32string out;
-  out.reserve(light.size() + 4);
+  if (light.find(U'ß') != std::u32string::npos) {
+    std::u32string out;
+    out.reserve(light.size() + 4);
+    for (std::size_t at = 0; at < light.size(); ++at) {
+      const char32_t c = light[at];
+      if (c == U'ß') {
+        out += U"ss";
+        continue;
+      }
+      out += c;
+      if ((c == U'a' || c == U'o' || c == U'u') && at + 1 < light.size() && light[at + 1] == U'e')
+        ++at;
+    }
+    light = std::move(out);
+    return;
+  }
+  std::size_t kept = 0;
   for (std::size_t at = 0; at < light.size(); ++at) {
     const char32_t c = light[at];
-    if (c == U'ß') {
-      out += U"ss";
-    } else if ((c == U'a' || c == U'o' || c == U'u') && at + 1 < light.size() &&
-               light[at + 1] == U'e') {
-      out += c;
+    light[kept++] = c;
+    if ((c == U'a' || c == U'o' || c == U'u') && at + 1 < light.size() && light[at + 1] == U'e')
       ++at;
-    } else {
-      out += c;
-    }
   }
-  light = std::move(out);
+  light.resize(kept);
 }
 
-bool IsWordCharacter(char32_t c) {
+bool IsWordCharacterBeyondAscii(char32_t c) {
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
@@ -66,7 +76,7 @@ bool IsWordCharacter(char32_t c) {
   }
 }
 
-}  // namespace
+}  // namespace detail
 
 std::u32string CaseAndAccentFolded(std::u32string_view text) {
   std::u32string out;
@@ -78,37 +88,36 @@ std::u32string CaseAndAccentFolded(std::u32string_view text) {
 
 std::u32string Folded(std::u32string_view text) {
   std::u32string out = CaseAndAccentFolded(text);
-  Transliterate(out);
+  detail::Transliterate(out);
   return out;
 }
 
 std::vector<Word> Words(std::u32string_view text) {
   std::vector<Word> words;
-  Word word;
-  std::u32string folded;
-  const auto end = [&](std::size_t at) {
-    if (!word.folded.empty()) {
-      Transliterate(word.folded);
-      word.end = at;
-      words.push_back(std::move(word));
-    }
-    word = Word();
+  const auto seen = [&](std::u32string_view folded, std::size_t begin, std::size_t end,
+                        bool compound) {
+    words.push_back({begin, end, std::u32string(folded), compound});
   };
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    folded.clear();
-    AppendCaseAndAccentFolded(folded, text[at]);
-    // A mark folds to nothing and stays with its letter, as it would after the fold.
-    for (const char32_t c : folded) {
-      if (IsWordCharacter(c)) {
-        if (word.folded.empty()) word.begin = at;
-        word.folded += c;
-      } else {
-        end(at);
-      }
-    }
-  }
-  end(text.size());
+  WordScanner scanner;
+  for (std::size_t at = 0; at < text.size(); ++at)
+    scanner.Feed(text[at], at, seen);
+  scanner.Finish(text.size(), seen);
   return words;
+}
+
+std::vector<Word> TypedWords(std::u32string_view text) {
+  std::vector<Word> words = Words(text);
+  // A compound follows its parts: they are the words just before it that lie within it.
+  std::vector<Word> typed;
+  typed.reserve(words.size());
+  for (Word& word : words) {
+    if (word.compound) {
+      while (!typed.empty() && typed.back().begin >= word.begin)
+        typed.pop_back();
+    }
+    typed.push_back(std::move(word));
+  }
+  return typed;
 }
 
 std::size_t EditDistance(std::u32string_view a, std::u32string_view b, std::size_t bound) {

@@ -25,10 +25,113 @@ struct Word {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::u32string folded;  // never empty
+  bool compound = false;  // words joined by hyphens, as one
 };
 // Every character that is not a letter or a digit ends a word: "TToggle.HandleInput" is
-// "ttoggle" and "handleinput". The same words as splitting `Folded(text)`.
+// "ttoggle" and "handleinput". The same words as splitting `Folded(text)`. Words joined by
+// single hyphens stand also as one, after them: "run-time" is "run", "time" and the compound
+// "runtime", so that either spelling finds the other.
 std::vector<Word> Words(std::u32string_view text);
+// What is typed: the same words, but words joined by hyphens only as their compound, since
+// "run-time" typed means the one word.
+std::vector<Word> TypedWords(std::u32string_view text);
+
+namespace detail {
+void AppendFoldedBeyondAscii(std::u32string& out, char32_t c);
+bool IsWordCharacterBeyondAscii(char32_t c);
+void Transliterate(std::u32string& light);
+}  // namespace detail
+
+// Case and accents folded off one character, which may fold to none (a mark) or several.
+inline void AppendCaseAndAccentFolded(std::u32string& out, char32_t c) {
+  if (c < 0x80) {
+    out += c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+  } else {
+    detail::AppendFoldedBeyondAscii(out, c);
+  }
+}
+inline bool IsWordCharacter(char32_t c) {
+  if (c < 0x80)
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+  return detail::IsWordCharacterBeyondAscii(c);
+}
+
+// The words of a text as its characters come, without a list: `seen(folded, begin, end,
+// compound)` for each word as `Words` gives them, its folded text valid for the call only.
+// Positions are what the caller gives with each character.
+class WordScanner {
+ public:
+  template <class Seen>
+  void Feed(char32_t c, std::size_t at, Seen&& seen) {
+    if (c < 0x80) {
+      const char32_t lower = c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+      Take(lower, at, seen);
+      return;
+    }
+    folded_.clear();
+    detail::AppendFoldedBeyondAscii(folded_, c);
+    for (const char32_t f : folded_)
+      Take(f, at, seen);
+  }
+  template <class Seen>
+  void Finish(std::size_t at, Seen&& seen) {
+    EndWord(at, seen);
+    EndChain(seen);
+  }
+
+ private:
+  template <class Seen>
+  void Take(char32_t f, std::size_t at, Seen&& seen) {
+    if (IsWordCharacter(f)) {
+      if (word_.empty()) {
+        if (!hyphen_) EndChain(seen);
+        hyphen_ = false;
+        begin_ = at;
+      }
+      word_ += f;
+      return;
+    }
+    const bool ended = !word_.empty();
+    EndWord(at, seen);
+    // One hyphen right after a word may join it to the next.
+    if (f == U'-' && ended) {
+      hyphen_ = true;
+    } else {
+      hyphen_ = false;
+      EndChain(seen);
+    }
+  }
+  template <class Seen>
+  void EndWord(std::size_t at, Seen&& seen) {
+    if (word_.empty()) return;
+    if (parts_ == 0) chainBegin_ = begin_;
+    chain_ += word_;
+    ++parts_;
+    detail::Transliterate(word_);
+    seen(std::u32string_view(word_), begin_, at, false);
+    end_ = at;
+    word_.clear();
+  }
+  template <class Seen>
+  void EndChain(Seen&& seen) {
+    if (parts_ > 1) {
+      detail::Transliterate(chain_);
+      seen(std::u32string_view(chain_), chainBegin_, end_, true);
+    }
+    chain_.clear();
+    parts_ = 0;
+    hyphen_ = false;
+  }
+
+  std::u32string folded_;
+  std::u32string word_;  // case and accents folded, until it ends
+  std::size_t begin_ = 0;
+  std::u32string chain_;  // the words joined by hyphens so far, before transliteration
+  std::size_t chainBegin_ = 0;
+  std::size_t end_ = 0;
+  std::size_t parts_ = 0;
+  bool hyphen_ = false;  // a hyphen right after the last word
+};
 
 // The Levenshtein distance of `a` and `b` (an insertion, a deletion or a substitution count one
 // each) where it is at most `bound`, else `bound + 1`: the work stops as soon as no path can

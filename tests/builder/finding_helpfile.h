@@ -6,7 +6,9 @@
 // headings that no keyword names (one of words, one spelt two ways), a keyword of one letter
 // between signs, and for the ranking one word as an exact keyword, an exact heading, the start
 // of a keyword, a near spelling and in the text alone (that page is long, its word far down,
-// in a link and in code, for the marks on an opened hit's page).
+// in a link and in code, for the marks on an opened hit's page); a table of errors whose rows
+// alone carry their numbers, a compound spelt two ways (run-time, runtime), and a constant that
+// one topic declares in a table and another mentions in passing.
 #pragma once
 
 #include <string>
@@ -33,7 +35,7 @@ inline Bytes FindingHelpFile() {
   HelpFileBuilder file;
   file.Compression();
   std::vector<ContextEntry> context;
-  for (std::size_t t = 0; t < 24; ++t)
+  for (std::size_t t = 0; t < 29; ++t)
     context.emplace_back(TopicAt(t));
   file.Context(context);
   // Code page 437: 0x84 is "\u00e4", 0xE1 is "\u00df".
@@ -90,6 +92,22 @@ inline Bytes FindingHelpFile() {
       "Refresh method of the panel\r\n===========================\r\nDraws it again.\r\n");
   file.AddTopic(
       "Refresh method of the slider\r\n============================\r\nMoves its knob.\r\n");
+  // A table of errors whose rows alone carry the numbers, each row linking to its error's
+  // topic; one error's text never names its number.
+  file.AddTopic(
+      "Run-time errors\r\n===============\r\n"
+      "  148  \x02Stack overflow\x02\r\n"
+      "  150  \x02Table overflow\x02\r\n",
+      {25, 26});
+  file.AddTopic("Stack overflow\r\n==============\r\nThis error ends a program whose stack is full.\r\n");
+  file.AddTopic("Table overflow\r\n==============\r\nThis error ends a program whose table is full.\r\n");
+  // A constant declared in a table, and mentioned in passing in a shorter text.
+  file.AddTopic(
+      "Window constants\r\n================\r\nThe commands a window takes:\r\n"
+      "  cxOpen     opens the window when it is shown first\r\n"
+      "  cxClose    closes the window and every view inside it\r\n"
+      "  cxResize   lets the reader resize the window with the mouse\r\n");
+  file.AddTopic("Closing a window\r\n================\r\nSend it cxClose; its runtime ends.\r\n");
   return file.Build();
 }
 

@@ -57,7 +57,9 @@ TEST(Finding, SearchRanksTheTopicsItFinds) {
       {"Window", {"0x000A", "0x000B", "0x000E", "0x000D", "0x000C", "0x000F"}},
       {"WritLn", {"0x0001"}},             // one letter left out of seven
       {"Wrote", {"0x0000"}},              // Write, not White or Brown: two edits away
-      {"TPromtp", {"0x0004", "0x0007"}},  // two swapped letters, seven letters: two edits
+      // Two swapped letters, seven letters: two edits; the object before its method, whose
+      // heading is longer.
+      {"TPromtp", {"0x0007", "0x0004"}},
       // The transliteration both ways; the exact keyword equal before it first.
       {"Aufzaehlungstyp", {"0x0008", "0x0002"}},
       {"Aufzählungstyp", {"0x0002", "0x0008"}},
