@@ -17,6 +17,7 @@
 #include "support/text.h"
 #include "text/terminal.h"
 #include "text/utf8.h"
+#include "writing/body_words.h"
 #include "writing/names.h"
 #include "writing/shared.h"
 
@@ -24,10 +25,9 @@ namespace helpforge::lookup {
 namespace {
 
 // A topic's text after its heading as one line of terminal-safe characters.
-std::u32string BodyText(const CodePage& codePage, const document::Topic& topic,
+std::u32string SnippetText(const CodePage& codePage, const document::Topic& topic,
                         const document::Heading& heading) {
-  const std::string line = document::BlanksCollapsed(document::PlainText(
-      topic, codePage, {heading.bytes.end, static_cast<std::uint32_t>(topic.text.size())}));
+  const std::string line = document::BlanksCollapsed(writing::BodyText(topic, codePage, heading));
   return text::DecodeUtf8(text::TerminalText(line, text::Keep::Utf8Characters));
 }
 
@@ -94,22 +94,14 @@ std::string Snippet(const Screen& screen, std::u32string_view body, const Query&
   return out;
 }
 
-// Each word of `utf8` to `seen(folded, compound, term)`: `term` where it is a line's first word
-// after blanks alone and a declaration sign (`=`, `:`) or a column's gap of two blanks follows
-// it, as a table's first cell or a constant's declaration stands.
+// Each word of `utf8` to `seen(folded, compound, term)`, `term` where it is a term of the text
+// (`writing::TermEndsAt`).
 template <class Seen>
 void ScanWords(std::string_view utf8, Seen&& seen) {
   text::WordScanner scanner;
-  bool lineStart = true;  // only blanks since the line began
+  bool lineStart = true;  // no word yet on this line
   const auto word = [&](std::u32string_view folded, std::size_t, std::size_t end, bool compound) {
-    bool term = false;
-    if (lineStart && !compound) {
-      std::size_t at = end;
-      while (at < utf8.size() && (utf8[at] == ' ' || utf8[at] == '\t'))
-        ++at;
-      term = at < utf8.size() && (utf8[at] == '=' || utf8[at] == ':' ||
-                                  (at - end >= 2 && utf8[at] != '\n'));
-    }
+    const bool term = lineStart && !compound && writing::TermEndsAt(utf8, end);
     if (!compound) lineStart = false;
     seen(folded, compound, term);
   };
@@ -159,7 +151,7 @@ class Hits {
 
   void See(const document::TextSeen& seen) {
     const std::uint32_t text = seen.topic.textNumber;
-    if (text >= found_.size() || query_.words.empty()) return;
+    if (text >= found_.size()) return;
     topicOf_[text] = seen.topics.front();
     Named named;
     for (const std::uint16_t topic : seen.topics) {
@@ -177,6 +169,7 @@ class Hits {
     const bool allNamed = std::all_of(found.words.begin(), found.words.end(),
                                       [](const WordFound& w) { return w.names.found; });
     if (!allNamed) ReadText(seen, found);
+    if (query_.words.empty()) return;
     for (const document::LinkedText& link : document::LinkedTexts(seen.topic, lookup_.codePage))
       SeeLink(link, text);
   }
@@ -185,16 +178,16 @@ class Hits {
   std::vector<Hit> Ranked() {
     std::size_t most = 0;
     for (const std::optional<Found>& found : found_) {
-      if (found && found->exact != Tier::Text) most = std::max(most, query_.words.size());
       if (found) most = std::max(most, found->Count());
     }
-    if (most == 0) return {};
-    partial_ = most < query_.words.size();
+    partial_ = most > 0 && most < query_.words.size();
     most_ = most;
     std::vector<Hit> hits;
     for (std::size_t text = 0; text < found_.size(); ++text) {
       const std::optional<Found>& found = found_[text];
-      if (!found || (found->Count() < most && found->exact == Tier::Text)) continue;
+      if (!found) continue;
+      // An exact name holds every word; a query of signs alone has none to hold.
+      if (found->exact == Tier::Text && (most == 0 || found->Count() < most)) continue;
       hits.push_back({RankOf(*found), topicOf_[text]});
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
@@ -216,9 +209,7 @@ class Hits {
   }
 
   void ReadText(const document::TextSeen& seen, Found& found) {
-    const std::string body = document::PlainText(
-        seen.topic, lookup_.codePage,
-        {seen.heading.bytes.end, static_cast<std::uint32_t>(seen.topic.text.size())});
+    const std::string body = writing::BodyText(seen.topic, lookup_.codePage, seen.heading);
     ScanWords(body, [&](std::u32string_view word, bool compound, bool term) {
       if (!compound) ++found.textWords;
       MatchInText(word, query_, found.words, &WordFound::text, term);
@@ -284,7 +275,7 @@ Answer Listed(const Lookup& lookup, const document::Facts& facts, const Query& q
                                text::TerminalText(OneLine(names[k]), text::Keep::Utf8Characters));
     const document::Topic& topic = lookup.topics.ReadTopicOutline(best[k].topic);
     const std::string snippet =
-        Snippet(lookup.screen, BodyText(lookup.codePage, topic, facts.HeadingOf(best[k].topic)),
+        Snippet(lookup.screen, SnippetText(lookup.codePage, topic, facts.HeadingOf(best[k].topic)),
                 query);
     if (!snippet.empty()) answer.text += indent + snippet + "\n";
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "document/linked_text.h"
 #include "text/utf8.h"
+#include "writing/body_words.h"
 #include "writing/shared.h"
 
 namespace helpforge::site {
@@ -76,8 +78,21 @@ void SearchData::Begin() {
   out_.Add({"self.helpforgeSearch = {\"title\": ", Dump(site_.frame.title), ", \"docs\": [\n"});
 }
 
-void SearchData::Add(std::uint16_t topic, const std::string& heading, std::string&& text) {
+void SearchData::Add(const document::Topic& page, const std::string& heading, std::string&& text) {
   Begin();
+  const std::uint16_t topic = page.number;
+  const writing::BodyWords body =
+      writing::CountBodyWords(writing::BodyText(page, site_.codePage, site_.facts.HeadingOf(topic)));
+  std::string terms;
+  if (!body.terms.empty()) terms = ", \"t\": " + Dump(nlohmann::json(body.terms));
+  for (const document::LinkedText& link : document::LinkedTexts(page, site_.codePage)) {
+    const std::span<const std::uint16_t> block = site_.facts.SameBlock(link.target);
+    if (block.empty() || block.front() == topic) continue;
+    std::string& known = linked_[block.front()];
+    if (known.find(link.text) != std::string::npos) continue;
+    if (!known.empty()) known += ' ';
+    known += link.text;
+  }
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
     for (const std::size_t entry : keywords_.Of(member))
@@ -89,13 +104,24 @@ void SearchData::Add(std::uint16_t topic, const std::string& heading, std::strin
   const auto told = distinctions_.find(topic);
   out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic), "\", \"h\": ", Dump(heading),
             told != distinctions_.end() ? ", \"d\": " + Dump(told->second) : std::string(),
-            ", \"k\": ", Dump(keywords), ", \"x\": \"", DumpText(std::move(text)), "\"}"});
+            ", \"k\": ", Dump(keywords), ", \"n\": ", std::to_string(body.count), terms,
+            ", \"x\": \"", DumpText(std::move(text)), "\"}"});
   first_ = false;
 }
 
 void SearchData::End() {
   Begin();
-  out_.Add("\n]};\n");
+  // In topic order, so that the file is the same from run to run.
+  std::vector<std::uint16_t> targets;
+  targets.reserve(linked_.size());
+  for (const auto& [target, text] : linked_)
+    targets.push_back(target);
+  std::sort(targets.begin(), targets.end());
+  out_.Add("\n], \"l\": {");
+  for (std::size_t t = 0; t < targets.size(); ++t)
+    out_.Add({t == 0 ? "\n\"" : ",\n\"", PageName(targets[t]), "\": \"",
+              DumpText(std::move(linked_[targets[t]])), "\""});
+  out_.Add("\n}};\n");
   out_.Close();
 }
 

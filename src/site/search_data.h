@@ -22,8 +22,9 @@ class SearchData {
   SearchData(const SiteContext& site, output::File& out);
 
   // The document of `topic`'s block, under the name its page has; `text` is its text as
-  // `SiteText::AppendSearchText` makes it, taken over.
-  void Add(std::uint16_t topic, const std::string& heading, std::string&& text);
+  // `SiteText::AppendSearchText` makes it, taken over. What its links lead to is kept for the
+  // documents they lead to, written at the end, as a link may lead back.
+  void Add(const document::Topic& topic, const std::string& heading, std::string&& text);
   void End();
 
  private:
@@ -39,6 +40,8 @@ class SearchData {
   // has it: the hit's title shows it beside the heading, which alone is searched.
   std::unordered_map<std::uint16_t, std::string> distinctions_;
   bool first_ = true;
+  // By the document's topic: the linked texts that lead to it, each once, blank-separated.
+  std::unordered_map<std::uint16_t, std::string> linked_;
 };
 
 // A JSON text made safe inside a script file: "<" (so no "</script>" or "<!--" can appear),

@@ -157,7 +157,7 @@ class SiteWriter final : public writing::Writer {
     const std::string name =
         WriteTopicPage(pages.page, pages.site, topic, structure, indexed ? &pages.text : nullptr);
     pages.page.Close();
-    if (indexed) pages.data.Add(topic.number, name, std::move(pages.text));
+    if (indexed) pages.data.Add(topic, name, std::move(pages.text));
   }
 
   const document::HelpFile& file_;

@@ -23,8 +23,9 @@ nlohmann::json Cases() {
   return nlohmann::json::parse(in);
 }
 
-// The headings --search lists, in its order; none where nothing matches.
-std::vector<std::string> Found(const std::string& query) {
+// The headings --search lists, in its order; none where nothing matches. `partial`: whether it
+// says that no topic holds every word.
+std::vector<std::string> Found(const std::string& query, bool* partial) {
   MemoryPlatform platform;
   platform.AddFile("FINDING.TPH", tph::FindingHelpFile());
   const std::vector<std::string> arguments = {"--search", query, "FINDING.TPH"};
@@ -41,15 +42,17 @@ std::vector<std::string> Found(const std::string& query) {
     start = end == std::string::npos ? out.size() : end + 1;
   }
   EXPECT_EQ(code, headings.empty() ? 16 : 0) << query << "\n" << out << platform.ErrorText();
+  if (partial != nullptr) *partial = out.starts_with("no topic matches every word of ");
   return headings;
 }
 
 TEST(FindingCases, TheLookupFindsWhatTheTableSays) {
   const nlohmann::json cases = Cases();
   for (const nlohmann::json& row : cases.at("cases")) {
-    if (row.value("side", "lookup") != "lookup") continue;
     const std::string query = row.at("query");
-    std::vector<std::string> found = Found(query);
+    bool partial = false;
+    std::vector<std::string> found = Found(query, &partial);
+    EXPECT_EQ(partial, row.value("partial", false)) << query;
     if (row.contains("first")) {
       const std::vector<std::string> first = row.at("first");
       if (found.size() > first.size()) found.resize(first.size());

@@ -340,16 +340,19 @@ class SiteInBrowser(unittest.TestCase):
     # --- finding forgivingly -----------------------------------------------------------------
     def test_the_table_of_finding_cases(self):
         """The cases the lookup runs too (tests/finding/cases.json), typed into the box."""
+        from selenium.webdriver.common.by import By
+
         self.open(self.finding, "index.html")
         for case in CASES["cases"]:
-            if case.get("side", "site") != "site":
-                continue
             with self.subTest(query=case["query"], why=case.get("why")):
                 found = self.search(case["query"])
                 if "first" in case:
                     self.assertEqual(found[:len(case["first"])], case["first"])
                 else:
                     self.assertEqual(found, case["hits"])
+                status = self.driver.find_element(By.ID, "search-status").text
+                self.assertEqual(status.startswith("No topic has every word"),
+                                 bool(case.get("partial")), status)
 
     def test_the_fold_is_the_tables(self):
         self.open(self.finding, "index.html")

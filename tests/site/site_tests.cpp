@@ -548,6 +548,33 @@ TEST(SiteSafety, AHostileFileShowsItsPayloadsAsText) {
   EXPECT_NE(data["docs"][0]["x"].get<std::string>().find("{</script>}'"), std::string::npos);
 }
 
+// What the search ranks by beside the words: a text's length in words, the terms a table's
+// first cells or declarations define, and the texts that lead to a document: a row whose one
+// link is the line's, but only a link's own words from a sentence or a line of several links.
+TEST(SiteSearchData, LengthTermsAndLinkedTextRideAlong) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1), TopicAt(2)});
+  file.AddTopic(
+      "Errors\r\n======\r\n"
+      "  150  \x02Table overflow\x02\r\n"
+      "cxClose = 4;\r\n"
+      "The run-time \x02list\x02 says more; see \x02Table\x02 and \x02Lists\x02.\r\n",
+      {1, 2, 1, 2});
+  file.AddTopic("Table overflow\r\n==============\r\nThe table is full.\r\n");
+  file.AddTopic("Lists\r\n=====\r\nSome lists.\r\n");
+  const Site site(file);
+  ASSERT_TRUE(site.output.opened);
+  const nlohmann::json data = site.SearchData();
+  ASSERT_EQ(data["docs"].size(), 3U);
+  EXPECT_EQ(data["docs"][0]["t"], (nlohmann::json{"150", "cxClose"}));
+  EXPECT_EQ(data["docs"][0]["n"], 15);  // "run-time" is two words; its compound counts none
+  EXPECT_FALSE(data["docs"][1].contains("t"));
+  // A text that one known to the document holds already adds nothing.
+  EXPECT_EQ(data["l"], (nlohmann::json{{"0001.html", "150 Table overflow"},
+                                       {"0002.html", "list Lists"}}));
+}
+
 TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
   HelpFileBuilder file;
   file.Compression();
@@ -565,7 +592,8 @@ TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
   ASSERT_EQ(data["docs"].size(), 2U);
   EXPECT_EQ(
       data["docs"][0],
-      (nlohmann::json{{"p", "0000.html"}, {"h", "First"}, {"k", {"first"}}, {"x", "words here "}}));
+      (nlohmann::json{
+          {"p", "0000.html"}, {"h", "First"}, {"k", {"first"}}, {"n", 2}, {"x", "words here "}}));
   EXPECT_EQ(data["docs"][1]["p"], "0001.html");
   EXPECT_EQ(data["docs"][1]["k"], (nlohmann::json{"shared one", "shared two"}));
   EXPECT_EQ(data["docs"][1]["x"],

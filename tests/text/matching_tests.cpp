@@ -80,6 +80,42 @@ TEST(Matching, SplitsIntoWords) {
   EXPECT_EQ(text.substr(words[2].begin, words[2].end - words[2].begin), U"Write");
 }
 
+// Words joined by single hyphens stand also as their compound after them, in a text; what is
+// typed keeps the compound alone. The compound is transliterated whole, as the joined word is.
+TEST(Matching, CompoundsOfHyphenatedWords) {
+  struct Row {
+    std::u32string text;
+    std::vector<std::u32string> words;
+    std::vector<std::u32string> typed;
+  };
+  const std::vector<Row> rows = {
+      {U"Run-time error", {U"run", U"time", U"runtime", U"error"}, {U"runtime", U"error"}},
+      {U"a-b-c d", {U"a", U"b", U"c", U"abc", U"d"}, {U"abc", U"d"}},
+      {U"blue-eyed", {U"blu", U"eyed", U"blueyed"}, {U"blueyed"}},
+      {U"Straßen-Bau", {U"strassen", U"bau", U"strassenbau"}, {U"strassenbau"}},
+      // Not joined: a blank beside the hyphen, two hyphens, a hyphen at an end.
+      {U"run - time", {U"run", U"time"}, {U"run", U"time"}},
+      {U"run--time", {U"run", U"time"}, {U"run", U"time"}},
+      {U"-run time-", {U"run", U"time"}, {U"run", U"time"}},
+      {U"x-1.y", {U"x", U"1", U"x1", U"y"}, {U"x1", U"y"}},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::u32string> words;
+    for (const Word& word : Words(row.text))
+      words.push_back(word.folded);
+    EXPECT_EQ(words, row.words);
+    std::vector<std::u32string> typed;
+    for (const Word& word : TypedWords(row.text))
+      typed.push_back(word.folded);
+    EXPECT_EQ(typed, row.typed);
+  }
+  const std::u32string text = U"see run-time";
+  const std::vector<Word> words = Words(text);
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_TRUE(words[3].compound);
+  EXPECT_EQ(text.substr(words[3].begin, words[3].end - words[3].begin), U"run-time");
+}
+
 TEST(Matching, EditDistanceWithinABound) {
   struct Row {
     std::u32string a;

@@ -17,6 +17,7 @@
       typeQuery: 'Type in the search box above.',
       oneMatch: '1 topic matches \u201c{query}\u201d.',
       matches: '{count} topics match \u201c{query}\u201d.',
+      partial: 'No topic has every word of \u201c{query}\u201d; these have {most} of its {words}:',
       copy: 'Copy',
       copied: 'Copied',
       copyFailed: 'Copy failed',
@@ -39,6 +40,7 @@
       typeQuery: 'Geben Sie oben im Suchfeld etwas ein.',
       oneMatch: '1 Thema passt zu \u201e{query}\u201c.',
       matches: '{count} Themen passen zu \u201e{query}\u201c.',
+      partial: 'Kein Thema enth\u00e4lt alle W\u00f6rter von \u201e{query}\u201c; diese enthalten {most} der {words}:',
       copy: 'Kopieren',
       copied: 'Kopiert',
       copyFailed: 'Kopieren fehlgeschlagen',
@@ -134,14 +136,33 @@
     return { folded: folded, places: places };
   }
 
-  function wordsOf(text, folding) {
+  // Words joined by single hyphens stand also as one, their compound ("run-time" is "run",
+  // "time" and "runtime"), so that either spelling finds the other.
+  var CompoundRun = /[\p{L}\p{N}\p{M}]+(?:-[\p{L}\p{N}\p{M}]+)+/gu;
+  function tokensOf(text) {
+    var tokens = text.split(WordSplit);
+    var compounds = text.match(CompoundRun);
+    if (compounds !== null) {
+      for (var c = 0; c < compounds.length; ++c) tokens.push(compounds[c].replace(/-/g, ''));
+    }
+    return tokens;
+  }
+  // What is typed: words joined by hyphens as their compound alone, the one word meant.
+  function typedTokens(text) {
+    return text.replace(CompoundRun, function (run) { return run.replace(/-/g, ''); })
+      .split(WordSplit);
+  }
+
+  function foldedAll(tokens, folding) {
     var words = [];
-    var parts = text.split(WordSplit);
-    for (var i = 0; i < parts.length; ++i) {
-      var word = folding(parts[i]);
+    for (var i = 0; i < tokens.length; ++i) {
+      var word = folding(tokens[i]);
       if (word !== '') words.push(word);
     }
     return words;
+  }
+  function wordsOf(text, folding) {
+    return foldedAll(tokensOf(text), folding);
   }
 
   // What an exact match compares, as the lookup compares it: the whole text folded, so that
@@ -211,7 +232,11 @@
   var byKeyword = null;
   var byHeading = null;
   var foldedTexts = new Map();
-  var foldedNames = new Map();  // document -> the folded words of its keywords and heading
+  // document -> the folded words of its keywords, its heading (and how many words but
+  // compounds it has), and the terms its text defines
+  var foldedKeywords = new Map();
+  var foldedHeadings = new Map();
+  var foldedTerms = new Map();
   var loading = false;
   var loadFailed = false;
   var openFirstWhenReady = false;
@@ -239,13 +264,11 @@
       extractField: function (doc, field) {
         return field === 'k' ? doc.k.join(' ') : doc[field];
       },
-      tokenize: function (text) {
-        return text.split(WordSplit);
-      },
+      tokenize: tokensOf,
       processTerm: function (term) {
         return fold(term) || null;
       },
-      searchOptions: { prefix: true, combineWith: 'AND', boost: boost }
+      searchOptions: { prefix: true, combineWith: 'AND', boost: boost, tokenize: typedTokens }
     });
   }
 
@@ -264,8 +287,10 @@
     docs = [];
     for (var d = 0; d < parts.length; ++d) {
       shelfTitles.push(parts[d].title);
+      var linked = parts[d].l || {};
       for (var n = 0; n < parts[d].docs.length; ++n) {
         parts[d].docs[n].f = d;
+        parts[d].docs[n].l = linked[parts[d].docs[n].p] || '';
         docs.push(parts[d].docs[n]);
       }
     }
@@ -278,7 +303,7 @@
     }
     names = engine(['k', 'h'], { k: 2, h: 1 });
     names.addAll(docs);
-    var all = engine(['k', 'h', 'x'], { k: 4, h: 2, x: 1 });
+    var all = engine(['k', 'h', 'x', 'l'], { k: 4, h: 2, x: 1, l: 1 });
     all.addAllAsync(docs, { chunkSize: 250 }).then(function () {
       texts = all;
       // For tests and measurements: the text is searched from here on.
@@ -316,84 +341,188 @@
     loadScript(root + 'minisearch.js', loadData);
   }
 
-  var TextRank = 6;
+  // The tiers of a hit, best first, as the lookup numbers them.
+  var Tier = { exactKeyword: 1, exactHeading: 2, names: 3, nearNames: 4, linked: 5, text: 6 };
 
-  function nameWords(doc) {
-    var known = foldedNames.get(doc.id);
+  function cached(map, doc, make) {
+    var known = map.get(doc.id);
     if (known === undefined) {
-      known = wordsOf(doc.k.join(' ') + ' ' + doc.h, fold);
-      foldedNames.set(doc.id, known);
+      known = make(doc);
+      map.set(doc.id, known);
     }
     return known;
   }
-
-  // How the query's words meet a hit's keywords and heading, as the lookup weighs hits within
-  // a tier of names: the edits its near words take, and how many words stand as typed.
-  function closeness(hit, queryWords) {
-    var words = nameWords(hit.doc);
-    hit.edits = 0;
-    hit.whole = 0;
-    for (var q = 0; q < queryWords.length; ++q) {
-      var word = queryWords[q];
-      if (words.indexOf(word) >= 0) {
-        ++hit.whole;
-      } else if (hit.rank === TextRank - 1 &&
-                 !words.some(function (w) { return w.startsWith(word); })) {
-        var least = tolerance(word) + 1;
-        for (var w = 0; w < words.length; ++w)
-          least = Math.min(least, editDistance(word, words[w], least));
-        hit.edits += least;
-      }
-    }
+  function keywordWords(doc) {
+    return cached(foldedKeywords, doc, function (d) { return wordsOf(d.k.join(' '), fold); });
+  }
+  function headingWords(doc) {
+    return cached(foldedHeadings, doc, function (d) {
+      return { words: wordsOf(d.h, fold), plain: foldedAll(d.h.split(WordSplit), fold).length };
+    });
+  }
+  function termWords(doc) {
+    return cached(foldedTerms, doc, function (d) { return d.t ? wordsOf(d.t.join(' '), fold) : []; });
   }
 
-  // In tiers: the whole query as a keyword, as a heading (in each, a name that differs from the
-  // query in case and accents alone before one that needs the German spellings), every word
-  // whole or begun in keywords and headings, every word within its edit distance there, then
-  // the text. Within a tier of names as the lookup ranks (fewer edits, more words as typed, the
-  // earlier topic); the text by the engine's score, which weighs how often and where its words
-  // stand.
+  function better(a, b) {
+    if (a.found !== b.found) return a.found;
+    if (a.edits !== b.edits) return a.edits < b.edits;
+    return a.whole && !b.whole;
+  }
+  // The best match of a typed word among `words`: itself, a word it starts, or (where `fuzzy`)
+  // one within its tolerance.
+  function matchWord(word, words, fuzzy) {
+    var bound = fuzzy ? tolerance(word) : 0;
+    var best = { found: false, edits: 0, whole: false };
+    for (var w = 0; w < words.length; ++w) {
+      if (words[w] === word) return { found: true, edits: 0, whole: true };
+      var match = { found: false, edits: 0, whole: false };
+      if (words[w].startsWith(word)) {
+        match.found = true;
+      } else if (bound > 0) {
+        var edits = editDistance(word, words[w], bound);
+        if (edits <= bound) match = { found: true, edits: edits, whole: false };
+      }
+      if (better(match, best)) best = match;
+    }
+    return best;
+  }
+  // A typed word among the document terms an engine's hit matched in `field`: begun or whole.
+  function matchIn(hit, field, word) {
+    var match = { found: false, edits: 0, whole: false };
+    if (hit === undefined) return match;
+    for (var term in hit.match) {
+      if (hit.match[term].indexOf(field) < 0 || !term.startsWith(word)) continue;
+      match.found = true;
+      if (term === word) match.whole = true;
+    }
+    return match;
+  }
+
+  // Where each typed word stands in one document, from its names and the engine's hit.
+  function wordsFound(doc, hit, queryWords) {
+    var keywords = keywordWords(doc);
+    var heading = headingWords(doc).words;
+    var terms = termWords(doc);
+    var found = [];
+    for (var q = 0; q < queryWords.length; ++q) {
+      var word = queryWords[q];
+      var inHeading = matchWord(word, heading, true);
+      var names = matchWord(word, keywords, true);
+      if (better(inHeading, names)) names = inHeading;
+      found.push({
+        names: names, inHeading: inHeading.found,
+        text: matchIn(hit, 'x', word), linked: matchIn(hit, 'l', word),
+        term: matchWord(word, terms, false).found
+      });
+    }
+    return found;
+  }
+  function isFound(w) { return w.names.found || w.text.found || w.linked.found; }
+
+  // The lookup's rank, key by key (tests/finding/cases.json holds both sides to one order).
+  function rankOf(doc, found, exact) {
+    var rank = { tier: 0, light: false, field: 1, whole: 0, edits: 0, length: 0 };
+    var inText = false;
+    var inLinked = false;
+    var inHeading = true;
+    var defined = true;
+    var count = 0;
+    for (var q = 0; q < found.length; ++q) {
+      var w = found[q];
+      if (!isFound(w)) continue;
+      ++count;
+      inHeading = inHeading && w.inHeading;
+      if (w.names.found) {
+        rank.edits += w.names.edits;
+        rank.whole += w.names.whole ? 1 : 0;
+      } else if (w.linked.found) {
+        inLinked = true;
+        rank.whole += w.linked.whole || w.text.whole ? 1 : 0;
+      } else {
+        inText = true;
+        rank.whole += w.text.whole ? 1 : 0;
+        defined = defined && w.term;
+      }
+    }
+    if (exact !== undefined && count === found.length) {
+      rank.tier = exact.tier;
+      rank.light = exact.light;
+    } else if (inLinked) {
+      rank.tier = Tier.linked;
+    } else if (inText) {
+      rank.tier = Tier.text;
+    } else {
+      rank.tier = rank.edits === 0 ? Tier.names : Tier.nearNames;
+    }
+    if (rank.tier <= Tier.nearNames) {
+      rank.field = inHeading ? 0 : 1;
+      rank.length = headingWords(doc).plain;
+    } else {
+      rank.field = defined ? 0 : 1;
+      rank.length = doc.n || 0;
+    }
+    return rank;
+  }
+  function compareRanks(a, b) {
+    return a.tier - b.tier || (a.light === b.light ? 0 : a.light ? -1 : 1) || a.field - b.field ||
+      b.whole - a.whole || a.edits - b.edits || a.length - b.length;
+  }
+
+  // The topics that hold every typed word, else those that hold the most (the result's
+  // `partial` and `most` say so), best first by the lookup's rank. The engines only gather
+  // the candidates: every word begun anywhere, or near in the names.
   function search(query, most) {
     var key = nameKey(query, fold);
-    if (key === '' || names === null) return [];
-    var queryWords = wordsOf(query, fold);
+    var result = [];
+    result.partial = false;
+    if (key === '' || names === null) return result;
+    var queryWords = foldedAll(typedTokens(query), fold);
     var light = nameKey(query, lightFold);
-    var best = new Map();  // document -> its best hit so far
-    var take = function (id, rank, score, terms) {
-      var known = best.get(id);
-      if (known === undefined || rank < known.rank)
-        best.set(id, { doc: docs[id], rank: rank, score: score, terms: terms });
-    };
-    var begun = names.search(query);
-    var byName = new Map();
-    for (var b = 0; b < begun.length; ++b) byName.set(begun[b].id, begun[b]);
+    var candidates = new Map();  // document -> its engine hit, where one has it
+    var exacts = new Map();
     var exact = [byKeyword.get(key) || [], byHeading.get(key) || []];
     for (var t = 0; t < exact.length; ++t) {
       for (var e = 0; e < exact[t].length; ++e) {
         var id = exact[t][e].doc;
-        var named = byName.get(id);
-        take(id, 2 * t + (exact[t][e].light === light ? 0 : 1), named ? named.score : 0,
-             named ? named.terms : queryWords);
+        var known = exacts.get(id);
+        var isLight = exact[t][e].light === light;
+        if (known === undefined || (known.tier === Tier.exactHeading && t === 0)) {
+          exacts.set(id, { tier: t === 0 ? Tier.exactKeyword : Tier.exactHeading, light: isLight });
+        } else if (known.tier === t + 1) {
+          known.light = known.light || isLight;
+        }
+        if (!candidates.has(id)) candidates.set(id, undefined);
       }
     }
-    // A query of short words only has no near spellings: the second search is spared.
     var near = queryWords.some(function (word) { return tolerance(word) > 0; });
-    var found = [begun, near ? names.search(query, { fuzzy: tolerance }) : [],
-                 texts !== null ? texts.search(query) : []];
+    var found = [names.search(query), near ? names.search(query, { fuzzy: tolerance }) : [],
+                 (texts || names).search(query, { combineWith: 'OR' })];
     for (var f = 0; f < found.length; ++f) {
-      for (var i = 0; i < found[f].length; ++i)
-        take(found[f][i].id, 4 + f, found[f][i].score, found[f][i].terms);
+      for (var i = 0; i < found[f].length; ++i) {
+        var hit = found[f][i];
+        if (candidates.get(hit.id) === undefined) candidates.set(hit.id, hit);
+      }
     }
-    var ranked = Array.from(best.values());
-    for (var r = 0; r < ranked.length; ++r) {
-      if (ranked[r].rank < TextRank) closeness(ranked[r], queryWords);
-    }
-    ranked.sort(function (a, b) {
-      if (a.rank !== b.rank) return a.rank - b.rank;
-      if (a.rank === TextRank) return b.score - a.score;
-      return a.edits - b.edits || b.whole - a.whole || a.doc.id - b.doc.id;
+    var mostFound = 0;
+    var scored = [];
+    candidates.forEach(function (hit, id) {
+      var doc = docs[id];
+      var where = wordsFound(doc, hit, queryWords);
+      var count = where.filter(isFound).length;
+      if (exacts.has(id)) count = queryWords.length;
+      else if (count === 0) return;
+      mostFound = Math.max(mostFound, count);
+      scored.push({ doc: doc, count: count, rank: rankOf(doc, where, exacts.get(id)),
+                    terms: hit !== undefined ? hit.terms : queryWords });
     });
-    return ranked.slice(0, most);
+    scored = scored.filter(function (s) { return s.count === mostFound || exacts.has(s.doc.id); });
+    scored.sort(function (a, b) { return compareRanks(a.rank, b.rank) || a.doc.id - b.doc.id; });
+    result = scored.slice(0, most);
+    result.partial = mostFound > 0 && mostFound < queryWords.length;
+    result.most = mostFound;
+    result.words = queryWords.length;
+    return result;
   }
 
   function foldedText(doc) {
@@ -506,7 +635,8 @@
       showPanel(false);
       return;
     }
-    status.textContent = hits.length === 0 ? say(words.noMatch, { query: query }) : '';
+    status.textContent = hits.length === 0 ? say(words.noMatch, { query: query })
+      : hits.partial ? say(words.partial, { query: query, most: hits.most, words: hits.words }) : '';
     showPanel(true);
   }
 
@@ -534,6 +664,7 @@
     pageResults.replaceChildren();
     for (var i = 0; i < found.length; ++i) pageResults.appendChild(hitLink(found[i]));
     pageStatus.textContent = query.trim() === '' ? words.typeQuery
+      : found.partial ? say(words.partial, { query: query, most: found.most, words: found.words })
       : say(found.length === 1 ? words.oneMatch : words.matches,
             { count: found.length, query: query });
   }
