@@ -57,17 +57,35 @@ bool IsRow(std::string_view text, ByteRange line, std::uint32_t link) {
 
 }  // namespace
 
-std::vector<LinkedText> LinkedTexts(const Topic& topic, const CodePage& codePage) {
+std::vector<LinkedRange> LinkedRanges(const Topic& topic) {
   const std::vector<Link> links = LinksOf(topic);
-  std::vector<LinkedText> texts;
-  for (const Link& link : links) {
+  std::vector<LinkedRange> ranges;
+  // The links stand in text order: those of one line are neighbours.
+  std::size_t lineFirst = 0;
+  for (std::size_t l = 0; l < links.size(); ++l) {
+    const Link& link = links[l];
     const ByteRange line = LineAround(topic.text, link.begin);
-    const auto onLine = std::count_if(links.begin(), links.end(), [&](const Link& other) {
-      return other.begin >= line.begin && other.begin < std::max(line.end, line.begin + 1);
-    });
+    while (links[lineFirst].begin < line.begin)
+      ++lineFirst;
+    std::size_t lineEnd = l + 1;
+    while (lineEnd < links.size() && links[lineEnd].begin < line.end)
+      ++lineEnd;
+    const bool alone = lineEnd - lineFirst == 1;
     const ByteRange range =
-        onLine == 1 && IsRow(topic.text, line, link.begin) ? line : ByteRange{link.begin, link.end};
-    LinkedText linked{link.target, BlanksCollapsed(PlainText(topic, codePage, range))};
+        alone && IsRow(topic.text, line, link.begin) ? line : ByteRange{link.begin, link.end};
+    const bool known = std::any_of(ranges.begin(), ranges.end(), [&](const LinkedRange& other) {
+      return other.target == link.target && other.range.begin == range.begin &&
+             other.range.end == range.end;
+    });
+    if (!known) ranges.push_back({link.target, range});
+  }
+  return ranges;
+}
+
+std::vector<LinkedText> LinkedTexts(const Topic& topic, const CodePage& codePage) {
+  std::vector<LinkedText> texts;
+  for (const LinkedRange& place : LinkedRanges(topic)) {
+    LinkedText linked{place.target, BlanksCollapsed(PlainText(topic, codePage, place.range))};
     if (linked.text.empty()) continue;
     const bool known = std::any_of(texts.begin(), texts.end(), [&](const LinkedText& other) {
       return other.target == linked.target && other.text == linked.text;

@@ -28,7 +28,18 @@ bool Better(const WordMatch& a, const WordMatch& b) {
 
 }  // namespace
 
-Folding::Folding(std::u32string_view text) : Folding(text, text::Words(text)) {}
+Folding::Folding(std::u32string_view text)
+    : folded(text::Folded(text)), untransliterated(text::CaseAndAccentFolded(text)) {
+  // Every keyword and heading is folded: its words go straight into the list.
+  text::WordScanner scanner;
+  const auto seen = [&](std::u32string_view word, std::size_t, std::size_t, bool compound) {
+    words.emplace_back(word);
+    plainWords += compound ? 0 : 1;
+  };
+  for (std::size_t at = 0; at < text.size(); ++at)
+    scanner.Feed(text[at], at, seen);
+  scanner.Finish(text.size(), seen);
+}
 
 Folding::Folding(std::u32string_view text, const std::vector<text::Word>& split)
     : folded(text::Folded(text)),

@@ -53,6 +53,7 @@ inline void AppendCaseAndAccentFolded(std::u32string& out, char32_t c) {
 inline bool IsWordCharacter(char32_t c) {
   if (c < 0x80)
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+  if (c >= 0x2500 && c <= 0x25FF) return false;  // frames, shades and shapes
   return detail::IsWordCharacterBeyondAscii(c);
 }
 
@@ -68,10 +69,34 @@ class WordScanner {
       Take(lower, at, seen);
       return;
     }
-    folded_.clear();
-    detail::AppendFoldedBeyondAscii(folded_, c);
-    for (const char32_t f : folded_)
+    // Frames and shades, which DOS help draws with, are signs that fold to themselves.
+    if (c >= 0x2500 && c <= 0x25FF) {
+      Take(c, at, seen);
+      return;
+    }
+    character_.clear();
+    detail::AppendFoldedBeyondAscii(character_, c);
+    for (const char32_t f : character_)
       Take(f, at, seen);
+  }
+  // A run of ASCII letters and digits, `at` the place of its first: the same as feeding each,
+  // without the walk through the general case for every one.
+  template <class Seen>
+  void FeedAsciiWord(std::string_view run, std::size_t at, Seen&& seen) {
+    if (run.empty()) return;
+    if (!inWord_) {
+      if (!hyphen_) EndChain(seen);
+      hyphen_ = false;
+      inWord_ = true;
+      last_ = 0;
+      begin_ = at;
+    }
+    for (const char byte : run) {
+      const char32_t f = byte >= 'A' && byte <= 'Z' ? static_cast<char32_t>(byte - 'A' + 'a')
+                                                    : static_cast<char32_t>(byte);
+      if (f != U'e' || !TakesE(last_)) folded_ += f;
+      last_ = f;
+    }
   }
   template <class Seen>
   void Finish(std::size_t at, Seen&& seen) {
@@ -80,18 +105,29 @@ class WordScanner {
   }
 
  private:
+  static constexpr bool TakesE(char32_t c) { return c == U'a' || c == U'o' || c == U'u'; }
+
   template <class Seen>
   void Take(char32_t f, std::size_t at, Seen&& seen) {
     if (IsWordCharacter(f)) {
-      if (word_.empty()) {
+      if (!inWord_) {
         if (!hyphen_) EndChain(seen);
         hyphen_ = false;
+        inWord_ = true;
+        last_ = 0;
         begin_ = at;
       }
-      word_ += f;
+      // Transliterated as it grows ("ß" as "ss", the "e" after "a", "o", "u" dropped): what
+      // `detail::Transliterate` does to the whole word, without a second walk.
+      if (f == U'ß') {
+        folded_.append(U"ss");
+      } else if (f != U'e' || !TakesE(last_)) {
+        folded_ += f;
+      }
+      last_ = f;
       return;
     }
-    const bool ended = !word_.empty();
+    const bool ended = inWord_;
     EndWord(at, seen);
     // One hyphen right after a word may join it to the next.
     if (f == U'-' && ended) {
@@ -103,30 +139,36 @@ class WordScanner {
   }
   template <class Seen>
   void EndWord(std::size_t at, Seen&& seen) {
-    if (word_.empty()) return;
-    if (parts_ == 0) chainBegin_ = begin_;
-    chain_ += word_;
+    if (!inWord_) return;
+    // The compound is the parts transliterated as one word: an "e" that starts a part after
+    // one that ends in "a", "o" or "u" goes.
+    if (parts_ == 0) {
+      chainBegin_ = begin_;
+      chain_.assign(folded_);
+    } else {
+      chain_.append(folded_, folded_[0] == U'e' && TakesE(chainLast_) ? 1 : 0);
+    }
+    chainLast_ = last_;
     ++parts_;
-    detail::Transliterate(word_);
-    seen(std::u32string_view(word_), begin_, at, false);
+    seen(std::u32string_view(folded_), begin_, at, false);
     end_ = at;
-    word_.clear();
+    folded_.clear();
+    inWord_ = false;
   }
   template <class Seen>
   void EndChain(Seen&& seen) {
-    if (parts_ > 1) {
-      detail::Transliterate(chain_);
-      seen(std::u32string_view(chain_), chainBegin_, end_, true);
-    }
-    chain_.clear();
+    if (parts_ > 1) seen(std::u32string_view(chain_), chainBegin_, end_, true);
     parts_ = 0;
     hyphen_ = false;
   }
 
-  std::u32string folded_;
-  std::u32string word_;  // case and accents folded, until it ends
+  std::u32string character_;  // what one character beyond ASCII folds to
+  std::u32string folded_;     // the word so far, folded and transliterated
+  bool inWord_ = false;
+  char32_t last_ = 0;  // the word's last character, case and accents folded
   std::size_t begin_ = 0;
-  std::u32string chain_;  // the words joined by hyphens so far, before transliteration
+  std::u32string chain_;  // the words joined by hyphens so far, as one
+  char32_t chainLast_ = 0;
   std::size_t chainBegin_ = 0;
   std::size_t end_ = 0;
   std::size_t parts_ = 0;
