@@ -96,9 +96,10 @@ void MatchNames(const Query& query, const Named& named, Found& found) {
     found.exact = Tier::ExactHeading;
     found.untransliterated = named.heading->untransliterated == query.untransliterated;
   }
-  found.words.assign(query.words.size(), WordFound());
+  found.words.resize(query.words.size());
   for (std::size_t q = 0; q < query.words.size(); ++q) {
     WordFound& word = found.words[q];
+    word.names = {};
     for (const Folding* keyword : named.keywords) {
       const WordMatch match = MatchWord(query.words[q], keyword->words, true);
       if (Better(match, word.names)) word.names = match;

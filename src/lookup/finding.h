@@ -18,7 +18,7 @@ struct Folding {
   explicit Folding(std::u32string_view text);
   Folding(std::u32string_view text, const std::vector<text::Word>& split);
   std::u32string folded;
-  std::u32string untransliterated;  // `CaseAndAccentFolded`
+  std::u32string untransliterated;    // `CaseAndAccentFolded`
   std::vector<std::u32string> words;  // compounds too
   std::size_t plainWords = 0;         // the words but compounds, the text's length in words
 };
@@ -72,11 +72,11 @@ struct Named {
 
 // Where each word of a query was found in one topic.
 struct WordFound {
-  WordMatch names;            // the best in its keywords and heading
-  bool inHeading = false;     // the heading holds it
-  WordMatch text;             // in its text, as it stands or begun
-  bool term = false;          // a term its text defines
-  WordMatch linked;           // in the text of a link that leads to it
+  WordMatch names;         // the best in its keywords and heading
+  bool inHeading = false;  // the heading holds it
+  WordMatch text;          // in its text, as it stands or begun
+  bool term = false;       // a term its text defines
+  WordMatch linked;        // in the text of a link that leads to it
   bool Found() const { return names.found || text.found || linked.found; }
 };
 
@@ -90,7 +90,8 @@ struct Found {
   std::size_t Count() const;  // the query's words found
 };
 
-// How the topic's names meet the query: the exact tiers and each word's match there.
+// How the topic's names meet the query: the exact tiers and each word's match there; what
+// `found` knows of the words from elsewhere stays.
 void MatchNames(const Query& query, const Named& named, Found& found);
 
 // The rank of a topic from what was found of it, over the query's words it holds: all of

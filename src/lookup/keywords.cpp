@@ -125,8 +125,8 @@ std::vector<std::size_t> ClosestGroups(const document::HelpFile& file, const Cod
     const Folding keyword(ShownKeywordCharacters(codePage, index.entries[group.first].keyword));
     Found found;
     MatchNames(query, Named{{&keyword}, nullptr}, found);
-    const bool named = found.exact != Tier::Text ||
-                       (!query.words.empty() && found.Count() == query.words.size());
+    const bool named =
+        found.exact != Tier::Text || (!query.words.empty() && found.Count() == query.words.size());
     if (named) near.push_back({RankOf(found), keyword.folded.size(), group.first});
   }
   const std::size_t kept = std::min(most, near.size());

@@ -26,7 +26,7 @@ namespace {
 
 // A topic's text after its heading as one line of terminal-safe characters.
 std::u32string SnippetText(const CodePage& codePage, const document::Topic& topic,
-                        const document::Heading& heading) {
+                           const document::Heading& heading) {
   const std::string line = document::BlanksCollapsed(writing::BodyText(topic, codePage, heading));
   return text::DecodeUtf8(text::TerminalText(line, text::Keep::Utf8Characters));
 }
@@ -198,8 +198,7 @@ void ScanWords(const document::Topic& topic, const CodePage& codePage, document:
   };
   document::ForEachPlainRun(
       topic, range.begin, range.end,
-      [&](std::string_view run) { FeedBytes(words, run, character); },
-      [&] { words.Feed(U'\n'); });
+      [&](std::string_view run) { FeedBytes(words, run, character); }, [&] { words.Feed(U'\n'); });
   words.Finish();
 }
 
@@ -247,11 +246,9 @@ class Hits {
     }
     const Folding heading(text::DecodeUtf8(seen.heading.text));
     named.heading = &heading;
+    // What links to it may have come already.
     Found& found = Of(text);
-    std::vector<WordFound> linked = std::move(found.words);
     MatchNames(query_, named, found);
-    for (std::size_t q = 0; q < linked.size(); ++q)
-      found.words[q].linked = linked[q].linked;
     // The text is read only where the names leave a word, or for its length: reading costs most.
     const bool allNamed = std::all_of(found.words.begin(), found.words.end(),
                                       [](const WordFound& w) { return w.names.found; });
@@ -298,10 +295,11 @@ class Hits {
   void ReadText(const document::TextSeen& seen, Found& found) {
     const document::ByteRange body{seen.heading.bytes.end,
                                    static_cast<std::uint32_t>(seen.topic.text.size())};
-    ScanWords(seen.topic, lookup_.codePage, body, [&](std::u32string_view word, bool compound, bool term) {
-      if (!compound) ++found.textWords;
-      MatchInText(word, query_, found.words, &WordFound::text, term);
-    });
+    ScanWords(seen.topic, lookup_.codePage, body,
+              [&](std::u32string_view word, bool compound, bool term) {
+                if (!compound) ++found.textWords;
+                MatchInText(word, query_, found.words, &WordFound::text, term);
+              });
   }
 
   void SeeLink(const document::Topic& topic, const document::LinkedRange& link,
@@ -312,8 +310,7 @@ class Hits {
     ScanWords(topic, lookup_.codePage, link.range, [&](std::u32string_view word, bool, bool) {
       MatchInText(word, query_, words, &WordFound::linked, false);
     });
-    if (std::none_of(words.begin(), words.end(),
-                     [](const WordFound& w) { return w.linked.found; }))
+    if (std::none_of(words.begin(), words.end(), [](const WordFound& w) { return w.linked.found; }))
       return;
     Found& found = Of(target);
     for (std::size_t q = 0; q < words.size(); ++q) {
@@ -337,14 +334,12 @@ class Hits {
 // apart by the names rule.
 Answer Listed(const Lookup& lookup, const document::Facts& facts, const Query& query,
               const std::string& shown, const Hits& hits, const std::vector<Hits::Hit>& all) {
-  const std::vector<Hits::Hit> best(all.begin(),
-                                    all.begin() + std::min(all.size(), SearchShown));
+  const std::vector<Hits::Hit> best(all.begin(), all.begin() + std::min(all.size(), SearchShown));
   const std::size_t count = all.size();
   Answer answer;
   const std::string topics = std::to_string(count) + (count == 1 ? " topic" : " topics");
-  const std::string kept = count > best.size()
-                               ? ", the best " + std::to_string(best.size()) + " here"
-                               : std::string();
+  const std::string kept =
+      count > best.size() ? ", the best " + std::to_string(best.size()) + " here" : std::string();
   if (hits.Partial()) {
     answer.text = "no topic matches every word of " + shown + "; " + topics + " match " +
                   std::to_string(hits.Most()) + " of its " + std::to_string(query.words.size()) +
@@ -363,9 +358,8 @@ Answer Listed(const Lookup& lookup, const document::Facts& facts, const Query& q
     answer.text += Lookup::Row(k, numberWidth, TopicNumber(best[k].topic),
                                text::TerminalText(OneLine(names[k]), text::Keep::Utf8Characters));
     const document::Topic& topic = lookup.topics.ReadTopicOutline(best[k].topic);
-    const std::string snippet =
-        Snippet(lookup.screen, SnippetText(lookup.codePage, topic, facts.HeadingOf(best[k].topic)),
-                query);
+    const std::string snippet = Snippet(
+        lookup.screen, SnippetText(lookup.codePage, topic, facts.HeadingOf(best[k].topic)), query);
     if (!snippet.empty()) answer.text += indent + snippet + "\n";
   }
   return answer;

@@ -81,8 +81,8 @@ void SearchData::Begin() {
 void SearchData::Add(const document::Topic& page, const std::string& heading, std::string&& text) {
   Begin();
   const std::uint16_t topic = page.number;
-  const writing::BodyWords body =
-      writing::CountBodyWords(writing::BodyText(page, site_.codePage, site_.facts.HeadingOf(topic)));
+  const writing::BodyWords body = writing::CountBodyWords(
+      writing::BodyText(page, site_.codePage, site_.facts.HeadingOf(topic)));
   std::string terms;
   if (!body.terms.empty()) terms = ", \"t\": " + Dump(nlohmann::json(body.terms));
   for (const document::LinkedText& link : document::LinkedTexts(page, site_.codePage)) {

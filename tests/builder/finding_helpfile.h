@@ -99,8 +99,10 @@ inline Bytes FindingHelpFile() {
       "  148  \x02Stack overflow\x02\r\n"
       "  150  \x02Table overflow\x02\r\n",
       {25, 26});
-  file.AddTopic("Stack overflow\r\n==============\r\nThis error ends a program whose stack is full.\r\n");
-  file.AddTopic("Table overflow\r\n==============\r\nThis error ends a program whose table is full.\r\n");
+  file.AddTopic(
+      "Stack overflow\r\n==============\r\nThis error ends a program whose stack is full.\r\n");
+  file.AddTopic(
+      "Table overflow\r\n==============\r\nThis error ends a program whose table is full.\r\n");
   // A constant declared in a table, and mentioned in passing in a shorter text.
   file.AddTopic(
       "Window constants\r\n================\r\nThe commands a window takes:\r\n"

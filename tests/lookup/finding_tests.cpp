@@ -55,8 +55,8 @@ TEST(Finding, SearchRanksTheTopicsItFinds) {
   const std::vector<Row> rows = {
       // Exact keyword, exact heading, a whole word and a prefix of the names, a typo, the text.
       {"Window", {"0x000A", "0x000B", "0x000E", "0x000D", "0x000C", "0x000F"}},
-      {"WritLn", {"0x0001"}},             // one letter left out of seven
-      {"Wrote", {"0x0000"}},              // Write, not White or Brown: two edits away
+      {"WritLn", {"0x0001"}},  // one letter left out of seven
+      {"Wrote", {"0x0000"}},   // Write, not White or Brown: two edits away
       // Two swapped letters, seven letters: two edits; the object before its method, whose
       // heading is longer.
       {"TPromtp", {"0x0007", "0x0004"}},

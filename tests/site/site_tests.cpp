@@ -571,8 +571,8 @@ TEST(SiteSearchData, LengthTermsAndLinkedTextRideAlong) {
   EXPECT_EQ(data["docs"][0]["n"], 15);  // "run-time" is two words; its compound counts none
   EXPECT_FALSE(data["docs"][1].contains("t"));
   // A text that one known to the document holds already adds nothing.
-  EXPECT_EQ(data["l"], (nlohmann::json{{"0001.html", "150 Table overflow"},
-                                       {"0002.html", "list Lists"}}));
+  EXPECT_EQ(data["l"],
+            (nlohmann::json{{"0001.html", "150 Table overflow"}, {"0002.html", "list Lists"}}));
 }
 
 TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
