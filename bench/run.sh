@@ -30,7 +30,8 @@
 # 4. Instructions (callgrind): per byte written (JSON on "large" against 25), and the ratio of
 #    size 4N to size N, for every format and for the generator, against 4.4.
 # 5. The lookup: `--show` of one keyword of "large" (size 4N) against `cat` of the help file to
-#    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5.
+#    /dev/null, RUNS pairs with a warm cache, the medians and their ratio, against 5; and
+#    `--search` of three queries, the median wall time against 100 ms, with its instructions.
 # 6. Where Hugo is installed (the Debian package `hugo`): a static-site generator with minimal
 #    templates over the Markdown export of "large" (size 4N), its index as the section's page,
 #    against the site of the same file, RUNS pairs; one more line for comparison, no target.
@@ -289,6 +290,26 @@ t_show=$(median <"$work/t-show")
 t_cat=$(median <"$work/t-cat")
 ratio=$(awk -v a="$t_show" -v b="$t_cat" 'BEGIN {printf "%.3f", a / b}')
 echo "wall time: --show $t_show s, cat $t_cat s (medians of $runs): ratio $ratio (target <= 5: $(verdict "lookup wall time" "$ratio" 5))"
+
+# --search reads every topic's text: a word of many topics, one of a table's numbers with a
+# word of the text, and words that no topic holds all of, each against 100 ms, with its
+# instructions.
+echo "== lookup: --search on large, size $((4 * large_n))"
+for words in "Write" "error 150" "procedure overflow qqq"; do
+  "$conv" --search "$words" "$input" >/dev/null || [ $? -eq 16 ] ||
+    { echo "--search '$words' failed" >&2; exit 1; }
+  : >"$work/t-search"
+  for ((i = 0; i < runs; i++)); do
+    start=$EPOCHREALTIME
+    "$conv" --search "$words" "$input" >/dev/null || true
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}' >>"$work/t-search"
+  done
+  t_search=$(median <"$work/t-search")
+  ir_search=$(cd "$work" && instructions "$conv" --search "$words" "$input")
+  ms=$(awk -v t="$t_search" 'BEGIN {printf "%.0f", t * 1000}')
+  echo "--search '$words': $t_search s (median of $runs), $ir_search instructions (target <= 100 ms: $(verdict "--search '$words' wall time" "$ms" 100))"
+done
 
 if command -v hugo >/dev/null; then
   echo

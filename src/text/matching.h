@@ -84,13 +84,7 @@ class WordScanner {
   template <class Seen>
   void FeedAsciiWord(std::string_view run, std::size_t at, Seen&& seen) {
     if (run.empty()) return;
-    if (!inWord_) {
-      if (!hyphen_) EndChain(seen);
-      hyphen_ = false;
-      inWord_ = true;
-      last_ = 0;
-      begin_ = at;
-    }
+    StartWord(at, seen);
     for (const char byte : run) {
       const char32_t f = byte >= 'A' && byte <= 'Z' ? static_cast<char32_t>(byte - 'A' + 'a')
                                                     : static_cast<char32_t>(byte);
@@ -107,16 +101,20 @@ class WordScanner {
  private:
   static constexpr bool TakesE(char32_t c) { return c == U'a' || c == U'o' || c == U'u'; }
 
+  // A word begins at `at` unless one goes on; a hyphen just before it joins it to the last.
+  template <class Seen>
+  void StartWord(std::size_t at, Seen&& seen) {
+    if (inWord_) return;
+    if (!hyphen_) EndChain(seen);
+    hyphen_ = false;
+    inWord_ = true;
+    last_ = 0;
+    begin_ = at;
+  }
   template <class Seen>
   void Take(char32_t f, std::size_t at, Seen&& seen) {
     if (IsWordCharacter(f)) {
-      if (!inWord_) {
-        if (!hyphen_) EndChain(seen);
-        hyphen_ = false;
-        inWord_ = true;
-        last_ = 0;
-        begin_ = at;
-      }
+      StartWord(at, seen);
       // Transliterated as it grows ("ß" as "ss", the "e" after "a", "o", "u" dropped): what
       // `detail::Transliterate` does to the whole word, without a second walk.
       if (f == U'ß') {
