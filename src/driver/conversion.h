@@ -66,6 +66,11 @@ class Conversion {
   void SetWriterChoices(WriterChoices choices) { choices_ = std::move(choices); }
   // The topics as a lookup reads them, each read checked as the conversion's are.
   document::TopicSource& Topics() { return checked_; }
+  // The threads a lookup starts beside the run's own, told as a conversion's are.
+  ThreadStarter& Threads() { return threadStarter_; }
+  // Tells, once, that the system started fewer threads than asked; the run goes on with those
+  // that started.
+  void TellRefusedThreads();
 
  private:
   // The reader's topics, each read checked where option mode stops at a failed read.
@@ -81,9 +86,6 @@ class Conversion {
   };
 
   void CheckReads() const;
-  // Tells, once, that the system started fewer threads than asked; the run goes on with those
-  // that started.
-  void TellRefusedThreads();
   // Ends the writing, waiting for the files handed to the writing threads; the first failure
   // among them is thrown.
   void FinishWriting();

@@ -47,7 +47,7 @@ std::size_t ScreenWidth(Platform& platform, bool terminal) {
 
 // Standard output on a terminal goes through the user's pager, as git and man do.
 int RunLookup(Messages& messages, Conversion& conversion, const CodePage& codePage,
-              const lookup::Request& request) {
+              const lookup::Request& request, std::uint32_t jobs) {
   Platform& platform = messages.GetPlatform();
   // Standard output is the answer's place: closed at the start, there is none.
   if (const std::uint16_t closed = platform.GetStreams().ConsoleState(); closed != 0)
@@ -60,7 +60,9 @@ int RunLookup(Messages& messages, Conversion& conversion, const CodePage& codePa
   const std::optional<std::string> noColour = platform.GetProcess().Environment("NO_COLOR");
   const bool colour = terminal && (!noColour || noColour->empty());
   const lookup::Screen screen{colour, terminal, ScreenWidth(platform, terminal)};
-  const lookup::Answer answer = lookup::Look(file, topics, codePage, request, screen);
+  const lookup::Answer answer = lookup::Look(file, topics, codePage, request, screen,
+                                             jobs > 1 ? &conversion.Threads() : nullptr);
+  conversion.TellRefusedThreads();
   topics.EndOfTopics();
   if (!answer.found) {
     messages.Error(answer.error);

@@ -9,8 +9,9 @@
 
 namespace helpforge {
 
-// Reads the topics it shows and nothing more. Returns the exit code.
+// Reads the topics it shows and nothing more; with `jobs` above 1 a search takes a second
+// thread. Returns the exit code.
 int RunLookup(Messages& messages, Conversion& conversion, const CodePage& codePage,
-              const lookup::Request& request);
+              const lookup::Request& request, std::uint32_t jobs);
 
 }  // namespace helpforge

@@ -100,7 +100,10 @@ int Run(Platform& platform, const Options& options, const CodePage& codePage, Me
   conversion.UseThreads(threads);
   conversion.SetWriterChoices(ChoicesOf(options));
   if (!conversion.Open(options.input)) return RejectedCode;
-  if (options.lookup) return RunLookup(messages, conversion, codePage, *options.lookup);
+  if (options.lookup) {
+    return RunLookup(messages, conversion, codePage, *options.lookup,
+                     std::min(options.jobs.value_or(DefaultJobs()), MostJobs));
+  }
   const std::string target = Target(options, conversion);
   if (options.format->shape == Format::Shape::Directory) report.outputDirectory = target;
   const Conversion::Staged staged = StagedAs(messages);

@@ -13,6 +13,7 @@
 
 #include "document/document.h"
 #include "lookup/lookup.h"
+#include "support/threads.h"
 
 namespace helpforge::document {
 class Facts;
@@ -66,6 +67,8 @@ struct Lookup {
   document::TopicSource& topics;
   const CodePage& codePage;
   const Screen& screen;
+  // Where a search may match the texts' words while the next are read; nullptr: one thread.
+  ThreadStarter* threads = nullptr;
 
   // The topic's page, with its title and the list of its links (page.cpp).
   Answer Page(std::uint16_t number) const;

@@ -113,8 +113,8 @@ std::string Lookup::NameOf(const document::Facts& facts, std::uint16_t number) c
 }
 
 Answer Look(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
-            const Request& request, const Screen& screen) {
-  const Lookup lookup{file, topics, codePage, screen};
+            const Request& request, const Screen& screen, ThreadStarter* threads) {
+  const Lookup lookup{file, topics, codePage, screen, threads};
   switch (request.kind) {
     case Request::Kind::Show:
       return Show(lookup, request.word, request.pick);

@@ -18,6 +18,10 @@ namespace helpforge {
 class CodePage;
 }
 
+namespace helpforge {
+class ThreadStarter;
+}
+
 namespace helpforge::lookup {
 
 // The exit code of a lookup that finds nothing to show: apart from every code of a
@@ -52,9 +56,10 @@ struct Screen {
   std::size_t width = 80;
 };
 
-// Answers `request` for `screen`.
+// Answers `request` for `screen`. Given `threads`, a search matches each text's words on a
+// thread of its own while the next texts are read: the same answer, sooner.
 Answer Look(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
-            const Request& request, const Screen& screen);
+            const Request& request, const Screen& screen, ThreadStarter* threads = nullptr);
 
 // A stored keyword's characters through the code page, as it is folded to be compared.
 std::u32string KeywordCharacters(const CodePage& codePage, std::string_view bytes);

@@ -20,6 +20,7 @@
 #include "writing/body_words.h"
 #include "writing/names.h"
 #include "writing/shared.h"
+#include "writing/texts_behind.h"
 
 namespace helpforge::lookup {
 namespace {
@@ -372,10 +373,26 @@ Answer Listed(const Lookup& lookup, const document::Facts& facts, const Query& q
 Answer Search(const Lookup& lookup, const std::string& words, std::optional<std::size_t> pick) {
   const Query query = Typed(words);
   Hits hits(lookup, query);
-  // The texts' words are read, not their blocks.
+  // Matching the words of a text costs about what reading it does: given a thread, each text
+  // is matched there while the next is read. The texts' words are read, not their blocks.
+  // A small queue: the two sides take about as long for a text, so little need wait.
+  constexpr std::size_t QueueBytes = std::size_t{256} * 1024;
+  std::optional<writing::TextsBehind> behind;
+  if (lookup.threads != nullptr) {
+    behind.emplace(
+        *lookup.threads, [&](const document::TextSeen& seen) { hits.See(seen); }, QueueBytes);
+  }
   const document::Facts facts = document::Facts::Compute(
-      lookup.file, lookup.topics, [&](const document::TextSeen& seen) { hits.See(seen); },
+      lookup.file, lookup.topics,
+      [&](const document::TextSeen& seen) {
+        if (behind) {
+          behind->Add(seen);
+        } else {
+          hits.See(seen);
+        }
+      },
       document::TopicReading::Outlines, document::TextBlocks::NotNeeded);
+  if (behind) behind->Finish();
   const std::string shown = text::Quoted(words);
   const std::vector<Hits::Hit> ranked = hits.Ranked();
   if (ranked.empty()) return Lookup::Failed("no topic matches " + shown, "", {});

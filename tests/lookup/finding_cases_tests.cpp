@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/finding_helpfile.h"
@@ -26,11 +27,16 @@ nlohmann::json Cases() {
 // The headings --search lists, in its order; none where nothing matches. `partial`: whether it
 // says that no topic holds every word.
 std::vector<std::string> Found(const std::string& query, bool* partial) {
-  MemoryPlatform platform;
-  platform.AddFile("FINDING.TPH", tph::FindingHelpFile());
-  const std::vector<std::string> arguments = {"--search", query, "FINDING.TPH"};
-  const int code = RunHelpForge(platform, arguments).exitCode;
-  const std::string out = platform.ConsoleText();
+  const auto run = [&](const char* jobs) {
+    MemoryPlatform platform;
+    platform.AddFile("FINDING.TPH", tph::FindingHelpFile());
+    const std::vector<std::string> arguments = {"-j", jobs, "--search", query, "FINDING.TPH"};
+    const int code = RunHelpForge(platform, arguments).exitCode;
+    return std::pair(code, platform.ConsoleText());
+  };
+  const auto [code, out] = run("1");
+  // The words matched on a second thread while the next texts are read find the same.
+  EXPECT_EQ(run("2"), std::pair(code, out)) << query;
   static const std::regex row(R"(^ +\d+  0x[0-9A-F]{4}  (.*)$)");
   std::vector<std::string> headings;
   std::size_t start = 0;
@@ -41,7 +47,7 @@ std::vector<std::string> Found(const std::string& query, bool* partial) {
     if (std::regex_match(line, match, row)) headings.push_back(match[1]);
     start = end == std::string::npos ? out.size() : end + 1;
   }
-  EXPECT_EQ(code, headings.empty() ? 16 : 0) << query << "\n" << out << platform.ErrorText();
+  EXPECT_EQ(code, headings.empty() ? 16 : 0) << query << "\n" << out;
   if (partial != nullptr) *partial = out.starts_with("no topic matches every word of ");
   return headings;
 }

@@ -884,24 +884,40 @@ TEST(LookupReliability, BitFlipsAfterThePreamble) {
 
 // Each request of a lookup failing in turn: the run ends with the failure's own code and its
 // message, or, where the reader takes a failed read for the end of the file, as it would end
-// on a shorter file.
+// on a shorter file. A search that matches on a second thread ends each run as one thread does.
 TEST(LookupReliability, EachRequestFailingInTurn) {
-  MemoryPlatform first;
-  Start(first, {"--show", "Write"});
-  const std::size_t requests = first.Requests().size();
-  ASSERT_GT(requests, 3u);
-  for (std::size_t failing = 0; failing < requests; ++failing) {
-    MemoryPlatform platform;
-    platform.AddFile("GUIDE.TPH", LookupGuide());
-    platform.SetFailureRule([failing](const Request&, std::size_t number) {
-      return number == failing ? Failure(5) : Failure();
-    });
-    const Finished run = Start(platform, {"--show", "Write"});
-    if (run.code != 0) {
-      EXPECT_TRUE(run.code == 1 || run.code == 5 || run.code == 16) << failing << ": " << run.code;
-      EXPECT_EQ(run.err.rfind("helpforge: ", 0), 0u) << failing;
+  const std::vector<std::vector<std::string>> requests = {{"--show", "Write"},
+                                                          {"-j", "1", "--search", "Write"}};
+  for (const std::vector<std::string>& arguments : requests) {
+    MemoryPlatform first;
+    Start(first, arguments);
+    const std::size_t count = first.Requests().size();
+    ASSERT_GT(count, 3u);
+    for (std::size_t failing = 0; failing < count; ++failing) {
+      const auto run = [&](const std::vector<std::string>& given) {
+        MemoryPlatform platform;
+        platform.AddFile("GUIDE.TPH", LookupGuide());
+        platform.SetFailureRule([failing](const Request&, std::size_t number) {
+          return number == failing ? Failure(5) : Failure();
+        });
+        const Finished finished = Start(platform, given);
+        EXPECT_TRUE(platform.Directories().empty());
+        return finished;
+      };
+      const Finished one = run(arguments);
+      if (one.code != 0) {
+        EXPECT_TRUE(one.code == 1 || one.code == 5 || one.code == 16)
+            << failing << ": " << one.code;
+        EXPECT_EQ(one.err.rfind("helpforge: ", 0), 0u) << failing;
+      }
+      if (arguments[0] != "-j") continue;
+      std::vector<std::string> two = arguments;
+      two[1] = "2";
+      const Finished behind = run(two);
+      EXPECT_EQ(behind.code, one.code) << failing;
+      EXPECT_EQ(behind.out, one.out) << failing;
+      EXPECT_EQ(behind.err, one.err) << failing;
     }
-    EXPECT_TRUE(platform.Directories().empty());
   }
 }
 
