@@ -4,7 +4,50 @@
 #include <queue>
 #include <utility>
 
+#include "codepage/codepage.h"
+#include "document/help_text.h"
+
 namespace helpforge::document {
+
+bool IsPlaceholder(const Topic& topic, const Heading& heading, const CodePage& codePage) {
+  for (const Piece& piece : topic.pieces) {
+    if (piece.kind == PieceKind::LinkStart || piece.kind == PieceKind::CodeStart) return false;
+  }
+  std::size_t lines = 0;   // lines that hold a letter or a digit
+  std::size_t length = 0;  // of the current line, from its first character that is no blank
+  std::size_t blanks = 0;  // after its last character that is no blank
+  bool letter = false;
+  const auto lineEnd = [&] {
+    if (letter) {
+      ++lines;
+      if (length > PlaceholderLine) lines = 2;  // one long line says as much as two
+    }
+    length = blanks = 0;
+    letter = false;
+  };
+  for (const Piece& piece : topic.pieces) {
+    if (piece.kind != PieceKind::Text) continue;
+    const std::uint32_t end = piece.begin + piece.length;
+    for (std::uint32_t at = std::max(piece.begin, heading.bytes.end); at < end; ++at) {
+      const char byte = topic.text[at];
+      if (IsLineEndByte(byte)) {
+        lineEnd();
+        if (lines > 1) return false;
+        continue;
+      }
+      const char32_t c = codePage.CodePoint(static_cast<std::uint8_t>(byte));
+      if (IsBlank(c)) {
+        blanks += length > 0 ? 1 : 0;
+        continue;
+      }
+      length += blanks + 1;
+      blanks = 0;
+      letter = letter || IsLetterOrDigit(c);
+    }
+  }
+  lineEnd();
+  return lines <= 1;
+}
 
 Facts Facts::Compute(const HelpFile& file, TopicSource& topics, const TextWatcher& seen,
                      TopicReading reading, TextBlocks blocks) {
@@ -90,6 +133,7 @@ void Facts::Read(const HelpFile& file, TopicSource& topics, std::span<const std:
       links_.push_back(static_cast<std::uint16_t>(piece.value));
     }
     block.linkCount = links_.size() - block.firstLink;
+    block.placeholder = IsPlaceholder(topic, block.heading, *file.codePage);
     if (!language.Full()) language.Read(topic, *file.codePage);
     if (pass.seen) pass.seen(TextSeen{topic, block.heading, structure, SameBlock(number)});
   }

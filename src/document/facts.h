@@ -1,8 +1,8 @@
 // Whole-file facts that writers need before their first page: each topic's heading, its
-// outgoing links, who links to whom, and the language the file is written in. They are worked out
-// in one pass over the topics and shared by every writer. Topics that share a TextBlock share their
-// facts: everything is kept per block, so a file whose 65535 topics share one block of many links
-// costs its size, not topics times links.
+// outgoing links, who links to whom, whether it only holds a place, and the language the file
+// is written in. They are worked out in one pass over the topics and shared by every writer.
+// Topics that share a TextBlock share their facts: everything is kept per block, so a file whose
+// 65535 topics share one block of many links costs its size, not topics times links.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,15 @@ struct TextSeen {
   std::span<const std::uint16_t> topics;
 };
 using TextWatcher = std::function<void(const TextSeen&)>;
+
+// Longest line, in characters, that a topic's text may hold after its heading and still be a
+// placeholder: "Not yet written." says nothing, a sentence of what a routine does says something.
+inline constexpr std::size_t PlaceholderLine = 40;
+// Whether a topic only holds a place for text that was never written: no link and no code
+// example anywhere, and after its heading (`heading.bytes`, else from the start) at most one
+// line that holds a letter or a digit, of at most `PlaceholderLine` characters without the
+// blanks at its ends. Reads no further than the second such line.
+bool IsPlaceholder(const Topic& topic, const Heading& heading, const CodePage& codePage);
 
 // Whether the pass reads topic outlines (headings and links need no tokens) or whole topics,
 // for a watcher that shows the tokens.
@@ -62,6 +71,10 @@ class Facts {
   std::vector<std::uint16_t> LinkedFrom(std::uint16_t topic, std::size_t most) const;
   // How many topics link to `topic` (without listing them).
   std::size_t LinkedFromCount(std::uint16_t topic) const;
+  // Whether the topic's text only holds a place (`IsPlaceholder`).
+  bool Placeholder(std::uint16_t topic) const {
+    return Known(topic) && blocks_[blockOf_[topic]].placeholder;
+  }
   // Every topic that shares the topic's TextBlock, itself included, ascending.
   std::span<const std::uint16_t> SameBlock(std::uint16_t topic) const;
   // The texts by the document's numbers (`HelpFile::TextNumberOf`): the text of a topic known
@@ -82,6 +95,7 @@ class Facts {
     std::size_t linkCount = 0;
     std::size_t firstTopic = 0;  // into blockTopics_
     std::size_t topicCount = 0;
+    bool placeholder = false;
   };
   struct Pass {
     const TextWatcher& seen;

@@ -22,6 +22,7 @@
 #include "text/utf8.h"
 #include "writing/names.h"
 #include "writing/shared.h"
+#include "writing/start_topics.h"
 #include "writing/texts_behind.h"
 
 namespace helpforge::json {
@@ -287,8 +288,11 @@ class JsonWriter final : public writing::Writer {
  public:
   JsonWriter(const document::HelpFile& file, output::Sink& sink, const Options& options,
              ThreadStarter* textsBehind)
-      : file_(file), out_(sink, *file.codePage), language_(options.language) {
-    WriteHeader(out_, file_, options.title);
+      : file_(file),
+        out_(sink, *file.codePage),
+        title_(options.title),
+        language_(options.language) {
+    WriteHeader(out_, file_);
     out_.Next();
     out_.Key("texts");
     out_.Open("[");
@@ -318,6 +322,9 @@ class JsonWriter final : public writing::Writer {
     WriteIndex(out_, file_, *facts);
     WriteTopics(out_, file_, *facts, cut_);
     out_.Next();
+    out_.Key("title");
+    out_.String(writing::TitleUtf8(file_, title_, *facts, writing::StartTopics(file_, *facts)));
+    out_.Next();
     out_.Key("language");
     out_.String(language_.empty() ? facts->Language() : language_);
     out_.Close("}");
@@ -328,6 +335,7 @@ class JsonWriter final : public writing::Writer {
  private:
   const document::HelpFile& file_;
   Stream out_;
+  std::string title_;  // as the run gives it; empty for none
   std::string language_;
   std::vector<bool> cut_;  // by text
   std::optional<writing::TextsBehind> behind_;

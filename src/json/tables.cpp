@@ -13,14 +13,11 @@
 
 namespace helpforge::json {
 
-void WriteHeader(Stream& out, const document::HelpFile& file, std::string_view title) {
+void WriteHeader(Stream& out, const document::HelpFile& file) {
   out.Open("{");
   out.Next();
   out.Key("version");
   out.Number(SchemaVersion);
-  out.Next();
-  out.Key("title");
-  out.String(writing::TitleUtf8(file, title));
   out.Next();
   out.Key("source");
   out.String(file.inputName);

@@ -11,9 +11,10 @@
 
 namespace helpforge::json {
 
-// The document's opening: its version, its title (`title`, else the help file's), source and
-// code page, its tags.
-void WriteHeader(Stream& out, const document::HelpFile& file, std::string_view title);
+// The document's opening: its version, source and code page, its tags. The title is known only
+// once the texts are read (a help file without one goes by its contents topic's heading), and
+// comes after them.
+void WriteHeader(Stream& out, const document::HelpFile& file);
 
 // The index: its sections, entries and groups, each group with the names of its targets.
 void WriteIndex(Stream& out, const document::HelpFile& file, const document::Facts& facts);

@@ -11,6 +11,7 @@
 #include "support/text.h"
 #include "writing/names.h"
 #include "writing/shared.h"
+#include "writing/start_topics.h"
 
 namespace helpforge::markdown {
 namespace {
@@ -88,7 +89,7 @@ void WriteContents(const document::HelpFile& file, const writing::TopicNames& na
 class MarkdownWriter final : public writing::Writer {
  public:
   MarkdownWriter(const document::HelpFile& file, output::Sink& sink, const Options& options)
-      : file_(file), out_(sink), title_(writing::TitleUtf8(file, options.title)) {}
+      : file_(file), out_(sink), title_(options.title) {}
 
   void Text(const document::TextSeen& text) override {
     const TopicMarkdown rendered = RenderTopic(file_, text.topic, text.structure);
@@ -106,15 +107,17 @@ class MarkdownWriter final : public writing::Writer {
 
   std::size_t Write(document::TopicSource& /*topics*/, const document::Facts* facts) override {
     const writing::TopicNames names(file_, *facts);
-    WriteIndex(file_, names, title_, out_);
-    WriteContents(file_, names, title_, out_);
+    const std::string title =
+        writing::TitleUtf8(file_, title_, *facts, writing::StartTopics(file_, *facts));
+    WriteIndex(file_, names, title, out_);
+    WriteContents(file_, names, title, out_);
     return out_.FilesWritten();
   }
 
  private:
   const document::HelpFile& file_;
   output::File out_;
-  std::string title_;
+  std::string title_;  // as the run gives it; empty for none
 };
 
 }  // namespace

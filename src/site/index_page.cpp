@@ -1,6 +1,7 @@
-// The start page: the keyword index in the file's order. Sections start where the first
-// letter changes; a letter that comes back has its heading again but joins the first
-// section's anchor, so ids stay unique and the letter bar names each letter once.
+// The start page: the help's own welcome and contents topics where it has them, then the keyword
+// index in the file's order. Sections start where the first letter changes; a letter that comes
+// back has its heading again but joins the first section's anchor, so ids stay unique and the
+// letter bar names each letter once.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,22 @@ void AddEntry(output::File& out, const SiteContext& site, std::uint16_t topic,
   }
 }
 
+// The welcome first, as a reader begins there, then the contents; a topic that is both once.
+void AddStartTopics(output::File& out, const SiteContext& site) {
+  const writing::Start& start = site.start;
+  std::vector<std::uint16_t> topics;
+  if (start.welcome) topics.push_back(*start.welcome);
+  if (start.contents && start.contents != start.welcome) topics.push_back(*start.contents);
+  if (topics.empty()) return;
+  out.Add({"<nav class=\"start\" aria-label=\"", site.frame.words.startHere, "\"><ul>\n"});
+  const std::vector<std::string> names = site.names.Names(topics);
+  for (std::size_t t = 0; t < topics.size(); ++t) {
+    out.Add(
+        {"<li><a href=\"", PageName(topics[t]), "\">", markup::HtmlText(names[t]), "</a></li>\n"});
+  }
+  out.Add("</ul></nav>\n");
+}
+
 }  // namespace
 
 void WriteIndexPage(output::File& out, const SiteContext& site) {
@@ -33,6 +50,7 @@ void WriteIndexPage(output::File& out, const SiteContext& site) {
   const Words& words = site.frame.words;
   WritePageStart(out, site, words.index);
   out.Add({"<h1>", site.frame.titleHtml, "</h1>\n"});
+  AddStartTopics(out, site);
   const std::string contents = Fill("<a href=\"{}\">{}</a>", {ContentsPage, words.contentsLink});
   out.Add({"<p class=\"lead\">", Fill(words.indexLead, {contents}), "</p>\n"});
   const std::vector<std::size_t> first = writing::FirstSections(index);

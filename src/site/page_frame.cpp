@@ -156,19 +156,25 @@ SiteContext::SiteContext(const document::HelpFile& helpFile, const document::Fac
       text(*helpFile.codePage),
       names(helpFile, topicFacts,
             {WordsFor(languageTag).topicName, WordsFor(languageTag).topicDistinction}),
-      order(helpFile, names),
-      frame(writing::TitleUtf8(helpFile, title), languageTag, place) {}
+      order(helpFile, topicFacts, names),
+      start(writing::StartTopics(helpFile, topicFacts)),
+      frame(writing::TitleUtf8(helpFile, title, topicFacts, start), languageTag, place) {}
 
-ContentsOrder::ContentsOrder(const document::HelpFile& file, const writing::TopicNames& names)
+ContentsOrder::ContentsOrder(const document::HelpFile& file, const document::Facts& facts,
+                             const writing::TopicNames& names)
     : names_(names), place_(file.offsets.size(), Nowhere) {
+  // A placeholder that opened the list would be the first page a reader opens from it; one in a
+  // group stays with the group, which is listed whole in one place.
+  std::vector<std::uint16_t> placeholders;
   for (const std::uint16_t topic : file.topics) {
     const writing::TopicGroup* group = names.GroupOf(topic);
     if (group == nullptr) {
-      topics_.push_back(topic);
+      (facts.Placeholder(topic) ? placeholders : topics_).push_back(topic);
     } else if (group->topics.front() == topic) {
       topics_.insert(topics_.end(), group->topics.begin(), group->topics.end());
     }
   }
+  topics_.insert(topics_.end(), placeholders.begin(), placeholders.end());
   for (std::size_t at = 0; at < topics_.size(); ++at)
     place_[topics_[at]] = at;
 }

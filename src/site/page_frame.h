@@ -21,6 +21,7 @@
 #include "site/site.h"
 #include "site/words.h"
 #include "writing/names.h"
+#include "writing/start_topics.h"
 
 namespace helpforge::site {
 
@@ -83,10 +84,16 @@ struct Frame {
 };
 
 // The topic pages in the order the contents page lists them: in topic order, a group's topics
-// together where its first one stands. A reader moves from page to page in it.
+// together where its first one stands, and the placeholders outside a group
+// (`Facts::Placeholder`) after all the rest, in topic order. A reader moves from page to page in
+// it.
 class ContentsOrder {
  public:
-  ContentsOrder(const document::HelpFile& file, const writing::TopicNames& names);
+  ContentsOrder(const document::HelpFile& file, const document::Facts& facts,
+                const writing::TopicNames& names);
+
+  // Every topic with a page, in this order: a group's topics one run, its first one first.
+  const std::vector<std::uint16_t>& Topics() const { return topics_; }
 
   std::optional<std::uint16_t> Previous(std::uint16_t topic) const;
   std::optional<std::uint16_t> Next(std::uint16_t topic) const;
@@ -116,6 +123,7 @@ struct SiteContext {
   Layout layout = Layout::Flow;
   writing::TopicNames names;  // the groups, worked out once for every page
   ContentsOrder order;
+  writing::Start start;  // the help's contents and welcome topics
   Frame frame;
 };
 
@@ -168,7 +176,8 @@ void WriteAssets(output::File& out);
 std::string WriteTopicPage(output::File& out, const SiteContext& site, const document::Topic& topic,
                            const document::Structure& structure, std::string* searchText);
 
-// The start page: the keyword index in the file's order, with its letter bar.
+// The start page: the help's own start topics, then the keyword index in the file's order, with
+// its letter bar.
 void WriteIndexPage(output::File& out, const SiteContext& site);
 
 }  // namespace helpforge::site

@@ -22,9 +22,9 @@ void AddContentsEntry(output::File& out, std::uint16_t topic, const std::string&
   out.Add({"<li><a href=\"", PageName(topic), "\">", markup::HtmlText(name), "</a></li>\n"});
 }
 
-// Topics in topic order, a group where its first topic stands. The groups are open and the
-// filter hidden, so that without script the whole list shows; the script closes the groups and
-// shows the filter.
+// Topics in the contents' order, the one that previous and next follow. The groups are open and
+// the filter hidden, so that without script the whole list shows; the script closes the groups
+// and shows the filter.
 void WriteContentsPage(output::File& out, const SiteContext& site) {
   out.Open(ContentsPage);
   WritePageStart(out, site, site.frame.words.contents);
@@ -36,24 +36,17 @@ void WriteContentsPage(output::File& out, const SiteContext& site) {
       "aria-controls=\"contents-list\"></p>\n"
       "<p id=\"contents-status\" class=\"contents-status\" role=\"status\"></p>\n"
       "<ol id=\"contents-list\" class=\"contents\">\n");
-  const std::vector<std::string> names = site.names.Names(site.file.topics);
-  std::vector<std::size_t> at(site.file.offsets.size());
-  for (std::size_t t = 0; t < site.file.topics.size(); ++t)
-    at[site.file.topics[t]] = t;
-  for (std::size_t t = 0; t < site.file.topics.size(); ++t) {
-    const std::uint16_t topic = site.file.topics[t];
-    const writing::TopicGroup* group = site.names.GroupOf(topic);
-    if (group == nullptr) {
-      AddContentsEntry(out, topic, names[t]);
-      continue;
+  const std::vector<std::uint16_t>& topics = site.order.Topics();
+  const std::vector<std::string> names = site.names.Names(topics);
+  for (std::size_t t = 0; t < topics.size(); ++t) {
+    const writing::TopicGroup* group = site.names.GroupOf(topics[t]);
+    if (group != nullptr && group->topics.front() == topics[t]) {
+      out.Add({"<li class=\"group\"><details open><summary>", markup::HtmlText(group->name),
+               " <span class=\"count\">(", std::to_string(group->topics.size()),
+               ")</span></summary>\n<ol>\n"});
     }
-    if (group->topics.front() != topic) continue;
-    out.Add({"<li class=\"group\"><details open><summary>", markup::HtmlText(group->name),
-             " <span class=\"count\">(", std::to_string(group->topics.size()),
-             ")</span></summary>\n<ol>\n"});
-    for (const std::uint16_t member : group->topics)
-      AddContentsEntry(out, member, names[at[member]]);
-    out.Add("</ol></details></li>\n");
+    AddContentsEntry(out, topics[t], names[t]);
+    if (group != nullptr && group->topics.back() == topics[t]) out.Add("</ol></details></li>\n");
   }
   out.Add("</ol>\n");
   WritePageEnd(out, site);

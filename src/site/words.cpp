@@ -16,6 +16,7 @@ constexpr Words English{
     .searchLabel = "Search {}",
     .footer = "Made with HelpForge. Search by MiniSearch ({}).",
     .licence = "licence",
+    .startHere = "Start here",
     .indexLead = "Search with the box above, read the {}, or choose a keyword below.",
     .contentsLink = "contents",
     .filterTopics = "Filter the topics",
@@ -53,6 +54,7 @@ constexpr Words German{
     .searchLabel = "{} durchsuchen",
     .footer = "Erstellt mit HelpForge. Suche mit MiniSearch ({}).",
     .licence = "Lizenz",
+    .startHere = "Einstieg",
     .indexLead =
         "Suchen Sie mit dem Feld oben, lesen Sie das {} oder wählen Sie unten ein "
         "Stichwort.",

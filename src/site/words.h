@@ -20,6 +20,7 @@ struct Words {
   std::string_view searchLabel;  // {} the help file's title
   std::string_view footer;       // {} the search library's licence, as a link
   std::string_view licence;
+  std::string_view startHere;  // the start page's links to the help's welcome and contents
   std::string_view indexLead;  // {} the contents page, as a link
   std::string_view contentsLink;
   std::string_view filterTopics;  // the contents page's filter box

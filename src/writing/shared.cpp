@@ -217,10 +217,6 @@ std::string TitleUtf8(const HelpFile& file) {
   return shown;
 }
 
-std::string TitleUtf8(const HelpFile& file, std::string_view given) {
-  return given.empty() ? TitleUtf8(file) : std::string(given);
-}
-
 KeywordsByTopic::KeywordsByTopic(const Index& index, std::size_t topics) : start_(topics + 2, 0) {
   for (const document::IndexEntry& entry : index.entries)
     if (entry.topic < topics) ++start_[entry.topic + 2];

@@ -142,11 +142,10 @@ class KeywordsByTopic {
   std::vector<std::size_t> entries_;
 };
 
-// The help file's title as UTF-8: decoded through the code page where it is the first tag's
-// name; from the file name, control characters and bytes that are no UTF-8 are replaced by
-// what the code page shows for them, so that no title can carry a control character.
+// The help file's title as the reader found it, as UTF-8: decoded through the code page where it
+// is the first tag's name; from the file name, control characters and bytes that are no UTF-8
+// are replaced by what the code page shows for them, so that no title can carry a control
+// character. An output goes by the title of start_topics.h, which also reads the help's topics.
 std::string TitleUtf8(const HelpFile& file);
-// The title an output goes by: `given` where the run names one (UTF-8), else `TitleUtf8`.
-std::string TitleUtf8(const HelpFile& file, std::string_view given);
 
 }  // namespace helpforge::writing

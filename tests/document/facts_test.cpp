@@ -179,6 +179,61 @@ TEST(Facts, TheHeadingIsTheOneOfTheBlocksOverRandomTexts) {
   }
 }
 
+// A placeholder holds one short line after its heading, or none, and no link or code example;
+// the pass keeps it for each topic, the twins of a block alike.
+TEST(Facts, APlaceholderIsOneShortLineWithoutALink) {
+  struct Row {
+    std::string text;
+    bool placeholder;
+  };
+  const std::string forty(40, 'x');
+  const std::vector<Row> rows = {
+      {"", true},
+      {"Title\r\n", true},
+      {"Title\r\n=====\r\nNot yet written.\r\n", true},
+      {"Title\r\n\r\nNot yet written.\r\n   \r\n\r\n", true},
+      // The limit is in characters, the blanks at either end of the line not counted.
+      {"Title\r\n" + forty + "\r\n", true},
+      {"Title\r\n" + forty + "x\r\n", false},
+      {"Title\r\n   " + forty + " \t\r\n", true},
+      {"Title\r\n" + forty.substr(20) + "  " + forty.substr(22), true},
+      {"Title\r\n" + forty.substr(20) + "   " + forty.substr(22), false},
+      // Two lines say something, however short; a lone CR ends a line too.
+      {"Title\r\nOne.\r\nTwo.\r\n", false},
+      {"Title\rOne.\rTwo.", false},
+      // Lines without a letter or digit, drawn or not, are no text; italics are no markup that
+      // counts.
+      {"Title\r\n\xC4\xC4\xC4\xC4\r\nNot \x14yet\x14 written.\r\n\xCD\xCD\r\n...\r\n", true},
+      // A link anywhere, the heading's own included, and a code example are something.
+      {"Title\r\nSee \x02this\x02.\r\n", false},
+      {"\x02Title\x02\r\n", false},
+      {"Title\r\n\x05uses Crt;\x05\r\n", false},
+      // The heading is the first line with a letter, whatever is drawn above it.
+      {"\xDB\xDB\r\nHeading\r\nOne line.\r\n", true},
+      {"\xDB\xDB\r\nHeading\r\nOne line.\r\nAnd another.\r\n", false},
+  };
+  Source source;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    // Each text links only where it says so: a target for every link marker it holds.
+    source.Add(static_cast<std::uint16_t>(r), static_cast<std::int32_t>(100 + r), rows[r].text,
+               {0});
+  }
+  source.Share(static_cast<std::uint16_t>(rows.size()), 2);
+  source.Finish();
+  const Facts facts = Facts::Compute(source.file, source);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(facts.Placeholder(static_cast<std::uint16_t>(r)), rows[r].placeholder)
+        << testing::PrintToString(rows[r].text);
+    EXPECT_EQ(
+        IsPlaceholder(Parse(rows[r].text, {0}),
+                      ReadHeading(Parse(rows[r].text, {0}), CodePage::Cp437()), CodePage::Cp437()),
+        rows[r].placeholder)
+        << testing::PrintToString(rows[r].text);
+  }
+  EXPECT_TRUE(facts.Placeholder(static_cast<std::uint16_t>(rows.size())));
+  EXPECT_FALSE(facts.Placeholder(static_cast<std::uint16_t>(rows.size() + 1)));  // no text
+}
+
 TEST(Facts, ForChosenTopicsReadOnlyTheirBlocks) {
   Source source;
   source.Add(0, 100, "Zero\r\n\x02to one\x02", {1});

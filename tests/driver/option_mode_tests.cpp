@@ -313,14 +313,26 @@ TEST(OptionMode, ExportsGoWhereTheSummarySays) {
   }
 }
 
+// Where a run names its output: the file a run of `arguments` writes and what it shows there.
+struct TitleShown {
+  std::vector<std::string> arguments;
+  std::string file;
+  std::string shows;
+};
+
+// The file `file` as a run of `arguments` over `helpFiles` (by name) writes it.
+std::string WrittenBy(const std::vector<std::pair<std::string, tph::Bytes>>& helpFiles,
+                      const std::vector<std::string>& arguments, const std::string& file) {
+  MemoryPlatform platform;
+  for (const auto& [name, bytes] : helpFiles)
+    platform.AddFile(name, bytes);
+  EXPECT_EQ(Start(platform, arguments).code, 0) << file;
+  return platform.FileText(file);
+}
+
 // --title names every output that has a title, in that output's own escaping.
 TEST(OptionMode, TheTitleNamesTheSiteTheMarkdownAndTheJson) {
-  struct Row {
-    std::vector<std::string> arguments;
-    std::string file;
-    std::string shows;
-  };
-  const std::vector<Row> rows = {
+  const std::vector<TitleShown> rows = {
       {{"-f", "site"}, "GUIDE-site\\index.html", "<h1>Panels &amp; Fr\xC3\xA4mes</h1>"},
       {{"-f", "site"},
        "GUIDE-site\\index.html",
@@ -331,13 +343,10 @@ TEST(OptionMode, TheTitleNamesTheSiteTheMarkdownAndTheJson) {
       {{"-f", "markdown"}, "GUIDE-md\\contents.md", "# Panels & Fr\xC3\xA4mes\n"},
       {{"-f", "json"}, "GUIDE.json", "\"title\":\"Panels & Fr\xC3\xA4mes\","},
   };
-  for (const Row& row : rows) {
-    MemoryPlatform platform;
-    platform.AddFile("GUIDE.TPH", Guide());
+  for (const TitleShown& row : rows) {
     std::vector<std::string> arguments = row.arguments;
     arguments.insert(arguments.end(), {"-q", "--title", "Panels & Fr\xC3\xA4mes", "GUIDE.TPH"});
-    ASSERT_EQ(Start(platform, arguments).code, 0) << row.file;
-    const std::string text = platform.FileText(row.file);
+    const std::string text = WrittenBy({{"GUIDE.TPH", Guide()}}, arguments, row.file);
     EXPECT_NE(text.find(row.shows), std::string::npos) << row.file << "\n" << text;
     // Nor does the help file's own title stand there in its place too.
     std::string own = row.shows;
@@ -346,6 +355,37 @@ TEST(OptionMode, TheTitleNamesTheSiteTheMarkdownAndTheJson) {
         own.replace(at, given.size(), "Guide");
     }
     EXPECT_EQ(text.find(own), std::string::npos) << row.file;
+  }
+}
+
+// A help file without a title (no tags) goes by its contents topic's heading wherever an output
+// has a title, a shelf's entry too, except on the classic pages, which keep their file name.
+TEST(OptionMode, AFileWithoutATitleGoesByItsContentsTopicsHeading) {
+  HelpFileBuilder file;
+  file.Compression();
+  file.Context({TopicAt(0), TopicAt(1)});
+  file.Index({{"Contents", 1}, {"Paint", 0}});
+  file.AddTopic("Paint\r\nPaints a panel.\r\nOn the screen.\r\n");
+  file.AddTopic("The Panel Kit\r\nEvery part of the kit.\r\n\x02Paint\x02\r\n", {0});
+  const tph::Bytes untitled = file.Build();
+  const std::vector<TitleShown> rows = {
+      {{"-f", "site"}, "KIT-site\\index.html", "<h1>The Panel Kit</h1>"},
+      {{"-f", "site"}, "KIT-site\\0000.html", "<title>Paint \xE2\x80\x93 The Panel Kit</title>"},
+      {{"-f", "site"}, "KIT-site\\search-data.js", "{\"title\": \"The Panel Kit\","},
+      {{"-f", "site", "-o", "shelf", "OTHER.TPH"},
+       "shelf\\index.html",
+       "<a href=\"KIT-site/index.html\">The Panel Kit</a>"},
+      {{"-f", "markdown"}, "KIT-md\\index.md", "# The Panel Kit\n"},
+      {{"-f", "markdown"}, "KIT-md\\contents.md", "# The Panel Kit\n"},
+      {{"-f", "json"}, "KIT.json", "\"title\":\"The Panel Kit\","},
+      {{"-f", "classic"}, "KIT\\0000.html", "<title>KIT"},
+  };
+  for (const TitleShown& row : rows) {
+    std::vector<std::string> arguments = row.arguments;
+    arguments.insert(arguments.end(), {"-q", "KIT.TPH"});
+    const std::string text =
+        WrittenBy({{"KIT.TPH", untitled}, {"OTHER.TPH", untitled}}, arguments, row.file);
+    EXPECT_NE(text.find(row.shows), std::string::npos) << row.file << "\n" << text;
   }
 }
 

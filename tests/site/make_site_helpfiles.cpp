@@ -169,14 +169,15 @@ std::vector<std::uint8_t> Groups() {
   file.Context(context);
   file.Tags({{0, "Groups"}});
   file.Index({{"Draw", 2}, {"Draw", 4}, {"Keys", 12}, {"Keys", 13}});
+  // Two lines each: a topic of one line would be a placeholder, which the contents list last.
   for (const std::string& heading : headings)
-    file.AddTopic(heading + "\r\nAbout " + heading + ".\r\n");
+    file.AddTopic(heading + "\r\nAbout " + heading + ".\r\nThe end.\r\n");
   file.AddTopic(
       "Tastenk\x81rzel\r\nKeys of the "
       "\x02"
       "editor\x02.\r\n",
       {0});
-  file.AddTopic("Tastenk\x81rzel\r\nKeys of the menus.\r\n");
+  file.AddTopic("Tastenk\x81rzel\r\nKeys of the menus.\r\nThe end.\r\n");
   return file.Build();
 }
 

@@ -363,7 +363,8 @@ HelpFileBuilder NumberedTopics(std::size_t count) {
   return file;
 }
 
-// Headings that form groups and headings that collide, as the lists of the site show them.
+// Headings that form groups and headings that collide, as the lists of the site show them; two
+// lines of text each, so that no topic is a placeholder and the list keeps topic order.
 HelpFileBuilder GroupedGuide() {
   HelpFileBuilder file = NumberedTopics(15);
   file.Tags({{0, "Grouped"}});
@@ -373,7 +374,7 @@ HelpFileBuilder GroupedGuide() {
                               "Error 2: Out of memory", "Error 3", "File\xB3Open", "File\xB3Save",
                               "File\xB3"
                               "Exit"})
-    file.AddTopic(std::string(heading) + "\r\nText.\r\n");
+    file.AddTopic(std::string(heading) + "\r\nText.\r\nMore text.\r\n");
   file.AddTopic(
       "Tastenk\x81rzel\r\nKeys of the \x02"
       "editor\x02.\r\n",
@@ -503,6 +504,102 @@ TEST(SiteMoving, PreviousNextAndUpFollowTheContents) {
   // The site's own pages have no pager.
   for (const char* own : {"index.html", "contents.html", "search.html"})
     EXPECT_EQ(german.File(own).find("rel=\"prev\""), std::string::npos) << own;
+}
+
+// A help file with its own start: a welcome and a contents topic among the topics, and
+// placeholders in front of them, between them and in a group.
+HelpFileBuilder KitWithItsStart() {
+  HelpFileBuilder file = NumberedTopics(9);
+  file.Tags({{0, "Kit"}});
+  file.Index({{"Contents", 2}, {"Paint", 3}});
+  file.AddTopic("Notes\r\nEmpty.\r\n");
+  file.AddTopic("Welcome to the Panel Kit\r\nThe kit draws panels.\r\nRead on.\r\n");
+  file.AddTopic(
+      "The Panel Kit\r\n\x02TPanel\x02\r\n\x02TPanel.Paint\x02\r\n\x02TPanel.Close\x02\r\n"
+      "\x02Sizes\x02\r\n",
+      {3, 4, 5, 7});
+  file.AddTopic("TPanel\r\nThe panel object.\r\nIt paints.\r\n");
+  file.AddTopic("TPanel.Paint\r\nPaints the panel.\r\nOn the screen.\r\n");
+  file.AddTopic("TPanel.Close\r\n");
+  file.AddTopic("TPanel.Init\r\nSets the panel up.\r\nOnce.\r\n");
+  file.AddTopic("Sizes\r\nThe sizes a panel takes.\r\nIn columns.\r\n");
+  file.AddTopic("Reserved\r\n");
+  return file;
+}
+
+// The previous and the next page a topic's head names, "-" for none.
+std::string PreviousAndNext(const std::string& page) {
+  std::string found;
+  for (const std::string rel : {"prev", "next"}) {
+    const std::string link = "<link rel=\"" + rel + "\" href=\"";
+    const std::size_t at = page.find(link);
+    found += at == std::string::npos ? std::string("-") : page.substr(at + link.size(), 4);
+    found += rel == "prev" ? " " : "";
+  }
+  return found;
+}
+
+TEST(SiteStart, TheStartPageLeadsWithTheWelcomeAndTheContents) {
+  HelpFileBuilder builder = KitWithItsStart();
+  const std::string start =
+      "<h1>Kit</h1>\n<nav class=\"start\" aria-label=\"{}\"><ul>\n"
+      "<li><a href=\"0001.html\">Welcome to the Panel Kit</a></li>\n"
+      "<li><a href=\"0002.html\">The Panel Kit</a></li>\n"
+      "</ul></nav>\n<p class=\"lead\">";
+  const tph::Bytes bytes = builder.Build();
+  for (const auto& [language, label] :
+       {std::pair<std::string, std::string>{"en", "Start here"}, {"de", "Einstieg"}}) {
+    const Site site(bytes, site::Layout::Flow, language);
+    ASSERT_TRUE(site.output.opened);
+    std::string expected = start;
+    expected.replace(expected.find("{}"), 2, label);
+    EXPECT_NE(site.Main("index.html").find(expected), std::string::npos) << site.Main("index.html");
+  }
+
+  // A topic that both greets and lists stands there once; a help of neither has no such list.
+  HelpFileBuilder both = NumberedTopics(4);
+  both.AddTopic("Welcome to the Kit\r\n\x02One\x02\r\n\x02Two\x02\r\n\x02Three\x02\r\n", {1, 2, 3});
+  for (const char* heading : {"One", "Two", "Three"})
+    both.AddTopic(std::string(heading) + "\r\nText.\r\nMore text.\r\n");
+  EXPECT_NE(Site(both)
+                .Main("index.html")
+                .find("<nav class=\"start\" aria-label=\"Start here\"><ul>\n"
+                      "<li><a href=\"0000.html\">Welcome to the Kit</a></li>\n</ul></nav>\n"),
+            std::string::npos);
+  HelpFileBuilder neither = NumberedTopics(2);
+  neither.AddTopic("One\r\nText.\r\nMore text.\r\n");
+  neither.AddTopic("Two\r\nText.\r\nMore text.\r\n");
+  EXPECT_EQ(Site(neither).Main("index.html").find("class=\"start\""), std::string::npos);
+}
+
+// Placeholders go to the end of the contents, in topic order, where previous and next follow
+// them; one in a group stays in it. Every topic is still listed once.
+TEST(SiteStart, PlaceholdersEndTheContentsAndTheWayThroughThePages) {
+  HelpFileBuilder builder = KitWithItsStart();
+  const Site site(builder);
+  ASSERT_TRUE(site.output.opened);
+  const auto entry = [](const char* page, const char* name) {
+    return std::string("<li><a href=\"") + page + "\">" + name + "</a></li>\n";
+  };
+  EXPECT_NE(site.Main("contents.html")
+                .find("<ol id=\"contents-list\" class=\"contents\">\n" +
+                      entry("0001.html", "Welcome to the Panel Kit") +
+                      entry("0002.html", "The Panel Kit") +
+                      "<li class=\"group\"><details open><summary>TPanel <span "
+                      "class=\"count\">(4)</span></summary>\n<ol>\n" +
+                      entry("0003.html", "TPanel") + entry("0004.html", "TPanel.Paint") +
+                      entry("0005.html", "TPanel.Close") + entry("0006.html", "TPanel.Init") +
+                      "</ol></details></li>\n" + entry("0007.html", "Sizes") +
+                      entry("0000.html", "Notes") + entry("0008.html", "Reserved") + "</ol>\n"),
+            std::string::npos)
+      << site.Main("contents.html");
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      // The group's placeholder stays between its other topics; the rest of them end the way.
+      {"0001.html", "- 0002"},    {"0002.html", "0001 0003"}, {"0005.html", "0004 0006"},
+      {"0007.html", "0006 0000"}, {"0000.html", "0007 0008"}, {"0008.html", "0000 -"},
+  };
+  for (const auto& [page, expected] : rows)
+    EXPECT_EQ(PreviousAndNext(site.File(page)), expected) << page;
 }
 
 // Every place a text from the help file goes, with script, markup and prototype payloads.
