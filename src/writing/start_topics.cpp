@@ -16,8 +16,10 @@ using FoldedWords = std::vector<std::u32string>;
 
 FoldedWords WordsOf(std::string_view utf8) {
   FoldedWords words;
-  for (text::Word& word : text::Words(text::DecodeUtf8(utf8)))
-    words.push_back(std::move(word.folded));
+  // The words as they stand: a hyphenated compound is no word of its own here.
+  for (text::Word& word : text::Words(text::DecodeUtf8(utf8))) {
+    if (!word.compound) words.push_back(std::move(word.folded));
+  }
   return words;
 }
 
