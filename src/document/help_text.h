@@ -88,7 +88,14 @@ void ForEachLineRun(std::string_view bytes, char next, Text&& text, LineEnd&& li
 template <class Text, class LineEnd>
 void ForEachPlainRun(const Topic& topic, std::uint32_t begin, std::uint32_t end, Text&& text,
                      LineEnd&& lineEnd) {
-  for (const Piece& piece : topic.pieces) {
+  // The pieces stand in the order of the text and do not overlap: those before `begin` are
+  // passed over at once, and the walk stops at `end`, so a line of a long text costs its own
+  // pieces.
+  const auto first = std::partition_point(
+      topic.pieces.begin(), topic.pieces.end(),
+      [begin](const Piece& piece) { return piece.begin + piece.length <= begin; });
+  for (auto at = first; at != topic.pieces.end() && at->begin < end; ++at) {
+    const Piece& piece = *at;
     if (piece.kind != PieceKind::Text) continue;
     const std::uint32_t from = std::max(piece.begin, begin);
     const std::uint32_t to = std::min(piece.begin + piece.length, end);

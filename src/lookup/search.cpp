@@ -95,114 +95,6 @@ std::string Snippet(const Screen& screen, std::u32string_view body, const Query&
   return out;
 }
 
-// The words of a text as its characters come, to `seen(folded, compound, term)`, `term` where a
-// line's first word is a term of the text (`writing::TermEndsAt`): that is known only from the
-// characters after it, so such a word waits for them.
-template <class Seen>
-class TextWords {
- public:
-  explicit TextWords(Seen& seen) : seen_(seen) {}
-
-  void Feed(char32_t c) {
-    scanner_.Feed(c, at_++, word_);
-    Follow(c);
-  }
-  // A run of ASCII letters and digits, as `text::WordScanner::FeedAsciiWord` takes it.
-  void FeedAsciiWord(std::string_view run) {
-    scanner_.FeedAsciiWord(run, at_, word_);
-    at_ += run.size();
-    if (pending_) Decide(blanks_ >= 2);
-  }
-  void Finish() {
-    scanner_.Finish(at_, word_);
-    if (pending_) Decide(false);
-  }
-
- private:
-  void Word(std::u32string_view folded, bool compound) {
-    if (compound || !lineStart_) {
-      seen_(folded, compound, false);
-      return;
-    }
-    lineStart_ = false;
-    pending_ = true;
-    blanks_ = 0;
-    first_.assign(folded);
-  }
-  // After a line's first word: blanks, then what decides it.
-  void Follow(char32_t c) {
-    if (c == U'\n') {
-      if (pending_) Decide(false);
-      lineStart_ = true;
-      return;
-    }
-    if (!pending_) return;
-    if (c == U' ' || c == U'\t') {
-      ++blanks_;
-      return;
-    }
-    Decide(c == U'=' || c == U':' || blanks_ >= 2);
-  }
-  void Decide(bool term) {
-    pending_ = false;
-    seen_(std::u32string_view(first_), false, term);
-  }
-
-  Seen& seen_;
-  text::WordScanner scanner_;
-  std::size_t at_ = 0;
-  bool lineStart_ = true;  // no word yet on this line
-  bool pending_ = false;   // a line's first word waits to know whether it is a term
-  std::size_t blanks_ = 0;
-  std::u32string first_;
-  struct Forward {
-    TextWords* words;
-    void operator()(std::u32string_view folded, std::size_t, std::size_t, bool compound) const {
-      words->Word(folded, compound);
-    }
-  };
-  Forward word_{this};
-};
-
-bool AsciiWordByte(char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9');
-}
-
-// Bytes of ASCII and of the code page in, each run of ASCII letters and digits at once: most
-// of a help's text is such words.
-template <class Seen, class Character>
-void FeedBytes(TextWords<Seen>& words, std::string_view bytes, Character&& character) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t run = at;
-    while (run < bytes.size() && AsciiWordByte(bytes[run]))
-      ++run;
-    if (run > at) {
-      words.FeedAsciiWord(bytes.substr(at, run - at));
-      at = run;
-      continue;
-    }
-    at += character(bytes, at);
-  }
-}
-
-// The words of a topic's text in `range`, straight from its bytes through the code page: the
-// same words as its plain text has, without making it.
-template <class Seen>
-void ScanWords(const document::Topic& topic, const CodePage& codePage, document::ByteRange range,
-               Seen&& seen) {
-  TextWords<Seen> words(seen);
-  const auto character = [&](std::string_view bytes, std::size_t at) -> std::size_t {
-    const auto byte = static_cast<std::uint8_t>(bytes[at]);
-    words.Feed(byte < 0x80 ? char32_t{byte} : codePage.CodePoint(byte));
-    return 1;
-  };
-  document::ForEachPlainRun(
-      topic, range.begin, range.end,
-      [&](std::string_view run) { FeedBytes(words, run, character); }, [&] { words.Feed(U'\n'); });
-  words.Finish();
-}
-
 // A query word met by a word of a text: as it stands or begun.
 void MatchInText(std::u32string_view word, const Query& query, std::vector<WordFound>& found,
                  WordMatch WordFound::*field, bool term) {
@@ -296,11 +188,11 @@ class Hits {
   void ReadText(const document::TextSeen& seen, Found& found) {
     const document::ByteRange body{seen.heading.bytes.end,
                                    static_cast<std::uint32_t>(seen.topic.text.size())};
-    ScanWords(seen.topic, lookup_.codePage, body,
-              [&](std::u32string_view word, bool compound, bool term) {
-                if (!compound) ++found.textWords;
-                MatchInText(word, query_, found.words, &WordFound::text, term);
-              });
+    writing::ScanWords(seen.topic, lookup_.codePage, body,
+                       [&](std::u32string_view word, bool compound, bool term) {
+                         if (!compound) ++found.textWords;
+                         MatchInText(word, query_, found.words, &WordFound::text, term);
+                       });
   }
 
   void SeeLink(const document::Topic& topic, const document::LinkedRange& link,
@@ -308,9 +200,10 @@ class Hits {
     const std::uint32_t target = lookup_.file.TextNumberOf(link.target);
     if (target >= found_.size() || target == from) return;
     std::vector<WordFound> words(query_.words.size());
-    ScanWords(topic, lookup_.codePage, link.range, [&](std::u32string_view word, bool, bool) {
-      MatchInText(word, query_, words, &WordFound::linked, false);
-    });
+    writing::ScanWords(topic, lookup_.codePage, link.range,
+                       [&](std::u32string_view word, bool, bool) {
+                         MatchInText(word, query_, words, &WordFound::linked, false);
+                       });
     if (std::none_of(words.begin(), words.end(), [](const WordFound& w) { return w.linked.found; }))
       return;
     Found& found = Of(target);

@@ -81,18 +81,20 @@ void SearchData::Begin() {
 void SearchData::Add(const document::Topic& page, const std::string& heading, std::string&& text) {
   Begin();
   const std::uint16_t topic = page.number;
-  const writing::BodyWords body = writing::CountBodyWords(
-      writing::BodyText(page, site_.codePage, site_.facts.HeadingOf(topic)));
-  std::string terms;
-  if (!body.terms.empty()) terms = ", \"t\": " + Dump(nlohmann::json(body.terms));
+  const writing::BodyWords body =
+      writing::CountBodyWords(page, site_.codePage, site_.facts.HeadingOf(topic));
+  // What the search ranks by beside the words.
+  std::string ranking;
+  if (!body.terms.empty()) ranking = ", \"t\": " + Dump(nlohmann::json(body.terms));
+  nlohmann::json links = nlohmann::json::array();
   for (const document::LinkedText& link : document::LinkedTexts(page, site_.codePage)) {
     const std::span<const std::uint16_t> block = site_.facts.SameBlock(link.target);
     if (block.empty() || block.front() == topic) continue;
-    std::string& known = linked_[block.front()];
-    if (known.find(link.text) != std::string::npos) continue;
-    if (!known.empty()) known += ' ';
-    known += link.text;
+    // The topic's number, as its page's name holds it in hexadecimal: a few bytes each.
+    links.push_back(block.front());
+    links.push_back(link.text);
   }
+  if (!links.empty()) ranking += ", \"o\": " + Dump(links);
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
     for (const std::size_t entry : keywords_.Of(member))
@@ -104,24 +106,14 @@ void SearchData::Add(const document::Topic& page, const std::string& heading, st
   const auto told = distinctions_.find(topic);
   out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic), "\", \"h\": ", Dump(heading),
             told != distinctions_.end() ? ", \"d\": " + Dump(told->second) : std::string(),
-            ", \"k\": ", Dump(keywords), ", \"n\": ", std::to_string(body.count), terms,
+            ", \"k\": ", Dump(keywords), ", \"n\": ", std::to_string(body.count), ranking,
             ", \"x\": \"", DumpText(std::move(text)), "\"}"});
   first_ = false;
 }
 
 void SearchData::End() {
   Begin();
-  // In topic order, so that the file is the same from run to run.
-  std::vector<std::uint16_t> targets;
-  targets.reserve(linked_.size());
-  for (const auto& [target, text] : linked_)
-    targets.push_back(target);
-  std::sort(targets.begin(), targets.end());
-  out_.Add("\n], \"l\": {");
-  for (std::size_t t = 0; t < targets.size(); ++t)
-    out_.Add({t == 0 ? "\n\"" : ",\n\"", PageName(targets[t]), "\": \"",
-              DumpText(std::move(linked_[targets[t]])), "\""});
-  out_.Add("\n}};\n");
+  out_.Add("\n]};\n");
   out_.Close();
 }
 

@@ -22,8 +22,9 @@ class SearchData {
   SearchData(const SiteContext& site, output::File& out);
 
   // The document of `topic`'s block, under the name its page has; `text` is its text as
-  // `SiteText::AppendSearchText` makes it, taken over. What its links lead to is kept for the
-  // documents they lead to, written at the end, as a link may lead back.
+  // `SiteText::AppendSearchText` makes it, taken over. The texts of its links go with it, each
+  // after the number of the topic it leads to (`"o": [26, "150 Table overflow", …]`), for the
+  // script to give to the documents they lead to: nothing need wait for the end of the run.
   void Add(const document::Topic& topic, const std::string& heading, std::string&& text);
   void End();
 
@@ -40,8 +41,6 @@ class SearchData {
   // has it: the hit's title shows it beside the heading, which alone is searched.
   std::unordered_map<std::uint16_t, std::string> distinctions_;
   bool first_ = true;
-  // By the document's topic: the linked texts that lead to it, each once, blank-separated.
-  std::unordered_map<std::uint16_t, std::string> linked_;
 };
 
 // A JSON text made safe inside a script file: "<" (so no "</script>" or "<!--" can appear),

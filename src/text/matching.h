@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace helpforge::text {
@@ -140,17 +141,19 @@ class WordScanner {
     if (!inWord_) return;
     // The compound is the parts transliterated as one word: an "e" that starts a part after
     // one that ends in "a", "o" or "u" goes.
+    seen(std::u32string_view(folded_), begin_, at, false);
+    // A word that may start a compound keeps its letters by taking the buffer over, not by a
+    // copy: most words start none.
     if (parts_ == 0) {
       chainBegin_ = begin_;
-      chain_.assign(folded_);
+      std::swap(chain_, folded_);
     } else {
       chain_.append(folded_, folded_[0] == U'e' && TakesE(chainLast_) ? 1 : 0);
     }
+    folded_.clear();
     chainLast_ = last_;
     ++parts_;
-    seen(std::u32string_view(folded_), begin_, at, false);
     end_ = at;
-    folded_.clear();
     inWord_ = false;
   }
   template <class Seen>

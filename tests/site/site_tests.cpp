@@ -646,8 +646,9 @@ TEST(SiteSafety, AHostileFileShowsItsPayloadsAsText) {
 }
 
 // What the search ranks by beside the words: a text's length in words, the terms a table's
-// first cells or declarations define, and the texts that lead to a document: a row whose one
-// link is the line's, but only a link's own words from a sentence or a line of several links.
+// first cells or declarations define, and the texts its links give the documents they lead to:
+// a row whose one link is the line's, but only a link's own words from a sentence or a line of
+// several links.
 TEST(SiteSearchData, LengthTermsAndLinkedTextRideAlong) {
   HelpFileBuilder file;
   file.Compression();
@@ -664,12 +665,14 @@ TEST(SiteSearchData, LengthTermsAndLinkedTextRideAlong) {
   ASSERT_TRUE(site.output.opened);
   const nlohmann::json data = site.SearchData();
   ASSERT_EQ(data["docs"].size(), 3U);
-  EXPECT_EQ(data["docs"][0]["t"], (nlohmann::json{"150", "cxClose"}));
+  EXPECT_EQ(data["docs"][0]["t"], (nlohmann::json{"150", "cxclose"}));
   EXPECT_EQ(data["docs"][0]["n"], 15);  // "run-time" is two words; its compound counts none
   EXPECT_FALSE(data["docs"][1].contains("t"));
-  // A text that one known to the document holds already adds nothing.
-  EXPECT_EQ(data["l"],
-            (nlohmann::json{{"0001.html", "150 Table overflow"}, {"0002.html", "list Lists"}}));
+  // Each document's links give their texts, each after the topic it leads to; one target's
+  // equal texts once.
+  EXPECT_EQ(data["docs"][0]["o"],
+            nlohmann::json::array({1, "150 Table overflow", 2, "list", 1, "Table", 2, "Lists"}));
+  EXPECT_FALSE(data["docs"][1].contains("o"));
 }
 
 TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {

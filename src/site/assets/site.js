@@ -232,11 +232,10 @@
   var byKeyword = null;
   var byHeading = null;
   var foldedTexts = new Map();
-  // document -> the folded words of its keywords, its heading (and how many words but
-  // compounds it has), and the terms its text defines
+  // document -> the folded words of its keywords, and of its heading with how many words but
+  // compounds it has
   var foldedKeywords = new Map();
   var foldedHeadings = new Map();
-  var foldedTerms = new Map();
   var loading = false;
   var loadFailed = false;
   var openFirstWhenReady = false;
@@ -287,11 +286,22 @@
     docs = [];
     for (var d = 0; d < parts.length; ++d) {
       shelfTitles.push(parts[d].title);
-      var linked = parts[d].l || {};
+      var byTopic = new Map();  // a page's name is its topic's number in hexadecimal
       for (var n = 0; n < parts[d].docs.length; ++n) {
         parts[d].docs[n].f = d;
-        parts[d].docs[n].l = linked[parts[d].docs[n].p] || '';
+        parts[d].docs[n].l = '';
+        byTopic.set(parseInt(parts[d].docs[n].p, 16), parts[d].docs[n]);
         docs.push(parts[d].docs[n]);
+      }
+      // Each document's links give their texts to the documents they lead to, each text once:
+      // `o` holds a topic's number, then the text that leads there, and so on.
+      for (var m = 0; m < parts[d].docs.length; ++m) {
+        var out = parts[d].docs[m].o || [];
+        for (var o = 0; o + 1 < out.length; o += 2) {
+          var target = byTopic.get(out[o]);
+          if (target === undefined || target.l.indexOf(out[o + 1]) >= 0) continue;
+          target.l = target.l === '' ? out[o + 1] : target.l + ' ' + out[o + 1];
+        }
       }
     }
     byKeyword = new Map();
@@ -361,7 +371,8 @@
     });
   }
   function termWords(doc) {
-    return cached(foldedTerms, doc, function (d) { return d.t ? wordsOf(d.t.join(' '), fold) : []; });
+    // Folded by the writer as the lookup folds them: compared as they stand.
+    return doc.t || [];
   }
 
   function better(a, b) {
