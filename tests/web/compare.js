@@ -1,13 +1,13 @@
 #!/usr/bin/env node
 // The WebAssembly module against the native program, byte for byte: every help file the test
-// builder writes for the tests (the site's, the hostile one with every table full, the fuzz
-// seeds, two bench files) and the example, into every format, and a few runs with the options
+// builder writes for the tests (the site's, the exports' hostile one, the one with every table
+// full, the fuzz seeds, two bench files) and the example, into every format, and a few runs with the options
 // that apply and the failures a user meets (a file that is no help file, a name not given).
 // Each run is made by both with the same arguments (the module names the command line it
 // stands for); their exit codes, both streams and every file written must be the same.
 //
 //   compare.js --module DIR --helpforge EXE --site-helpfiles EXE --hostile-helpfiles EXE
-//              --bench-helpfile EXE --example FILE --corpus DIR...
+//              --web-helpfiles EXE --bench-helpfile EXE --example FILE --corpus DIR...
 //
 // Exits 77 (skipped) where the module has not been built (DIR/helpforge.js missing), unless
 // HELPFORGE_REQUIRE_WEB is set, as CI sets it.
@@ -53,6 +53,7 @@ function writeInputs(given, scratch) {
   // each natively and cover nothing the others do not.
   run(given['hostile-helpfiles'], [made]);
   keep(path.join(made, 'TABLES.TPH'), 'TABLES.TPH');
+  run(given['web-helpfiles'], [path.join(inputs, 'HOSTILE.TPH')]);
   for (const kind of ['large', 'worst']) {
     run(given['bench-helpfile'], [kind, '40', path.join(inputs, `bench-${kind}.tph`)]);
   }
@@ -89,7 +90,7 @@ function runsOver(names) {
   // The code pages other than 437 come from the C library's iconv, the module's another than
   // the native program's: the file with every byte value shows where their tables part.
   for (const codePage of webCodePages) {
-    runs.push({files: ['PAYLOADS.TPH'], choices: {format: 'json', codePage}});
+    runs.push({files: ['HOSTILE.TPH'], choices: {format: 'json', codePage}});
   }
   runs.push({files: ['MISSING.TPH'], choices: {format: 'site'}});
   runs.push({files: ['MISSING.TPH'], choices: {}});
