@@ -69,8 +69,10 @@ struct RowCursor {
 Room& Room::For(std::size_t size) {
   thread_local Room room;
   if (size > room.capacity) {
-    room.chars = std::make_unique_for_overwrite<char32_t[]>(size);
-    room.byteOf = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    // Left uninitialised, as make_unique_for_overwrite would, which not every C++20 library has
+    // (emscripten's lacks it).
+    room.chars.reset(new char32_t[size]);
+    room.byteOf.reset(new std::uint32_t[size]);
     room.capacity = size;
   }
   room.rows.clear();
