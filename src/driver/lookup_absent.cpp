@@ -7,7 +7,7 @@
 namespace helpforge {
 
 int RunLookup(Messages& messages, Conversion& /*conversion*/, const CodePage& /*codePage*/,
-              const lookup::Request& /*request*/) {
+              const lookup::Request& /*request*/, std::uint32_t /*jobs*/) {
   messages.Error("this build has no lookup: --show, --search, --topic and --list are refused");
   return UsageErrorCode;
 }
