@@ -81,8 +81,10 @@ class Browser {
     std::uint32_t selected = NoLink;
     std::size_t left = 0;
   };
+  // A list's rows stay text (UTF-8 with the lookup's styles) until drawn: an index or contents
+  // of thousands of rows would take twelve times the memory as cells.
   struct Row {
-    std::vector<CellLine> lines;
+    std::vector<std::string> lines;
     std::uint16_t topic = 0;
     std::size_t group = 0;  // the index's rows: the group, into `Index::groups`
   };

@@ -124,10 +124,11 @@ void Browser::DrawList(Frame& frame) const {
   }
   for (std::size_t s = list.top; s < list.shown.size() && frame.rows.size() < BodyRows(); ++s) {
     const Row& row = list.rows[list.shown[s]];
-    for (const CellLine& line : row.lines) {
+    for (const std::string& text : row.lines) {
       if (frame.rows.size() == BodyRows()) break;
+      const StyledText line = ReadStyled(text);
       frame.rows.push_back(
-          Fitted(line, 0, size_.columns,
+          Fitted(line.lines.empty() ? CellLine() : line.lines.front(), 0, size_.columns,
                  s == list.selected ? std::uint8_t{Selected} : std::uint8_t{Plain}));
     }
   }

@@ -12,6 +12,7 @@
 #include "support/text.h"
 #include "text/matching.h"
 #include "text/terminal.h"
+#include "text/utf8.h"
 #include "writing/contents_order.h"
 #include "writing/names.h"
 
@@ -112,14 +113,22 @@ void Browser::ListFromAnswer(List::Kind kind, std::string title, const lookup::A
   List list;
   list.kind = kind;
   list.title = std::move(title);
-  StyledText text = ReadStyled(answer.text);
-  for (std::size_t l = 1; l < text.lines.size(); ++l) {
-    CellLine& line = text.lines[l];
+  std::string_view text = answer.text;
+  text.remove_prefix(std::min(text.find('\n'), text.size() - 1) + 1);
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string line(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
     const std::size_t k = list.rows.size();
     if (kind == List::Kind::Candidates) {
       if (k >= answer.topics.size()) break;
       list.rows.push_back({{std::move(line)}, answer.topics[k], 0});
-    } else if (const std::optional<std::uint16_t> topic = RowTopic(CharactersOf(line))) {
+      continue;
+    }
+    const StyledText cells = ReadStyled(line);
+    const std::optional<std::uint16_t> topic =
+        cells.lines.empty() ? std::nullopt : RowTopic(CharactersOf(cells.lines.front()));
+    if (topic) {
       list.rows.push_back({{std::move(line)}, *topic, 0});
     } else if (!list.rows.empty()) {
       list.rows.back().lines.push_back(std::move(line));
@@ -141,7 +150,7 @@ void Browser::OpenIndex() {
       const std::string keyword =
           text::TerminalText(lookup::KeywordText(codePage_, document::ShownKeyword(entry.keyword)),
                              text::Keep::Utf8Characters);
-      index.rows.push_back({{PlainCells("  " + keyword)}, entry.topic, g});
+      index.rows.push_back({{"  " + keyword}, entry.topic, g});
     }
     index_ = std::move(index);
   }
@@ -158,7 +167,8 @@ void Browser::Filter() {
   list_->shown.clear();
   for (std::size_t r = 0; r < list_->rows.size(); ++r) {
     if (!typed.empty()) {
-      const std::vector<text::Word> words = text::Words(CharactersOf(list_->rows[r].lines.front()));
+      const std::vector<text::Word> words =
+          text::Words(text::DecodeUtf8(list_->rows[r].lines.front()));
       const bool every = std::all_of(typed.begin(), typed.end(), [&](const text::Word& t) {
         return std::any_of(words.begin(), words.end(),
                            [&](const text::Word& w) { return w.folded.starts_with(t.folded); });
@@ -183,7 +193,7 @@ void Browser::OpenContents() {
     const bool member = group != nullptr && group->topics.front() != topic;
     const std::string name =
         text::TerminalText(lookup::OneLine(names[k]), text::Keep::Utf8Characters);
-    list.rows.push_back({{PlainCells((member ? "    " : "  ") + name)}, topic, 0});
+    list.rows.push_back({{(member ? "    " : "  ") + name}, topic, 0});
     if (page_ && topic == page_->topic) list.selected = k;
   }
   for (std::size_t r = 0; r < list.rows.size(); ++r)
@@ -219,12 +229,11 @@ void Browser::OpenRow(const Row& chosen) {
   const std::vector<std::string> names = writing::TopicNames(file_, facts).Names(topics);
   List list;
   list.kind = List::Kind::Candidates;
-  list.title = Utf8Of(CharactersOf(row.lines.front()).substr(2)) + ": " +
-               std::to_string(topics.size()) + " topics";
+  list.title = row.lines.front().substr(2) + ": " + std::to_string(topics.size()) + " topics";
   for (std::size_t k = 0; k < topics.size(); ++k) {
     const std::string name =
         text::TerminalText(lookup::OneLine(names[k]), text::Keep::Utf8Characters);
-    list.rows.push_back({{PlainCells("  " + name)}, topics[k], 0});
+    list.rows.push_back({{"  " + name}, topics[k], 0});
     list.shown.push_back(k);
   }
   list_ = std::move(list);
