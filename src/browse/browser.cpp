@@ -104,56 +104,67 @@ std::optional<int> Browser::PageKey(const Event& event) {
     default:
       break;
   }
+  if (event.key == Key::Character) return PageCharacter(event.character);
+  if (!ScrollKey(event.key)) MoveKey(event.key);
+  return std::nullopt;
+}
+
+bool Browser::ScrollKey(Key key) {
   const auto page = static_cast<std::ptrdiff_t>(std::max<std::size_t>(BodyRows(), 2) - 1);
-  switch (event.key) {
-    case Key::Character:
-      return PageCharacter(event.character);
+  const auto whole = static_cast<std::ptrdiff_t>(page_ ? page_->text.lines.size() : 0);
+  switch (key) {
+    case Key::Up:
+      Scroll(-1);
+      return true;
+    case Key::Down:
+      Scroll(1);
+      return true;
+    case Key::PageUp:
+      Scroll(-page);
+      return true;
+    case Key::PageDown:
+      Scroll(page);
+      return true;
+    case Key::Home:
+      Scroll(-whole);
+      return true;
+    case Key::End:
+      Scroll(whole);
+      return true;
+    case Key::Left:
+      left_ -= std::min(left_, SideColumns);
+      return true;
+    case Key::Right:
+      left_ += SideColumns;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Browser::MoveKey(Key key) {
+  switch (key) {
     case Key::Tab:
-      SelectLink(true);
-      break;
     case Key::BackTab:
-      SelectLink(false);
-      break;
+      SelectLink(key == Key::Tab);
+      return;
     case Key::Enter:
       if (selected_ != NoLink) Follow(selected_);
-      break;
+      return;
     case Key::Backspace:
     case Key::Back:
       Back();
-      break;
+      return;
     case Key::Forward:
       Forward();
-      break;
-    case Key::Up:
-      Scroll(-1);
-      break;
-    case Key::Down:
-      Scroll(1);
-      break;
-    case Key::PageUp:
-      Scroll(-page);
-      break;
-    case Key::PageDown:
-      Scroll(page);
-      break;
-    case Key::Home:
-      top_ = 0;
-      break;
-    case Key::End:
-      Scroll(static_cast<std::ptrdiff_t>(page_ ? page_->text.lines.size() : 0));
-      break;
-    case Key::Left:
-      left_ -= std::min(left_, SideColumns);
-      break;
-    case Key::Right:
-      left_ += SideColumns;
-      break;
+      return;
     case Key::Escape:
       markWords_.clear();
       if (page_) LayOut(page_->topic);
-      break;
+      return;
+    default:
+      return;
   }
-  return std::nullopt;
 }
 
 std::optional<int> Browser::PageCharacter(char32_t c) {

@@ -110,7 +110,12 @@ class Browser {
   // Keys and clicks, by what is open.
   std::optional<int> PageKey(const Event& event);
   std::optional<int> PageCharacter(char32_t c);
+  bool ScrollKey(Key key);  // false where `key` does not scroll
+  void MoveKey(Key key);
   std::optional<int> ListKey(const Event& event);
+  std::optional<int> ListCharacter(char32_t c);
+  void ListClick(std::size_t row);
+  void SelectionKey(Key key);
   void PromptKey(const Event& event);
   void Click(std::size_t column, std::size_t row);
   void Resize(Size size);

@@ -240,24 +240,10 @@ void Browser::OpenRow(const Row& chosen) {
 }
 
 std::optional<int> Browser::ListKey(const Event& event) {
-  List& list = *list_;
-  const bool filtering = list.kind == List::Kind::Index;
-  const auto page = static_cast<std::ptrdiff_t>(std::max<std::size_t>(BodyRows(), 3) - 2);
   switch (event.kind) {
-    case Event::Kind::Click: {
-      // The rows stand under the list's title line.
-      std::size_t row = event.row;
-      for (std::size_t s = list.top; s < list.shown.size() && row > 0; ++s) {
-        const std::size_t height = list.rows[list.shown[s]].lines.size();
-        if (row >= 1 && row < 1 + height) {
-          list.selected = s;
-          OpenRow(list.rows[list.shown[s]]);
-          return std::nullopt;
-        }
-        row -= height;
-      }
+    case Event::Kind::Click:
+      ListClick(event.row);
       return std::nullopt;
-    }
     case Event::Kind::WheelUp:
       MoveSelection(-3);
       return std::nullopt;
@@ -267,29 +253,18 @@ std::optional<int> Browser::ListKey(const Event& event) {
     default:
       break;
   }
+  if (event.key == Key::Character) return ListCharacter(event.character);
+  const bool filtering = list_->kind == List::Kind::Index;
   switch (event.key) {
-    case Key::Character:
-      if (filtering) {
-        list.filter += event.character;
-        Filter();
-        return std::nullopt;
-      }
-      if (event.character == U'q') return QuitCode;
-      if (event.character == U'/') prompt_ = Prompt{Prompt::Kind::Search, {}};
-      if (event.character == U'g') prompt_ = Prompt{Prompt::Kind::Go, {}};
-      if (event.character == U'i') OpenIndex();
-      if (event.character == U'c' && list.kind != List::Kind::Contents) OpenContents();
-      if (event.character == U'?') view_ = View::Keys;
-      return std::nullopt;
     case Key::Backspace:
-      if (filtering && !list.filter.empty()) {
-        list.filter.pop_back();
+      if (filtering && !list_->filter.empty()) {
+        list_->filter.pop_back();
         Filter();
       }
       return std::nullopt;
     case Key::Escape:
-      if (list.kind == List::Kind::Index) {
-        list.filter.clear();
+      if (filtering) {
+        list_->filter.clear();
         index_ = std::move(list_);
       }
       list_.reset();
@@ -297,34 +272,87 @@ std::optional<int> Browser::ListKey(const Event& event) {
       if (!page_) Visit(OpeningTopic(file_));
       return std::nullopt;
     case Key::Enter:
-      if (list.selected < list.shown.size()) OpenRow(list.rows[list.shown[list.selected]]);
+      if (list_->selected < list_->shown.size())
+        OpenRow(list_->rows[list_->shown[list_->selected]]);
       return std::nullopt;
-    case Key::Up:
-      MoveSelection(-1);
+    default:
       break;
-    case Key::Down:
-    case Key::Tab:
-      MoveSelection(1);
+  }
+  SelectionKey(event.key);
+  return std::nullopt;
+}
+
+// The index's filter takes every printable key; the other lists take the keys that open
+// another view.
+std::optional<int> Browser::ListCharacter(char32_t c) {
+  if (list_->kind == List::Kind::Index) {
+    list_->filter += c;
+    Filter();
+    return std::nullopt;
+  }
+  switch (c) {
+    case U'q':
+      return QuitCode;
+    case U'/':
+    case U'g':
+      prompt_ = Prompt{c == U'g' ? Prompt::Kind::Go : Prompt::Kind::Search, {}};
       break;
-    case Key::BackTab:
-      MoveSelection(-1);
+    case U'i':
+      OpenIndex();
       break;
-    case Key::PageUp:
-      MoveSelection(-page);
+    case U'c':
+      if (list_->kind != List::Kind::Contents) OpenContents();
       break;
-    case Key::PageDown:
-      MoveSelection(page);
-      break;
-    case Key::Home:
-      MoveSelection(-static_cast<std::ptrdiff_t>(list.shown.size()));
-      break;
-    case Key::End:
-      MoveSelection(static_cast<std::ptrdiff_t>(list.shown.size()));
+    case U'?':
+      view_ = View::Keys;
       break;
     default:
       break;
   }
   return std::nullopt;
+}
+
+// A click on a row opens it; the rows stand under the list's title line.
+void Browser::ListClick(std::size_t row) {
+  const List& list = *list_;
+  for (std::size_t s = list.top; s < list.shown.size() && row > 0; ++s) {
+    const std::size_t height = list.rows[list.shown[s]].lines.size();
+    if (row < 1 + height) {
+      list_->selected = s;
+      OpenRow(list.rows[list.shown[s]]);
+      return;
+    }
+    row -= height;
+  }
+}
+
+void Browser::SelectionKey(Key key) {
+  const auto page = static_cast<std::ptrdiff_t>(std::max<std::size_t>(BodyRows(), 3) - 2);
+  const auto whole = static_cast<std::ptrdiff_t>(list_->shown.size());
+  switch (key) {
+    case Key::Up:
+    case Key::BackTab:
+      MoveSelection(-1);
+      return;
+    case Key::Down:
+    case Key::Tab:
+      MoveSelection(1);
+      return;
+    case Key::PageUp:
+      MoveSelection(-page);
+      return;
+    case Key::PageDown:
+      MoveSelection(page);
+      return;
+    case Key::Home:
+      MoveSelection(-whole);
+      return;
+    case Key::End:
+      MoveSelection(whole);
+      return;
+    default:
+      return;
+  }
 }
 
 void Browser::MoveSelection(std::ptrdiff_t rows) {

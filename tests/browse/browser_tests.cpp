@@ -207,6 +207,9 @@ TEST_F(BrowserTest, GoesAlongTheContentsOrder) {
       Row("Enter opens the chosen row")
           .Send({Typed(U"c"), {Press(Key::Down)}, {Press(Key::Down), Press(Key::Enter)}})
           .At(2),
+      Row("a click on a row of the contents opens it")
+          .Send({Typed(U"c"), {Event::ClickAt(3, 3)}})
+          .At(2),
       Row("Esc closes the list")
           .From(TopicNumber(2))
           .Send({Typed(U"c"), {Press(Key::Escape)}})
@@ -237,6 +240,12 @@ TEST_F(BrowserTest, FindsByPromptIndexAndSearch) {
       Row("i filters the index as typed").Send({Typed(U"itto")}).In(View::List).Showing("TToggle"),
       Row("the filter leaves out the rest").Send({Typed(U"iread"), {Press(Key::Enter)}}).At(2),
       Row("a filter of nothing").Send({Typed(U"ixyz")}).In(View::List).Showing("nothing matches"),
+      Row("Backspace in the filter widens it again")
+          .Send({Typed(U"ixyz"),
+                 {Press(Key::Backspace), Press(Key::Backspace), Press(Key::Backspace)},
+                 Typed(U"r")})
+          .In(View::List)
+          .Showing("  Read"),
       Row("q in the filter is typed").Send({Typed(U"iq")}).In(View::List),
       Row("an index keyword of two topics lists them")
           .Send({Typed(U"idraw"), {Press(Key::Enter)}})
