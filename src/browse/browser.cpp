@@ -38,13 +38,8 @@ std::optional<std::string> Browser::Start(const std::optional<lookup::Request>& 
     Visit(OpeningTopic(file_));
     return std::nullopt;
   }
-  if (request->kind == lookup::Request::Kind::Topic) {
-    const lookup::Answer answer = lookup::Look(file_, topics_, codePage_, *request, {});
-    if (!answer.found) return answer.error;
-    Visit(static_cast<std::uint16_t>(request->topic));
-    return std::nullopt;
-  }
-  Go(request->word);
+  Go(request->kind == lookup::Request::Kind::Topic ? std::to_string(request->topic)
+                                                   : request->word);
   if (!page_ && !list_) return message_;
   return std::nullopt;
 }
@@ -259,24 +254,33 @@ void Browser::Resize(Size size) {
   Scroll(0);
 }
 
-bool Browser::LayOut(std::uint16_t topic) {
+// The lookup's answer for the browser's screen: in colour, so that styles and links can be
+// read back, each link with its target, to the window's width; where it finds nothing, its
+// message on the status line and none.
+std::optional<lookup::Answer> Browser::Ask(const lookup::Request& request) {
   lookup::Screen screen;
   screen.colour = true;
   screen.terminal = true;
   screen.linkTargets = true;
   screen.width = std::max(size_.columns, SmallestSize.columns);
-  lookup::Request request;
-  request.kind = lookup::Request::Kind::Topic;
-  request.topic = topic;
   lookup::Answer answer = lookup::Look(file_, topics_, codePage_, request, screen);
   if (!answer.found) {
     message_ = answer.error;
-    return false;
+    return std::nullopt;
   }
+  return answer;
+}
+
+bool Browser::LayOut(std::uint16_t topic) {
+  lookup::Request request;
+  request.kind = lookup::Request::Kind::Topic;
+  request.topic = topic;
+  std::optional<lookup::Answer> answer = Ask(request);
+  if (!answer) return false;
   Page page;
   page.topic = topic;
-  page.text = ReadStyled(answer.text);
-  page.targets = std::move(answer.links);
+  page.text = ReadStyled(answer->text);
+  page.targets = std::move(answer->links);
   if (!page.text.lines.empty()) page.title = Utf8Of(CharactersOf(page.text.lines.front()));
   page_ = std::move(page);
   ApplyMarks();
@@ -339,24 +343,22 @@ void Browser::Restore(const Place& place) {
 }
 
 void Browser::Back() {
-  if (back_.empty()) {
-    message_ = "nothing to go back to";
-    return;
-  }
-  forward_.push_back(Here());
-  const Place place = back_.back();
-  back_.pop_back();
-  Restore(place);
+  Travel(back_, forward_, "nothing to go back to");
 }
 
 void Browser::Forward() {
-  if (forward_.empty()) {
-    message_ = "nothing to go forward to";
+  Travel(forward_, back_, "nothing to go forward to");
+}
+
+// To the last place of `from`, this one kept in `to` for the way back.
+void Browser::Travel(std::vector<Place>& from, std::vector<Place>& to, std::string_view none) {
+  if (from.empty()) {
+    message_ = none;
     return;
   }
-  back_.push_back(Here());
-  const Place place = forward_.back();
-  forward_.pop_back();
+  to.push_back(Here());
+  const Place place = from.back();
+  from.pop_back();
   Restore(place);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "browse/cells.h"
@@ -121,11 +122,13 @@ class Browser {
   void Resize(Size size);
 
   // Moving.
+  std::optional<lookup::Answer> Ask(const lookup::Request& request);
   bool Open(std::uint16_t topic, const std::vector<std::u32string>& marks = {});
   bool LayOut(std::uint16_t topic);
   void Visit(std::uint16_t topic, const std::vector<std::u32string>& marks = {});
   void Back();
   void Forward();
+  void Travel(std::vector<Place>& from, std::vector<Place>& to, std::string_view none);
   void Restore(const Place& place);
   Place Here() const;
   void Follow(std::uint32_t link);

@@ -1,7 +1,6 @@
 // The browser's lists and how they are found: a topic by number or keyword (`g`, --show), the
 // hits of a search, the index narrowed as it is typed into, and the contents.
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <utility>
 
@@ -18,19 +17,6 @@
 
 namespace helpforge::browse {
 namespace {
-
-// A topic's number as typed: decimal, or hexadecimal after "0x".
-std::optional<std::uint32_t> TypedNumber(std::string_view text) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
-  return value;
-}
 
 // The topic number a row of the lookup's numbered lists names ("  3  0x001A  Heading"), if it
 // is such a row; a line under it (a hit's snippet) names none.
@@ -57,52 +43,30 @@ std::optional<std::uint16_t> RowTopic(std::u32string_view line) {
 
 void Browser::Go(const std::string& typed) {
   lookup::Request request;
-  if (const std::optional<std::uint32_t> number = TypedNumber(typed)) {
-    request.kind = lookup::Request::Kind::Topic;
-    request.topic = *number;
-    const lookup::Answer answer = lookup::Look(file_, topics_, codePage_, request, {});
-    if (!answer.found) {
-      message_ = answer.error;
-      return;
-    }
-    Visit(static_cast<std::uint16_t>(*number));
-    return;
-  }
-  request.kind = lookup::Request::Kind::Show;
+  const std::optional<std::uint32_t> number = lookup::TypedNumber(typed);
+  request.kind = number ? lookup::Request::Kind::Topic : lookup::Request::Kind::Show;
+  request.topic = number.value_or(0);
   request.word = typed;
-  lookup::Screen screen;
-  screen.colour = true;
-  screen.terminal = true;
-  screen.width = std::max(size_.columns, SmallestSize.columns);
-  const lookup::Answer answer = lookup::Look(file_, topics_, codePage_, request, screen);
-  if (!answer.found) {
-    message_ = answer.error;
-    return;
-  }
-  if (answer.topics.size() == 1) {
-    Visit(answer.topics.front());
-    if (!answer.error.empty()) message_ = answer.error;
+  const std::optional<lookup::Answer> answer = Ask(request);
+  if (!answer) return;
+  if (answer->topics.size() == 1) {
+    Visit(answer->topics.front());
+    if (!answer->error.empty()) message_ = answer->error;
     return;
   }
   ListFromAnswer(
       List::Kind::Candidates,
-      text::Quoted(typed) + " has " + std::to_string(answer.topics.size()) + " candidates", answer);
+      text::Quoted(typed) + " has " + std::to_string(answer->topics.size()) + " candidates",
+      *answer);
 }
 
 void Browser::Search(const std::string& words) {
   lookup::Request request;
   request.kind = lookup::Request::Kind::Search;
   request.word = words;
-  lookup::Screen screen;
-  screen.colour = true;
-  screen.terminal = true;
-  screen.width = std::max(size_.columns, SmallestSize.columns);
-  const lookup::Answer answer = lookup::Look(file_, topics_, codePage_, request, screen);
-  if (!answer.found) {
-    message_ = answer.error;
-    return;
-  }
-  ListFromAnswer(List::Kind::Hits, "Search: " + text::Quoted(words), answer);
+  const std::optional<lookup::Answer> answer = Ask(request);
+  if (!answer) return;
+  ListFromAnswer(List::Kind::Hits, "Search: " + text::Quoted(words), *answer);
   list_->marks = lookup::Typed(words).words;
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -80,17 +79,7 @@ struct LookupArguments {
 };
 
 // A whole number as typed: decimal, or hexadecimal after "0x".
-std::optional<std::uint32_t> Number(std::string_view text) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
-  return value;
-}
+constexpr auto Number = lookup::TypedNumber;
 
 // The lookup's options into `options`; what is wrong with them, or nothing.
 std::string ReadLookup(const LookupArguments& given, Options& options) {

@@ -61,6 +61,9 @@ struct Screen {
 };
 inline constexpr std::string_view LinkTargetStart = "\x1b[=";
 
+// A topic's number as typed: decimal, or hexadecimal after "0x" (`--topic`, the browser's `g`).
+std::optional<std::uint32_t> TypedNumber(std::string_view text);
+
 // Answers `request` for `screen`.
 Answer Look(const document::HelpFile& file, document::TopicSource& topics, const CodePage& codePage,
             const Request& request, const Screen& screen);
