@@ -38,8 +38,7 @@ std::optional<std::string> Browser::Start(const std::optional<lookup::Request>& 
     Visit(OpeningTopic(file_));
     return std::nullopt;
   }
-  Go(request->kind == lookup::Request::Kind::Topic ? std::to_string(request->topic)
-                                                   : request->word);
+  Find(*request);
   if (!page_ && !list_) return message_;
   return std::nullopt;
 }
@@ -280,6 +279,7 @@ bool Browser::LayOut(std::uint16_t topic) {
   Page page;
   page.topic = topic;
   page.text = ReadStyled(answer->text);
+  HighlightCode(page.text);
   page.targets = std::move(answer->links);
   if (!page.text.lines.empty()) page.title = Utf8Of(CharactersOf(page.text.lines.front()));
   page_ = std::move(page);

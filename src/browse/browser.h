@@ -141,6 +141,7 @@ class Browser {
 
   // Finding (browser_lists.cpp).
   void Go(const std::string& typed);
+  void Find(const lookup::Request& request);
   void Search(const std::string& words);
   void OpenIndex();
   void OpenContents();

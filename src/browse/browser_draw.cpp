@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 22> KeyLines = {
 
 // `line` cut or filled to `width` from column `left`.
 CellLine Fitted(const CellLine& line, std::size_t left, std::size_t width,
-                std::uint8_t style = Plain) {
+                std::uint16_t style = Plain) {
   CellLine out;
   for (std::size_t at = left; at < line.size() && out.size() < width; ++at) {
     Cell cell = line[at];
@@ -129,7 +129,7 @@ void Browser::DrawList(Frame& frame) const {
       const StyledText line = ReadStyled(text);
       frame.rows.push_back(
           Fitted(line.lines.empty() ? CellLine() : line.lines.front(), 0, size_.columns,
-                 s == list.selected ? std::uint8_t{Selected} : std::uint8_t{Plain}));
+                 s == list.selected ? std::uint16_t{Selected} : std::uint16_t{Plain}));
     }
   }
 }

@@ -47,6 +47,12 @@ void Browser::Go(const std::string& typed) {
   request.kind = number ? lookup::Request::Kind::Topic : lookup::Request::Kind::Show;
   request.topic = number.value_or(0);
   request.word = typed;
+  Find(request);
+}
+
+// The topic that `request` (a number, or a keyword with its pick) finds, or its candidates.
+void Browser::Find(const lookup::Request& request) {
+  const std::string& typed = request.word;
   const std::optional<lookup::Answer> answer = Ask(request);
   if (!answer) return;
   if (answer->topics.size() == 1) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "highlight/tokenizer.h"
 #include "lookup/answers.h"
 #include "lookup/lookup.h"
 #include "text/utf8.h"
@@ -13,7 +14,7 @@ namespace {
 
 struct StyleSequence {
   lookup::Sgr sgr;
-  std::uint8_t style;
+  std::uint16_t style;
 };
 constexpr std::array<StyleSequence, 4> Sequences = {{
     {lookup::HeadingStyle, Heading},
@@ -68,7 +69,7 @@ class StyledReader {
         return;
       }
       if (sequence == known.sgr.off) {
-        style_ &= static_cast<std::uint8_t>(~known.style);
+        style_ &= static_cast<std::uint16_t>(~known.style);
         if (known.style == Link) closedLink_ = std::exchange(link_, NoLink);
         return;
       }
@@ -95,13 +96,83 @@ class StyledReader {
   }
 
   StyledText out_;
-  std::uint8_t style_ = Plain;
+  std::uint16_t style_ = Plain;
   std::uint32_t link_ = NoLink;
   std::uint32_t closedLink_ = NoLink;
   bool lineEndedLink_ = false;  // the line before ended inside a link, which closed there
 };
 
+// The cell style of a token class; the rest of the code keeps the text's own colour.
+std::uint16_t TokenStyle(TokenClass tokenClass) {
+  switch (tokenClass) {
+    case ClassReserved:
+      return Reserved;
+    case ClassNumber:
+      return Number;
+    case ClassString:
+      return String;
+    case ClassComment:
+      return Comment;
+    case ClassAsm:
+      return Assembler;
+    default:
+      return Plain;
+  }
+}
+
+struct CodePlace {
+  std::size_t line;
+  std::size_t column;
+};
+
+// One run of code: its characters as the tokenizer reads them (what is not ASCII as a letter
+// of no token's meaning), a line end between its lines, and where each came from.
+void HighlightRun(StyledText& text, const std::vector<CodePlace>& places) {
+  std::string bytes;
+  std::vector<std::size_t> cellOf;  // by byte, into `places`; none for a line end
+  constexpr std::size_t LineEnd = static_cast<std::size_t>(-1);
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    if (k > 0 && places[k].line != places[k - 1].line) {
+      bytes += '\n';
+      cellOf.push_back(LineEnd);
+    }
+    const char32_t c = text.lines[places[k].line][places[k].column].character;
+    bytes += c < 0x80 && c != 0 ? static_cast<char>(c) : '\x80';
+    cellOf.push_back(k);
+  }
+  PascalTokenizer tokenizer(reinterpret_cast<const std::uint8_t*>(bytes.c_str()));
+  std::size_t at = 0;
+  for (TokenClass c = tokenizer.NextToken(); c != ClassEnd; c = tokenizer.NextToken()) {
+    const std::string_view token = tokenizer.Text();
+    // The tokens give the text back but for the longest digit runs: from there, plain.
+    if (bytes.compare(at, token.size(), token) != 0) return;
+    for (std::size_t b = at; b < at + token.size(); ++b) {
+      if (cellOf[b] != LineEnd)
+        text.lines[places[cellOf[b]].line][places[cellOf[b]].column].style |= TokenStyle(c);
+    }
+    at += token.size();
+  }
+}
+
 }  // namespace
+
+void HighlightCode(StyledText& text) {
+  std::vector<CodePlace> run;
+  for (std::size_t l = 0; l <= text.lines.size(); ++l) {
+    bool code = false;
+    if (l < text.lines.size()) {
+      for (std::size_t c = 0; c < text.lines[l].size(); ++c) {
+        if ((text.lines[l][c].style & Code) == 0) continue;
+        run.push_back({l, c});
+        code = true;
+      }
+    }
+    if (!code && !run.empty()) {
+      HighlightRun(text, run);
+      run.clear();
+    }
+  }
+}
 
 StyledText ReadStyled(std::string_view text) {
   return StyledReader().Read(text);
@@ -122,7 +193,7 @@ std::string Utf8Of(std::u32string_view characters) {
   return out;
 }
 
-CellLine PlainCells(std::string_view text, std::uint8_t style) {
+CellLine PlainCells(std::string_view text, std::uint16_t style) {
   CellLine line;
   for (const char32_t c : text::DecodeUtf8(text))
     line.push_back({c, style, NoLink});

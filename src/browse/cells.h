@@ -11,8 +11,8 @@
 
 namespace helpforge::browse {
 
-// Styles of a cell, combined as bits.
-enum Style : std::uint8_t {
+// Styles of a cell, combined as bits. The tokens of code take the classes the site colours.
+enum Style : std::uint16_t {
   Plain = 0,
   Heading = 1,
   Link = 2,
@@ -21,6 +21,11 @@ enum Style : std::uint8_t {
   Marked = 16,    // a word the search found
   Selected = 32,  // the selected link or row
   Status = 64,    // the status line and the prompt
+  Reserved = 128,
+  Number = 256,
+  String = 512,
+  Comment = 1024,
+  Assembler = 2048,
 };
 
 // No link: a cell's `link` is an index into its page's links, or this.
@@ -28,7 +33,7 @@ inline constexpr std::uint32_t NoLink = 0xFFFFFFFF;
 
 struct Cell {
   char32_t character = U' ';
-  std::uint8_t style = Plain;
+  std::uint16_t style = Plain;
   std::uint32_t link = NoLink;
 
   bool operator==(const Cell&) const = default;
@@ -54,6 +59,10 @@ struct StyledText {
 // every ESC here is the lookup's.
 StyledText ReadStyled(std::string_view text);
 
+// The code's cells with the classes of their Pascal tokens, as the site highlights code: each
+// run of lines that hold code read as one text, so that a comment goes on over its lines.
+void HighlightCode(StyledText& text);
+
 // A line's characters.
 std::u32string CharactersOf(const CellLine& line);
 
@@ -61,7 +70,7 @@ std::u32string CharactersOf(const CellLine& line);
 std::string Utf8Of(std::u32string_view characters);
 
 // Plain cells for `text` (UTF-8) in `style`.
-CellLine PlainCells(std::string_view text, std::uint8_t style = Plain);
+CellLine PlainCells(std::string_view text, std::uint16_t style = Plain);
 
 // A character that a terminal without UTF-8 can show in place of `c`: box drawing as ASCII
 // lines and corners, the lookup's bullet as '*', the rest of what is not ASCII as '?'.

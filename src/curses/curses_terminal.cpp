@@ -44,7 +44,32 @@ constexpr int Ctrl(char c) {
 }
 
 // The colour pairs, by style.
-enum Pair : short { LinkPair = 1, CodePair, MarkPair };
+enum Pair : short {
+  LinkPair = 1,
+  MarkPair,
+  ReservedPair,
+  NumberPair,
+  StringPair,
+  CommentPair,
+  AssemblerPair
+};
+
+// The colours of code's tokens, as the site colours them (reserved words bold, comments in
+// italics); the rest of the code in the text's own colour.
+short TokenPair(std::uint16_t style, attr_t& attributes) {
+  if ((style & browse::Reserved) != 0) {
+    attributes |= A_BOLD;
+    return ReservedPair;
+  }
+  if ((style & browse::Comment) != 0) {
+    attributes |= A_ITALIC;
+    return CommentPair;
+  }
+  if ((style & browse::Number) != 0) return NumberPair;
+  if ((style & browse::String) != 0) return StringPair;
+  if ((style & browse::Assembler) != 0) return AssemblerPair;
+  return 0;
+}
 
 class CursesTerminal final : public browse::Terminal {
  public:
@@ -62,8 +87,12 @@ class CursesTerminal final : public browse::Terminal {
       start_color();
       use_default_colors();
       init_pair(LinkPair, COLOR_BLUE, -1);
-      init_pair(CodePair, COLOR_CYAN, -1);
       init_pair(MarkPair, COLOR_BLACK, COLOR_YELLOW);
+      init_pair(ReservedPair, COLOR_MAGENTA, -1);
+      init_pair(NumberPair, COLOR_RED, -1);
+      init_pair(StringPair, COLOR_GREEN, -1);
+      init_pair(CommentPair, COLOR_BLUE, -1);
+      init_pair(AssemblerPair, COLOR_YELLOW, -1);
     }
     Watch(true);
   }
@@ -138,14 +167,14 @@ class CursesTerminal final : public browse::Terminal {
   void Put(int row, int column, const browse::Cell& cell) {
     attr_t attributes = A_NORMAL;
     short pair = 0;
-    const std::uint8_t style = cell.style;
+    const std::uint16_t style = cell.style;
     if ((style & browse::Heading) != 0) attributes |= A_BOLD;
     if ((style & browse::Italic) != 0) attributes |= A_ITALIC;
     if ((style & browse::Link) != 0) {
       attributes |= colour_ ? A_BOLD : A_UNDERLINE;
       pair = LinkPair;
-    } else if ((style & browse::Code) != 0) {
-      pair = CodePair;
+    } else if (const short token = TokenPair(style, attributes); token != 0) {
+      pair = token;
     }
     if ((style & browse::Marked) != 0) {
       if (colour_) {

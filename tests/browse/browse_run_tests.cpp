@@ -142,6 +142,7 @@ TEST(BrowseRun, OpensOnWhatTheCommandLineNames) {
       {{"--browse", "--show", "Read"}, "Read procedure"},
       {{"--browse", "--topic", "0x6"}, "Colours"},
       {{"--browse", "--show", "draw"}, "'draw' has 2 candidates"},
+      {{"--browse", "--show", "draw", "--pick", "2"}, "TToggle.Init"},
   };
   for (const Row& row : rows) {
     MemoryPlatform platform;

@@ -36,6 +36,28 @@ TEST(Cells, AStyleOfAnotherKindIsLeftOut) {
   EXPECT_EQ(CharactersOf(text.lines[0]), U"abc");
 }
 
+TEST(Cells, CodeTakesItsTokensClasses) {
+  StyledText text = ReadStyled(
+      "Plain begin\n"
+      "\x1b[36mbegin { a\n"
+      "note } x := 'a\xC3\xA9'; 12\x1b[39m\n");
+  HighlightCode(text);
+  const auto styles = [&](std::size_t line) {
+    std::string out;
+    for (const Cell& cell : text.lines[line])
+      out += (cell.style & Reserved)  ? 'r'
+             : (cell.style & Comment) ? 'c'
+             : (cell.style & String)  ? 's'
+             : (cell.style & Number)  ? 'n'
+             : (cell.style & Code)    ? '-'
+                                      : '.';
+    return out;
+  };
+  EXPECT_EQ(styles(0), "...........");  // no code: a reserved word stays plain text
+  EXPECT_EQ(styles(1), "rrrrr-ccc");    // the comment goes on over the line end
+  EXPECT_EQ(styles(2), "cccccc------ssss--nn");
+}
+
 TEST(Cells, StandsInForWhatIsNotAscii) {
   const std::u32string shown = U"┌─┬─┐│ •x…é█";
   std::u32string stood;
