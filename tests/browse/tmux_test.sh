@@ -59,7 +59,7 @@ echo "ended with \$code, terminal restored: \$restored"
 sleep 600
 SCRIPT
   tmux_ new-session -d -s browse -x "${size%x*}" -y "${size#*x}" \
-    "TERM=xterm-256color LANG=C.UTF-8 bash $scratch/run.sh $*"
+    "TERM=xterm-256color LANG=C.UTF-8 ${environment:-} bash $scratch/run.sh $*"
 }
 
 # Open, follow a link, go back to it.
@@ -109,6 +109,20 @@ tmux_ resize-window -t browse -x 80 -y 24
 expect "Running HelpForge" "large again, the page is back" || true
 keys q
 expect "ended with 0, terminal restored: yes" "q quits after the resizes" || true
+
+# Without colours where NO_COLOR asks, and ASCII frames where the locale is not UTF-8.
+environment="NO_COLOR=1" start 80x24 --browse
+expect "The topics of this manual" "open with NO_COLOR" || true
+if tmux_ capture-pane -p -e -t browse | grep -qE $'\e\\[(3[0-7]|9[0-7])m'; then
+  echo "FAIL: colours with NO_COLOR set" >&2
+  failures=$((failures + 1))
+fi
+keys q
+expect "ended with 0, terminal restored: yes" "q quits without colours" || true
+environment="LANG=C LC_ALL=C" start 80x24 --browse
+expect "+------------------------------+" "frames in ASCII where the locale is not UTF-8" || true
+keys q
+expect "ended with 0, terminal restored: yes" "q quits in ASCII" || true
 
 # A help file that cannot be opened is told on standard error after nothing was drawn; a pipe
 # is no terminal.
