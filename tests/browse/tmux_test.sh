@@ -50,8 +50,17 @@ start() {
   tmux_ kill-session -t browse 2>/dev/null || true
   cat >"$scratch/run.sh" <<SCRIPT
 stty -g >"$scratch/before"
-"$program" "\$@" "$helpfile"
+# Job control, as an interactive shell has it: the program a job of its own that Ctrl-Z stops
+# and fg continues. Its own process id is kept for the signals the test sends it.
+set -m
+bash -c 'echo \$\$ >"$scratch/pid"; exec "\$0" "\$@"' "$program" "\$@" "$helpfile"
 code=\$?
+while [ \$code = 148 ]; do
+  echo "suspended; Enter goes on"
+  read -r _
+  fg
+  code=\$?
+done
 stty -g >"$scratch/after"
 if cmp -s "$scratch/before" "$scratch/after"; then restored=yes; else restored=no; fi
 clear
@@ -123,6 +132,20 @@ environment="LANG=C LC_ALL=C" start 80x24 --browse
 expect "+------------------------------+" "frames in ASCII where the locale is not UTF-8" || true
 keys q
 expect "ended with 0, terminal restored: yes" "q quits in ASCII" || true
+
+# SIGTERM ends it cleanly; Ctrl-Z gives the terminal back until the job goes on.
+start 80x24 --browse
+expect "Tab link" "open for the signals" || true
+kill -TERM "$(cat "$scratch/pid")"
+expect "ended with 143, terminal restored: yes" "SIGTERM ends with 143" || true
+start 80x24 --browse
+expect "Tab link" "open for Ctrl-Z" || true
+keys C-z
+expect "suspended; Enter goes on" "Ctrl-Z gives the terminal back to the shell" || true
+keys Enter
+expect "Tab link" "the browser comes back after the job goes on" || true
+keys q
+expect "ended with 0, terminal restored: yes" "q quits after a suspension" || true
 
 # A help file that cannot be opened is told on standard error after nothing was drawn; a pipe
 # is no terminal.
