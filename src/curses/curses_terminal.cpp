@@ -6,6 +6,7 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,7 +143,11 @@ class CursesTerminal final : public browse::Terminal {
       }
       wint_t ch = 0;
       const int kind = get_wch(&ch);
-      if (kind == ERR) continue;
+      if (kind == ERR) {
+        // A terminal that went away answers every read at once: ended as its SIGHUP would.
+        if (HungUp()) return Event::EndedBy(SIGHUP);
+        continue;
+      }
       if (kind == KEY_CODE_YES) {
         if (const std::optional<Event> event = FromKeyCode(static_cast<int>(ch))) return *event;
         continue;
@@ -162,6 +167,11 @@ class CursesTerminal final : public browse::Terminal {
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
       sigaction(signal, &action, nullptr);
+  }
+
+  static bool HungUp() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 
   void Put(int row, int column, const browse::Cell& cell) {
