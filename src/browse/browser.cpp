@@ -241,6 +241,7 @@ void Browser::Click(std::size_t column, std::size_t row) {
 
 void Browser::Resize(Size size) {
   size_ = size;
+  if (list_) KeepSelectionShown();
   if (!page_) return;
   // The same place of the text stays on top: its share of the lines laid out.
   const std::size_t before = std::max<std::size_t>(page_->text.lines.size(), 1);

@@ -298,6 +298,10 @@ TEST_F(BrowserTest, EndsAndShowsItsState) {
           .Send({Typed(U"m")})
           .Showing("the mouse is the terminal's"),
       Row("a window too small says so").Showing("Too small").Sized({10, 3}),
+      Row("a smaller window keeps a list's selection shown")
+          .Send({Typed(U"c"), {Press(Key::End), Event::Resized({60, 5})}})
+          .In(View::List)
+          .Showing("  Colours"),
       Row("a resize lays the page out again")
           .Send({{Event::Resized({30, 12})}})
           .Showing("See Write[1], Read[2] and\n"),
