@@ -148,8 +148,8 @@ _helpforge()
 
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--format --output --input --codepage --layout --lang
-            --title --jobs --quiet --help --version --show --search --pick --topic --list -f -o -i -j -q -h
-            -V' \
+            --title --jobs --quiet --help --version --show --search --pick --topic --list --browse
+            -f -o -i -j -q -h -V' \
             -- "$cur")
         return
     fi

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "curses/curses_terminal.h"
 #include "driver/driver.h"
 #include "fileio/posix_platform.h"
 
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
   helpforge::IgnoreWriteSignals();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   helpforge::PosixPlatform platform;
-  return helpforge::RunHelpForge(platform, arguments).exitCode;
+  helpforge::CursesTerminalOpener terminal;
+  return helpforge::RunHelpForge(platform, arguments, &terminal).exitCode;
 }

@@ -78,10 +78,11 @@ int RunClassic(Platform& platform, std::span<const std::string> arguments, RunRe
 
 }  // namespace
 
-RunReport RunHelpForge(Platform& platform, std::span<const std::string> arguments) {
+RunReport RunHelpForge(Platform& platform, std::span<const std::string> arguments,
+                       browse::TerminalOpener* terminal) {
   RunReport report;
   if (IsOptionMode(arguments)) {
-    report.exitCode = RunOptionMode(platform, arguments, report);
+    report.exitCode = RunOptionMode(platform, arguments, report, terminal);
     return report;
   }
   // The classic run takes its one argument and ignores the rest; an option

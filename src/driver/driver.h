@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "browse/terminal.h"
 #include "fileio/platform.h"
 
 namespace helpforge {
@@ -17,7 +18,10 @@ struct RunReport {
   std::string outputDirectory;   // as the program names it, separator included; empty if none
 };
 
-// `arguments` are the command-line arguments after the program name.
-RunReport RunHelpForge(Platform& platform, std::span<const std::string> arguments);
+// `arguments` are the command-line arguments after the program name; `terminal` opens the
+// screen of --browse, where the program has one (the executable's side, never a test's
+// platform in memory unless it brings its own).
+RunReport RunHelpForge(Platform& platform, std::span<const std::string> arguments,
+                       browse::TerminalOpener* terminal = nullptr);
 
 }  // namespace helpforge

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codepage/codepage.h"
+#include "driver/browse_run.h"
 #include "driver/conversion.h"
 #include "driver/directory.h"
 #include "driver/lookup_run.h"
@@ -83,7 +84,7 @@ Conversion::Staged StagedAs(Messages& messages) {
 // write its files behind it, and then one that writes the JSON's texts behind its one pass, or
 // renders the site's pages behind their reading. A shelf and the lookup keep to one.
 WritingThreads ThreadsOf(const Options& options) {
-  if (!options.shelf.empty() || options.lookup) return {};
+  if (!options.shelf.empty() || options.lookup || options.browse) return {};
   return options.format->ThreadsAt(std::min(options.jobs.value_or(DefaultJobs()), MostJobs));
 }
 
@@ -93,13 +94,20 @@ WriterChoices ChoicesOf(const Options& options) {
 }
 
 int Run(Platform& platform, const Options& options, const CodePage& codePage, Messages& messages,
-        RunReport& report, WritingThreads threads) {
-  OptionPresenter presenter(messages, options.input, !options.lookup);
+        RunReport& report, WritingThreads threads, browse::TerminalOpener* opener) {
+  if (options.browse) {
+    if (const std::string refusal = BrowseRefusal(opener); !refusal.empty()) {
+      messages.Error(refusal);
+      return UsageErrorCode;
+    }
+  }
+  OptionPresenter presenter(messages, options.input, !options.lookup && !options.browse);
   Conversion conversion(platform, presenter);
   conversion.StopAtReadFailure();
   conversion.UseThreads(threads);
   conversion.SetWriterChoices(ChoicesOf(options));
   if (!conversion.Open(options.input)) return RejectedCode;
+  if (options.browse) return RunBrowse(messages, conversion, codePage, options.lookup, *opener);
   if (options.lookup) {
     return RunLookup(messages, conversion, codePage, *options.lookup,
                      std::min(options.jobs.value_or(DefaultJobs()), MostJobs));
@@ -181,7 +189,8 @@ int RunShelf(Platform& platform, const Options& options, const CodePage& codePag
 
 }  // namespace
 
-int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunReport& report) {
+int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunReport& report,
+                  browse::TerminalOpener* opener) {
   const CommandLine line = ParseCommandLine(arguments);
   if (!line.options) {
     given.GetStreams().WriteErrorChannel("helpforge: " + line.error +
@@ -195,7 +204,8 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
   std::optional<SerializedPlatform> serialized;
   Platform& platform =
       threads.Several() && !given.ServeThreads() ? serialized.emplace(given) : given;
-  Messages messages(platform, options.quiet);
+  // Warnings would write over the browser's screen: it shows its own notes.
+  Messages messages(platform, options.quiet || options.browse);
   if (options.help || options.version) {
     Console out(platform.GetStreams());
     try {
@@ -215,7 +225,7 @@ int RunOptionMode(Platform& given, std::span<const std::string> arguments, RunRe
   try {
     try {
       if (!options.shelf.empty()) return RunShelf(platform, options, *codePage, messages, report);
-      return Run(platform, options, *codePage, messages, report, threads);
+      return Run(platform, options, *codePage, messages, report, threads, opener);
     } catch (const std::bad_alloc&) {
       StopOutOfMemory("memory");
     }

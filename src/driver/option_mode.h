@@ -14,6 +14,8 @@ namespace helpforge {
 inline constexpr std::string_view ProgramVersion = HELPFORGE_VERSION;
 
 // Returns the exit code; fills `report` as far as the run got.
-int RunOptionMode(Platform& platform, std::span<const std::string> arguments, RunReport& report);
+// `opener` is the terminal of --browse, where the program has one.
+int RunOptionMode(Platform& platform, std::span<const std::string> arguments, RunReport& report,
+                  browse::TerminalOpener* opener = nullptr);
 
 }  // namespace helpforge

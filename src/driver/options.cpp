@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -27,10 +26,11 @@ enum : int {
   PickOption,
   TopicOption,
   ListOption,
-  TitleOption
+  TitleOption,
+  BrowseOption
 };
 
-constexpr std::array<option, 17> LongOptions = {{
+constexpr std::array<option, 18> LongOptions = {{
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
@@ -47,6 +47,7 @@ constexpr std::array<option, 17> LongOptions = {{
     {"pick", required_argument, nullptr, PickOption},
     {"topic", required_argument, nullptr, TopicOption},
     {"list", no_argument, nullptr, ListOption},
+    {"browse", no_argument, nullptr, BrowseOption},
     {nullptr, 0, nullptr, 0},
 }};
 // A leading ':' has a missing value reported apart from an unknown option.
@@ -73,21 +74,12 @@ struct LookupArguments {
   std::optional<std::string> pick;
   std::optional<std::string> topic;
   bool list = false;
+  bool browse = false;
   bool writes = false;  // --format, --output, --layout or --title
 };
 
 // A whole number as typed: decimal, or hexadecimal after "0x".
-std::optional<std::uint32_t> Number(std::string_view text) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
-  return value;
-}
+constexpr auto Number = lookup::TypedNumber;
 
 // The lookup's options into `options`; what is wrong with them, or nothing.
 std::string ReadLookup(const LookupArguments& given, Options& options) {
@@ -100,6 +92,12 @@ std::string ReadLookup(const LookupArguments& given, Options& options) {
     return "--show, --search, --topic and --list go one at a time";
   if (given.pick && !show && !search)
     return "--pick chooses among the candidates of --show or --search";
+  if (given.browse) {
+    if (search || given.list) return "--browse opens on --show or --topic, not --search or --list";
+    if (given.writes)
+      return "the browser writes no files: no --format, --output, --layout or --title with it";
+    options.browse = true;
+  }
   if (!show && !search && !topic && !given.list) return "";
   if (given.writes)
     return "the lookup writes no files: no --format, --output, --layout or --title with it";
@@ -182,6 +180,9 @@ bool TakeLookupOption(int value, LookupArguments& lookup) {
       return true;
     case ListOption:
       lookup.list = true;
+      return true;
+    case BrowseOption:
+      lookup.browse = true;
       return true;
     default:
       return false;
@@ -272,8 +273,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // Several help files: a shelf, checked before anything is read or written.
 std::string TakeShelf(const std::vector<std::string>& files, Options& options) {
-  if (options.lookup)
-    return "the lookup reads one help file, not " + text::Quoted(files[1]) + " as well";
+  if (options.lookup || options.browse)
+    return std::string(options.browse ? "the browser" : "the lookup") +
+           " reads one help file, not " + text::Quoted(files[1]) + " as well";
   if (options.format->name != "site")
     return "several help files make a shelf, which only --format site writes; " +
            text::Quoted(files[1]) + " is one too many for --format " +
@@ -360,6 +362,7 @@ std::uint32_t DefaultJobs() {
 std::string UsageText() {
   return "Usage: helpforge FILE.TPH\n"
          "       helpforge [OPTION]... FILE.TPH\n"
+         "       helpforge --browse [--show WORD | --topic N] FILE.TPH\n"
          "       helpforge -f site -o DIR [OPTION]... FILE.TPH FILE.TPH...\n"
          "Convert a TPH help file. Without options, write the classic pages into a directory\n"
          "named after the help file's title, in HelpForge's classic format. Several help\n"
@@ -391,6 +394,11 @@ std::string UsageText() {
          "      --pick N          with --show or --search: the N-th of the candidates\n"
          "      --topic N         show topic number N (decimal, or hexadecimal after 0x)\n"
          "      --list            list every keyword, one a line\n"
+         "      --browse          read the help in a full-screen browser on the terminal, on\n"
+         "                        the topic of --show or --topic if given: Tab and Enter\n"
+         "                        follow links, Backspace goes back, p n u move through the\n"
+         "                        contents, g opens a topic, i the index, / searches, c the\n"
+         "                        contents, ? lists every key, q quits\n"
          "  -j, --jobs N          threads in all (default: one a processor, up to 4): one\n"
          "                        reads and renders, up to two write the files of site,\n"
          "                        markdown and classic, a fourth renders the site's pages\n"

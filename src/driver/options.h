@@ -43,6 +43,8 @@ struct Options {
   std::vector<Shelved> shelf;  // empty for one help file
   // --show, --search, --topic or --list: the lookup instead of a conversion.
   std::optional<lookup::Request> lookup;
+  // --browse: the full-screen browser, on the topic of the lookup's --show or --topic if given.
+  bool browse = false;
 };
 
 struct CommandLine {

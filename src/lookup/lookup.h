@@ -45,16 +45,28 @@ struct Answer {
   // One line, without the program's name and the line end; with a found answer, a note of how
   // it was found (a keyword taken for a typo), for standard error.
   std::string error;
+  // The topics it is about: a page's own, or the candidates a list of keywords or headings
+  // names, in its order (a search's list leaves it empty: each of its rows carries the number).
+  std::vector<std::uint16_t> topics;
+  std::vector<std::uint16_t> links;  // a page's: where its links [1], [2]... lead
 };
 
 // Where the answer is shown: `colour` asks for ANSI bold and colour around the headings,
 // links and code; a `terminal` gets list items with a bullet sign ("• "), a pipe with "- ", as
 // a script or Markdown reads them; paragraphs and lists are wrapped to `width`.
+// With `linkTargets` (and colour) each link's colour is followed by `LinkTarget`, "\x1b[=Nm", N
+// its number in the page's list of links from 1, and the list's names are links too: a reader
+// that follows links finds where each leads without the marks' columns. No terminal is sent it.
 struct Screen {
   bool colour = false;
   bool terminal = false;
   std::size_t width = 80;
+  bool linkTargets = false;
 };
+inline constexpr std::string_view LinkTargetStart = "\x1b[=";
+
+// A topic's number as typed: decimal, or hexadecimal after "0x" (`--topic`, the browser's `g`).
+std::optional<std::uint32_t> TypedNumber(std::string_view text);
 
 // Answers `request` for `screen`. Given `threads`, a search matches each text's words on a
 // thread of its own while the next texts are read: the same answer, sooner.

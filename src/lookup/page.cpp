@@ -23,6 +23,11 @@ std::string Mark(std::size_t number) {
   return "[" + std::to_string(number) + "]";
 }
 
+// The sequence that tells a reader which link of the list a link is (`Screen::linkTargets`).
+std::string LinkTarget(std::size_t number) {
+  return std::string(LinkTargetStart) + std::to_string(number) + "m";
+}
+
 // A link's mark held back from a line whose columns must stay: its number in the list of
 // links and the words it stands on.
 struct HeldMark {
@@ -59,8 +64,11 @@ std::string MarksAfter(const std::vector<HeldMark>& held, std::size_t width) {
 // link's own words, for the line after the block.
 class TerminalPage final : public writing::TopicVisitor {
  public:
-  TerminalPage(const document::Topic& topic, const CodePage& codePage, bool colour)
-      : topic_(topic), codePage_(codePage), colour_(colour) {}
+  TerminalPage(const document::Topic& topic, const CodePage& codePage, const Screen& screen)
+      : topic_(topic),
+        codePage_(codePage),
+        colour_(screen.colour),
+        linkTargets_(screen.colour && screen.linkTargets) {}
 
   void Text(std::string_view bytes) override { AppendText(bytes); }
   void LinkOpen(writing::LinkKind kind, std::uint16_t target) override {
@@ -70,6 +78,7 @@ class TerminalPage final : public writing::TopicVisitor {
     if (known == links_.end()) known = links_.insert(links_.end(), target);
     mark_ = static_cast<std::size_t>(known - links_.begin()) + 1;
     Style(LinkStyle.on);
+    if (linkTargets_) text_ += LinkTarget(mark_);
   }
   void LinkClose() override {
     if (mark_ == 0) return;
@@ -114,6 +123,7 @@ class TerminalPage final : public writing::TopicVisitor {
   const document::Topic& topic_;
   const CodePage& codePage_;
   bool colour_;
+  bool linkTargets_;
   std::string text_;
   std::vector<std::uint16_t> links_;
   std::size_t mark_ = 0;
@@ -160,7 +170,7 @@ class BlockPage {
       : screen_(screen),
         topic_(topic),
         structure_(document::AnalyseTopic(topic, codePage)),
-        page_(topic, codePage, screen.colour),
+        page_(topic, codePage, screen),
         walker_(file, topic, page_),
         cells_(file, topic, page_, document::MostColumns(structure_)) {}
 
@@ -333,6 +343,8 @@ Answer Lookup::Page(std::uint16_t number) const {
   // The topic is gone from here on: the headings of the links read their own topics.
   const document::Facts linked = document::Facts::ComputeFor(file, topics, page.Links());
   Answer answer;
+  answer.topics = {number};
+  answer.links = page.Links();
   if (screen.colour) answer.text += HeadingStyle.on;
   answer.text += title;
   if (screen.colour) answer.text += HeadingStyle.off;
@@ -341,9 +353,14 @@ Answer Lookup::Page(std::uint16_t number) const {
   if (!page.Links().empty()) {
     answer.text += "\nLinks:\n";
     const std::vector<std::string> names = writing::TopicNames(file, linked).Names(page.Links());
+    const bool targets = screen.colour && screen.linkTargets;
     for (std::size_t k = 0; k < page.Links().size(); ++k) {
-      answer.text +=
-          "  " + Mark(k + 1) + " " + TopicNumber(page.Links()[k]) + "  " + OneLine(names[k]) + "\n";
+      const std::string name = OneLine(names[k]);
+      answer.text += "  " + Mark(k + 1) + " " + TopicNumber(page.Links()[k]) + "  " +
+                     (targets ? std::string(LinkStyle.on) + LinkTarget(k + 1) + name +
+                                    std::string(LinkStyle.off)
+                              : name) +
+                     "\n";
     }
   }
   return answer;

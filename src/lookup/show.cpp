@@ -30,6 +30,7 @@ Answer Candidates(const Lookup& lookup, const std::string& shown,
   // reading of it.
   const document::Facts facts = document::Facts::ComputeFor(lookup.file, lookup.topics, topics);
   Answer answer;
+  answer.topics = topics;
   answer.text =
       shown + " has " + std::to_string(entries.size()) + " candidates; choose one with --pick N:\n";
   // Told apart among the candidates that show a name: one without text shows none.
@@ -118,6 +119,7 @@ Answer ShowHeading(const Lookup& lookup, const std::string& word, const std::str
   }
   if (found.size() == 1) return lookup.Page(found.front());
   Answer answer;
+  answer.topics = found;
   answer.text =
       shown + " has " + std::to_string(found.size()) + " candidates; choose one with --pick N:\n";
   const std::size_t numberWidth = std::to_string(found.size()).size();

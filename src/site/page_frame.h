@@ -20,6 +20,7 @@
 #include "output/sink.h"
 #include "site/site.h"
 #include "site/words.h"
+#include "writing/contents_order.h"
 #include "writing/names.h"
 #include "writing/start_topics.h"
 
@@ -83,32 +84,9 @@ struct Frame {
   std::string_view root;  // the way from a page to the shared files: "" or "../"
 };
 
-// The topic pages in the order the contents page lists them: in topic order, a group's topics
-// together where its first one stands, and the placeholders outside a group
-// (`Facts::Placeholder`) after all the rest, in topic order. A reader moves from page to page in
-// it.
-class ContentsOrder {
- public:
-  ContentsOrder(const document::HelpFile& file, const document::Facts& facts,
-                const writing::TopicNames& names);
-
-  // Every topic with a page, in this order: a group's topics one run, its first one first.
-  const std::vector<std::uint16_t>& Topics() const { return topics_; }
-
-  std::optional<std::uint16_t> Previous(std::uint16_t topic) const;
-  std::optional<std::uint16_t> Next(std::uint16_t topic) const;
-  // The head of the topic's group (its first topic) where the topic is one of its others;
-  // none where the contents page is the way up.
-  std::optional<std::uint16_t> Up(std::uint16_t topic) const;
-
- private:
-  static constexpr std::size_t Nowhere = static_cast<std::size_t>(-1);
-  std::optional<std::uint16_t> At(std::uint16_t topic, std::ptrdiff_t step) const;
-
-  const writing::TopicNames& names_;
-  std::vector<std::uint16_t> topics_;
-  std::vector<std::size_t> place_;  // by topic number, into `topics_`
-};
+// The topic pages in the order the contents page lists them; a reader moves from page to page
+// in it.
+using writing::ContentsOrder;
 
 // The whole site's shared facts and texts.
 struct SiteContext {

@@ -62,6 +62,9 @@ check() {
 # Options and their values.
 check helpforge --sh -- --show
 check helpforge --l -- --lang --layout --list
+check helpforge --br -- --browse
+check helpforge --browse '' -- GUIDE.TPH 'my dir' other
+check helpforge --browse GUIDE.TPH --show Wri -- 'Wri\*' Write 'Write\ Line' WriteLn
 check helpforge -f site --layout '' -- flow screen
 check helpforge --layout s -- screen
 check helpforge -f '' -- classic site markdown json
