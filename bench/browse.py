@@ -40,14 +40,14 @@ KEYS = [b"\t", b"\t", b"\x1b[Z", b"?", b"x", b"n", b"p"]
 class Browser:
     """helpforge --browse on a pseudo-terminal of its own."""
 
-    def __init__(self, program, helpfile):
+    def __init__(self, program, helpfile, *options):
         self.start = time.perf_counter()
         pid, fd = pty.fork()
         if pid == 0:
             os.environ["TERM"] = "xterm-256color"
             os.environ["LANG"] = "C.UTF-8"
             os.environ.pop("NO_COLOR", None)
-            os.execv(program, [program, "--browse", helpfile])
+            os.execv(program, [program, "--browse", *options, helpfile])
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.pid = pid
         self.fd = fd
@@ -143,16 +143,19 @@ def main():
             opened * 1000, figures(typed)))
         browser.quit()
 
-        # The scripted session, then the search alone for the same word.
-        browser = Browser(program, helpfile)
+        # The scripted session, then the search alone for the same word. It starts from the
+        # first topic, whose links the script knows, rather than from the contents topic, which
+        # the help's own words choose; the word it searches stands in the texts, so that the hit
+        # it opens has marks for n to go to.
+        browser = Browser(program, helpfile, "--topic", "0")
         browser.frame(b"Tab link")
-        for key in [b"\t", b"\r", b"\x7f", b"/", b"writeln", b"\r", b"\r", b"n", b"i", b"wri",
+        for key in [b"\t", b"\r", b"\x7f", b"/", b"procedure", b"\r", b"\r", b"n", b"i", b"wri",
                     b"\x1b", b"c", b"\x1b", b"n"]:
             browser.key(key)
         code, browsed = browser.quit()
         if code != 0:
             raise RuntimeError("the session ended with %d" % code)
-        search = subprocess.Popen([program, "--search", "writeln", helpfile],
+        search = subprocess.Popen([program, "--search", "procedure", helpfile],
                                   stdout=subprocess.DEVNULL)
         _, _, usage = os.wait4(search.pid, 0)
         print("peak memory: browsing %.1f MiB, --search %.1f MiB (target: at most %.1f MiB)" % (

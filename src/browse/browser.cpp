@@ -3,6 +3,7 @@
 #include "browse/browser.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "document/facts.h"
@@ -420,6 +421,10 @@ void Browser::ShowLine(std::size_t line) {
 void Browser::NextMark(bool forward) {
   markAt_ = forward ? (markAt_ + 1) % marks_.size() : (markAt_ + marks_.size() - 1) % marks_.size();
   ShowLine(marks_[markAt_].line);
+  // The status line counts the marks, so that a move among marks on lines already in sight
+  // still shows where it went.
+  message_ = "word " + std::to_string(markAt_ + 1) + " of " + std::to_string(marks_.size()) +
+             " found on this page";
 }
 
 void Browser::Step(char32_t key) {

@@ -95,7 +95,7 @@ keys Enter
 expect "its exit code tells" "the hit opens" || true
 expect "next/previous mark" "the words found are marked" || true
 keys n
-expect "next/previous mark" "n goes to the next mark" || true
+expect "word 2 of" "n goes to the next mark and counts it" || true
 keys C-c
 expect "ended with 130, terminal restored: yes" "Ctrl-C ends with 130" || true
 
