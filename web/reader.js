@@ -171,16 +171,18 @@
     inline(head, 'script', element('hf-frame').textContent, data.nextSibling);
     inline(head, 'style', pageText(book, 'site.css') || '');
     inline(page.body, 'script', pageText(book, 'minisearch.js') || '');
-    inline(page.body, 'script', pageText(book, 'site.js') || '');
+    inline(page.body, 'script', pageText(book, 'site.js') || '').setAttribute('data-reader-site', '');
     return { html: '<!DOCTYPE html>\n' + page.documentElement.outerHTML, title: page.title };
   }
 
+  // The frame runs scripts in an origin of its own, with no way to the reader but messages; its
+  // forms are let through to the reader's part in it (the page's policy sends them nowhere).
   // A new frame for every page: setting a frame's page again would add to the history, and the
   // browser's back and forward are the reader's addresses' alone.
   function showFrame(made) {
     var next = document.createElement('iframe');
     next.id = 'page';
-    next.setAttribute('sandbox', 'allow-scripts');
+    next.setAttribute('sandbox', 'allow-scripts allow-forms');
     next.setAttribute('allow', 'clipboard-write');
     next.title = made.title;
     next.srcdoc = made.html;
