@@ -261,6 +261,7 @@
     });
     element('shelf').hidden = list.children.length === 0;
     element('downloads').hidden = list.children.length === 0;
+    element('download-shelf').hidden = list.children.length < 2;
   }
 
   function openFiles(list) {
@@ -323,28 +324,51 @@
 
   // The command line's files for the same file and options, in a fixed order; a directory's
   // marker file is the command line's bookkeeping, not part of the output.
+  function saveResult(result, format) {
+    if (result.exitCode !== 0) {
+      complain(result.stderr.trim());
+      return null;
+    }
+    var files = result.files.filter(function (file) {
+      return !/(^|\/)\.helpforge$/.test(file.name);
+    }).sort(byteOrder);
+    if (!Formats[format].zip) {
+      save(files[0].bytes, files[0].name, 'application/json');
+      return null;
+    }
+    var top = files[0].name.split('/')[0];
+    return ask({ type: 'zip', files: files }).then(function (archive) {
+      save(archive, top + '.zip', 'application/zip');
+    });
+  }
+
   function download(format) {
     var address = parseAddress(shown || '');
     var book = address === null ? undefined : books.get(address.name);
     if (book === undefined) return Promise.resolve();
+    complain('');
     say('Converting ' + book.name + ' to ' + Formats[format].label + '\u2026');
-    return convert(book, format).then(function (result) {
-      if (result.exitCode !== 0) {
-        complain(result.stderr.trim());
-        return null;
-      }
-      var files = result.files.filter(function (file) {
-        return !/(^|\/)\.helpforge$/.test(file.name);
-      }).sort(byteOrder);
-      if (!Formats[format].zip) {
-        save(files[0].bytes, files[0].name, 'application/json');
-        return null;
-      }
-      var top = files[0].name.split('/')[0];
-      return ask({ type: 'zip', files: files }).then(function (archive) {
-        save(archive, top + '.zip', 'application/zip');
-      });
-    }).then(function () { say(''); });
+    return convert(book, format).then(function (result) { return saveResult(result, format); })
+      .then(function () { say(''); });
+  }
+
+  // Several files download as one site, a shelf, as the command line writes them into one
+  // directory.
+  var ShelfDirectory = 'helpforge-shelf';
+
+  function downloadShelf() {
+    var request = choices();
+    request.files = [];
+    books.forEach(function (book) {
+      if (book.site !== undefined) request.files.push({ name: book.name, bytes: book.bytes });
+    });
+    request.format = 'site';
+    request.output = ShelfDirectory;
+    complain('');
+    say('Converting the shelf\u2026');
+    return ask({ type: 'convert', request: request })
+      .then(function (result) { return saveResult(result, 'site'); })
+      .then(function () { say(''); });
   }
 
   // ---- Wiring ----
@@ -360,6 +384,7 @@
     event.preventDefault();
     openFiles(event.dataTransfer.files);
   });
+  element('download-shelf').addEventListener('click', downloadShelf);
   element('codepage').addEventListener('change', convertAgain);
   element('language').addEventListener('change', convertAgain);
   Object.keys(Formats).forEach(function (format) {

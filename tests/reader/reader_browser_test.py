@@ -4,7 +4,7 @@
 Opens the built reader page once from its file:// URL and once from a server on 127.0.0.1 that
 the test starts and stops, and in each: the example chosen through the file input, a link
 followed, back and forward, the keys, a search with a typo, the code page of a file switched,
-every download against the command line's files, a file that is no help file (the program's
+every download against the command line's files, files dropped on it making a shelf, a file that is no help file (the program's
 message, and the page goes on), the hostile file (no script of it runs, no request goes out),
 an accessibility engine's findings light and dark, and no sideways scroll at 400 px.
 
@@ -329,38 +329,75 @@ class ReaderCases:
         self.assert_nothing_asked()
 
     # --- downloads -----------------------------------------------------------------------
+    def assert_archive_holds(self, archive, place, folder):
+        """The downloaded archive holds the files of the command line's output `folder` in
+        `place`, but its marker, in byte order of their names, each at the one fixed time."""
+        files = {}
+        for top, _, names in os.walk(os.path.join(place, folder)):
+            for name in names:
+                if name != ".helpforge":
+                    with open(os.path.join(top, name), "rb") as file:
+                        files[os.path.relpath(os.path.join(top, name), place)] = file.read()
+        with zipfile.ZipFile(self.save(archive)) as got:
+            entries = got.infolist()
+            self.assertEqual([entry.filename for entry in entries],
+                             sorted(files, key=lambda name: name.encode()), folder)
+            self.assertEqual({entry.date_time for entry in entries}, {(1980, 1, 1, 0, 0, 0)})
+            for entry in entries:
+                self.assertEqual(got.read(entry), files[entry.filename], entry.filename)
+
+    def expected_place(self):
+        expected = os.path.join(self.work, "expected")
+        shutil.rmtree(expected, ignore_errors=True)
+        shutil.copytree(self.inputs, expected)
+        return expected
+
+    def run_command_line(self, args, place):
+        done = command_line(["-q", "-j", "1"] + args, place)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
     def test_downloads_are_the_command_lines_files(self):
         from selenium.webdriver.common.by import By
 
         self.open_example()
-        expected = os.path.join(self.work, "expected")
-        shutil.rmtree(expected, ignore_errors=True)
-        shutil.copytree(self.inputs, expected)
+        expected = self.expected_place()
         for format, archive, folder in (("site", "HELPFORGE-site.zip", "HELPFORGE-site"),
                                         ("markdown", "HELPFORGE-md.zip", "HELPFORGE-md"),
                                         ("classic", "HelpForge.zip", "HelpForge")):
-            done = command_line(["-q", "-j", "1", "-f", format, "HELPFORGE.TPH"], expected)
-            self.assertEqual(done.returncode, 0, done.stderr)
-            files = {}
-            for top, _, names in os.walk(os.path.join(expected, folder)):
-                for name in names:
-                    if name != ".helpforge":
-                        with open(os.path.join(top, name), "rb") as file:
-                            files[os.path.relpath(os.path.join(top, name), expected)] = file.read()
+            self.run_command_line(["-f", format, "HELPFORGE.TPH"], expected)
             self.driver.find_element(By.ID, "download-" + format).click()
-            with zipfile.ZipFile(self.save(archive)) as got:
-                entries = got.infolist()
-                self.assertEqual([entry.filename for entry in entries],
-                                 sorted(files, key=lambda name: name.encode()), format)
-                self.assertEqual({entry.date_time for entry in entries}, {(1980, 1, 1, 0, 0, 0)})
-                for entry in entries:
-                    self.assertEqual(got.read(entry), files[entry.filename], entry.filename)
-        done = command_line(["-q", "-j", "1", "-f", "json", "HELPFORGE.TPH"], expected)
-        self.assertEqual(done.returncode, 0, done.stderr)
+            self.assert_archive_holds(archive, expected, folder)
+        self.run_command_line(["-f", "json", "HELPFORGE.TPH"], expected)
         self.driver.find_element(By.ID, "download-json").click()
         with open(os.path.join(expected, "HELPFORGE.json"), "rb") as file:
             self.assertEqual(self.downloaded("HELPFORGE.json"), file.read())
+        self.assertFalse(self.driver.find_element(By.ID, "download-shelf").is_displayed())
         self.assert_nothing_asked()
+
+    def test_files_dropped_make_a_shelf_that_downloads_as_one_site(self):
+        from selenium.webdriver.common.by import By
+
+        dropped = []
+        for name in ("HELPFORGE.TPH", "GERMAN.TPH"):
+            with open(os.path.join(self.inputs, name), "rb") as file:
+                dropped.append([name, list(file.read())])
+        self.driver.execute_script(
+            "const files = new DataTransfer();"
+            "for (const [name, bytes] of arguments[0])"
+            "  files.items.add(new File([new Uint8Array(bytes)], name));"
+            "document.getElementById('pages').dispatchEvent("
+            "  new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));",
+            dropped)
+        self.wait_for_page("HELPFORGE.TPH/", "HelpForge")
+        self.assertEqual([link.text for link in self.driver.find_elements(
+            By.CSS_SELECTOR, "#shelf-list a")], ["HELPFORGE.TPH", "GERMAN.TPH"])
+        self.driver.find_element(By.LINK_TEXT, "GERMAN.TPH").click()
+        self.wait_for(lambda: self.hash() == "GERMAN.TPH/" and self.heading(), "the second file")
+        expected = self.expected_place()
+        self.run_command_line(["-f", "site", "-o", "helpforge-shelf", "HELPFORGE.TPH",
+                               "GERMAN.TPH"], expected)
+        self.driver.find_element(By.ID, "download-shelf").click()
+        self.assert_archive_holds("helpforge-shelf.zip", expected, "helpforge-shelf")
 
     def save(self, name):
         place = os.path.join(self.work, name)
