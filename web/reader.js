@@ -105,7 +105,9 @@
       .then(function (result) {
         showProgress(book.name, null);
         if (result.exitCode !== 0) {
-          books.delete(book.name);
+          // A file read before keeps its pages: only the new choice (a language the command
+          // line refuses, say) is told to be wrong.
+          if (book.site === undefined) books.delete(book.name);
           complain(result.stderr.trim());
           return false;
         }
@@ -271,6 +273,7 @@
     Array.prototype.forEach.call(list, function (file) {
       chain = chain.then(function () { return file.arrayBuffer(); }).then(function (buffer) {
         var book = { name: file.name, bytes: new Uint8Array(buffer) };
+        books.delete(book.name);  // a file chosen again comes last on the shelf
         books.set(book.name, book);
         return readSite(book).then(function (read) {
           if (read && first === null) first = book;

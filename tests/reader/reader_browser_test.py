@@ -278,9 +278,10 @@ class ReaderCases:
             "return document.querySelectorAll('#search-results li').length"), "the results")
         self.assert_nothing_asked()
 
-    def test_code_page_changes_the_text(self):
-        from selenium.webdriver.support.ui import Select
+    def test_code_page_and_language_change_the_pages(self):
         from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+        from selenium.webdriver.support.ui import Select
 
         self.choose("HOSTILE.TPH")
         self.wait_for(lambda: self.hash() == "HOSTILE.TPH/", "the hostile file")
@@ -291,6 +292,19 @@ class ReaderCases:
         self.wait_for(lambda: "\u0410" in (self.in_frame(text) or ""), "CP866's letters")
         self.assertNotIn("\u00c7", self.in_frame(text))
         self.assertEqual(self.hash(), "HOSTILE.TPH/0001")
+        # The language: one the command line refuses is told as it tells it, and the pages
+        # stay; one it takes names the pages.
+        language = self.driver.find_element(By.ID, "language")
+        language.send_keys("not a tag", Keys.TAB)
+        told = command_line(["-f", "site", "--lang", "not a tag", "HOSTILE.TPH"],
+                            self.inputs).stderr.strip()
+        self.wait_for(lambda: self.status("problem") == told, "the refusal " + repr(told))
+        self.assertIn("\u0410", self.in_frame(text))
+        language.clear()
+        language.send_keys("pt-br", Keys.TAB)
+        self.wait_for(lambda: self.in_frame("return document.documentElement.lang") == "pt-BR",
+                      "the language chosen")
+        self.assertEqual(self.status("problem"), "")
 
     def test_a_file_that_is_no_help_file_is_told_and_the_page_goes_on(self):
         self.choose("NOTHELP.TPH")
