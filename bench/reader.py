@@ -28,21 +28,9 @@ import tempfile
 import threading
 import time
 
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
-
-
-def make_driver():
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--disable-dev-shm-usage", "--window-size=1200,900"):
-        options.add_argument(argument)
-    service = Service(CHROMEDRIVER)
-    return webdriver.Chrome(service=service, options=options), service
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "testsupport"))
+import chromium  # noqa: E402
 
 
 def descendants(pid):
@@ -129,7 +117,7 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     page = os.path.join(build, "helpforge-web", "index.html")
     generator = os.path.join(build, "bench", "make_bench_helpfile")
-    for needed in (page, generator, CHROMIUM, CHROMEDRIVER):
+    for needed in (page, generator, chromium.CHROMIUM, chromium.CHROMEDRIVER):
         if not os.path.exists(needed):
             print("reader bench: missing " + needed, file=sys.stderr)
             return 1
@@ -139,7 +127,7 @@ def main():
             helpfile = os.path.join(work, "LARGE%d.TPH" % size)
             subprocess.run([generator, "large", str(size), helpfile], check=True)
             files.append((size, helpfile, target))
-        driver, service = make_driver()
+        driver = chromium.make_driver()
         try:
             for size, helpfile, target in files:
                 load(driver, page, helpfile)  # the first run warms the disk cache
@@ -152,7 +140,7 @@ def main():
             size, helpfile, _ = files[-1]
             driver.get("about:blank")
             driver.get("file://" + page)
-            root = service.process.pid
+            root = driver.service.process.pid
             before = resident(descendants(root))
             sampler = Sampler(root)
             sampler.start()

@@ -13,7 +13,6 @@ HELPFORGE_REQUIRE_BROWSER is set, or where the reader page has not been built (n
 module), unless HELPFORGE_REQUIRE_WEB is set; CI sets both.
 """
 import argparse
-import functools
 import http.server
 import json
 import os
@@ -27,24 +26,15 @@ import unittest
 import urllib.parse
 import zipfile
 
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport"))
+import chromium  # noqa: E402
+
 ARGS = None
 TIMEOUT = 20.0  # for a conversion; a page shown or a hit is much quicker
 
 
 def make_driver(downloads):
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--disable-dev-shm-usage", "--window-size=1200,900",
-                     "--force-color-profile=srgb"):
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver = chromium.make_driver(logs=("browser", "performance"))
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": downloads})
     return driver
@@ -119,13 +109,7 @@ class ReaderCases:
 
     # --- helpers -----------------------------------------------------------------------
     def wait_for(self, condition, what, timeout=TIMEOUT):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.02)
-        self.fail("timed out waiting for " + what)
+        return chromium.wait_for(self, condition, what, timeout)
 
     def hash(self):
         return urllib.parse.urlsplit(self.driver.current_url).fragment
@@ -491,8 +475,8 @@ def main():
     ARGS, rest = parser.parse_known_args()
     for name, value in vars(ARGS).items():
         setattr(ARGS, name, os.path.abspath(value))
-    if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
-        print(CHROMIUM + " or " + CHROMEDRIVER + " is not installed")
+    if not chromium.installed():
+        print(chromium.CHROMIUM + " or " + chromium.CHROMEDRIVER + " is not installed")
         return 1 if os.environ.get("HELPFORGE_REQUIRE_BROWSER") else 77
     if not os.path.exists(os.path.join(ARGS.reader, "index.html")):
         print("the reader page is not built: " + ARGS.reader + "/index.html is missing")
