@@ -29,18 +29,22 @@ const read = (...parts) => fs.readFileSync(path.join(given.source, ...parts), 'u
 const hash = (text) => `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 
-// A script's text inside a script element ends at the first "</script": none may hold one.
-function scriptText(name, text) {
-  if (/<\/script/i.test(text)) throw new Error(`${name} holds "</script"`);
+// A script's text inside a script element ends at the first "</script", and "<!--" changes how
+// the parser looks for that end: neither may be in one. A stylesheet ends at "</style".
+function rawText(name, text, end) {
+  if (end.test(text)) throw new Error(`${name} holds ${end}`);
   return text;
 }
+const scriptText = (name, text) => rawText(name, text, /<\/script|<!--/i);
 
 const reader = scriptText('reader.js', read('web', 'reader.js'));
 const frame = scriptText('frame.js', read('web', 'frame.js'));
-const style = read('web', 'reader.css');
-const siteScript = read('src', 'site', 'assets', 'site.js');
+const style = rawText('reader.css', read('web', 'reader.css'), /<\/style/i);
+// The site's script and MiniSearch go into each shown page as the text of a script element.
+const siteScript = scriptText('site.js', read('src', 'site', 'assets', 'site.js'));
 const siteStyle = read('src', 'site', 'assets', 'site.css');
-const miniSearch = read('third_party', 'minisearch', 'minisearch.js');
+const miniSearch = scriptText('minisearch.js',
+  read('third_party', 'minisearch', 'minisearch.js'));
 const worker = [fs.readFileSync(moduleScript, 'utf8'), read('third_party', 'fflate', 'fflate.js'),
   read('web', 'worker.js')].join('\n');
 
