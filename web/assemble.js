@@ -26,7 +26,8 @@ if (!fs.existsSync(moduleScript)) {
 }
 
 const read = (...parts) => fs.readFileSync(path.join(given.source, ...parts), 'utf8');
-const hash = (text) => `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+const digest = (text) => crypto.createHash('sha256').update(text, 'utf8').digest('base64');
+const hash = (text) => `'sha256-${digest(text)}'`;
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 
 // A script's text inside a script element ends at the first "</script", and "<!--" changes how

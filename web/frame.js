@@ -102,7 +102,8 @@
   // script is left the rest of what the keys do.
   function typing(target) {
     return target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement ||
-      target instanceof HTMLSelectElement || (target instanceof HTMLElement && target.isContentEditable);
+      target instanceof HTMLSelectElement ||
+      (target instanceof HTMLElement && target.isContentEditable);
   }
 
   var PagerKeys = { p: 'prev', n: 'next', u: 'up' };

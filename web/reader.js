@@ -57,7 +57,8 @@
   function ask(message, progress) {
     message.id = ++nextRequest;
     return new Promise(function (resolve, reject) {
-      asked.set(message.id, { resolve: resolve, reject: reject, progress: progress || function () {} });
+      asked.set(message.id,
+        { resolve: resolve, reject: reject, progress: progress || function () {} });
       worker.postMessage(message);
     });
   }
@@ -173,7 +174,8 @@
     inline(head, 'script', element('hf-frame').textContent, data.nextSibling);
     inline(head, 'style', pageText(book, 'site.css') || '');
     inline(page.body, 'script', pageText(book, 'minisearch.js') || '');
-    inline(page.body, 'script', pageText(book, 'site.js') || '').setAttribute('data-reader-site', '');
+    inline(page.body, 'script', pageText(book, 'site.js') || '')
+      .setAttribute('data-reader-site', '');
     return { html: '<!DOCTYPE html>\n' + page.documentElement.outerHTML, title: page.title };
   }
 

@@ -24,7 +24,9 @@ function convert(module, id, request) {
   var files = result.files.map(function (file) { return { name: file.name, bytes: file.bytes }; });
   self.postMessage({
     type: 'done', id: id,
-    result: { exitCode: result.exitCode, stdout: result.stdout, stderr: result.stderr, files: files }
+    result: {
+      exitCode: result.exitCode, stdout: result.stdout, stderr: result.stderr, files: files
+    }
   }, files.map(function (file) { return file.bytes.buffer; }));
 }
 

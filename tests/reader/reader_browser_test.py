@@ -3,10 +3,11 @@
 
 Opens the built reader page once from its file:// URL and once from a server on 127.0.0.1 that
 the test starts and stops, and in each: the example chosen through the file input, a link
-followed, back and forward, the keys, a search with a typo, the code page of a file switched,
-every download against the command line's files, files dropped on it making a shelf, a file that is no help file (the program's
-message, and the page goes on), the hostile file (no script of it runs, no request goes out),
-an accessibility engine's findings light and dark, and no sideways scroll at 400 px.
+followed, back and forward, the keys, a reload, a search with a typo, the code page and the
+language of a file switched, every download against the command line's files, files dropped on
+it making a shelf, a file that is no help file (the program's message, and the page goes on),
+the hostile file (no script of it runs, no request goes out), an accessibility engine's
+findings light and dark, and no sideways scroll at 400 px.
 
 Exits 77 (the test's SKIP_RETURN_CODE) where Chromium or its driver is not installed, unless
 HELPFORGE_REQUIRE_BROWSER is set, or where the reader page has not been built (no WebAssembly
@@ -137,7 +138,8 @@ class ReaderCases:
 
     def heading(self):
         return self.in_frame("const h = document.querySelector('h1');"
-                             "return document.readyState === 'complete' && h ? h.textContent : null")
+                             "return document.readyState === 'complete' && h"
+                             " ? h.textContent : null")
 
     def wait_for_page(self, address, heading):
         self.wait_for(lambda: self.hash() == address and self.heading() == heading,
