@@ -327,6 +327,20 @@ class ReaderCases:
         self.assertEqual(self.in_frame("return document.querySelector('h1').textContent"),
                          "<script>hfPwned=1</script>")
         self.assert_nothing_asked()
+        # Were markup of a help file ever to get into a page, the policy would run none of it,
+        # in the frame or in the reader, and the reader can fetch nothing.
+        inline = ("const script = document.createElement('script');"
+                  "script.textContent = 'window.hfInline = 1';"
+                  "document.head.appendChild(script);"
+                  "return typeof window.hfInline")
+        self.assertEqual(self.in_frame(inline), "undefined")
+        self.assertEqual(self.driver.execute_script(inline), "undefined")
+        self.assertEqual(self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(location.href).then(() => done('fetched'), () => done('refused'))"),
+            "refused")
+        refused = [entry["message"] for entry in self.driver.get_log("browser")]
+        self.assertEqual(len([m for m in refused if "Content Security Policy" in m]), 3, refused)
 
     # --- downloads -----------------------------------------------------------------------
     def assert_archive_holds(self, archive, place, folder):
