@@ -413,7 +413,11 @@ std::string UsageText() {
          "others written), 16 nothing to show (lookup), 64 a usage error or the input named\n"
          "as the output, 73 a directory that is not HelpForge's output, 141 standard output\n"
          "closed by its reader, 203 out of memory, and the error number of an output failure\n"
-         "from HelpForge's own table (see helpforge(1)).\n";
+         "from HelpForge's own table (see helpforge(1)).\n"
+         "\n"
+         "To read help files in a browser instead, open the reader page,\n"
+         "share/helpforge/web/index.html where HelpForge is installed (/usr/share/... from\n"
+         "the Debian package): it converts them in the page and sends nothing anywhere.\n";
 }
 
 }  // namespace helpforge

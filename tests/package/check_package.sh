@@ -57,6 +57,14 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 grep -q '^Files: third_party/minisearch/' "$root/usr/share/doc/helpforge/copyright" ||
   fail "copyright does not name the search library"
 bash -n "$root/usr/share/bash-completion/completions/helpforge" || fail "completion file"
+# The reader page goes in where the build wrote it (where the WebAssembly module was built),
+# and the package then names its archive library's licence; CI builds the module.
+if [ -f "$build/helpforge-web/index.html" ] || [ -n "${HELPFORGE_REQUIRE_WEB:-}" ]; then
+  cmp "$build/helpforge-web/index.html" "$root/usr/share/helpforge/web/index.html" ||
+    fail "the reader page is not usr/share/helpforge/web/index.html"
+  grep -q '^Files: third_party/fflate/' "$root/usr/share/doc/helpforge/copyright" ||
+    fail "copyright does not name the reader's archive library"
+fi
 
 echo "== the unpacked program on the example"
 program=$root/usr/bin/helpforge
