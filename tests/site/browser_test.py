@@ -21,8 +21,9 @@ import time
 import unittest
 import urllib.parse
 
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport"))
+import chromium  # noqa: E402
+from chromium import CHROMEDRIVER, CHROMIUM  # noqa: E402
 
 ARGS = None
 CASES = None  # tests/finding/cases.json
@@ -40,17 +41,7 @@ end."""
 
 
 def make_driver():
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--disable-dev-shm-usage", "--window-size=1200,900",
-                     "--force-color-profile=srgb"):
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    return chromium.make_driver()
 
 
 def convert(source, target):
@@ -110,13 +101,7 @@ class SiteInBrowser(unittest.TestCase):
         self.assertEqual(errors, [], "errors in the browser's console")
 
     def wait_for(self, condition, what, timeout=5.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.02)
-        self.fail("timed out waiting for " + what)
+        return chromium.wait_for(self, condition, what, timeout)
 
     def page(self):
         """The page shown, without its query."""

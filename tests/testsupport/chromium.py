@@ -19,9 +19,16 @@ def make_driver(logs=("browser",), width=1200, height=900):
 
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--disable-dev-shm-usage", "--window-size=%d,%d" % (width, height),
-                     "--force-color-profile=srgb"):
+    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
+                 "--window-size=%d,%d" % (width, height), "--force-color-profile=srgb",
+                 # Nothing but the pages under test: no update checks, syncing or other calls
+                 # home, which a closed network refuses many at a time.
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync"]
+    # Chromium will not start as root with its sandbox; a user's run keeps it.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        arguments.append("--no-sandbox")
+    for argument in arguments:
         options.add_argument(argument)
     options.set_capability("goog:loggingPrefs", {log: "ALL" for log in logs})
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
