@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "codepage/codepage.h"
 #include "document/help_text.h"
 #include "document/structure.h"
 
@@ -55,6 +56,31 @@ bool IsRow(std::string_view text, ByteRange line, std::uint32_t link) {
   return gap != std::string_view::npos;
 }
 
+// The plain text of `range` as one line, each run of blanks and line ends one space and none at
+// either end (`BlanksCollapsed` of its `PlainText`), made in one walk: a help has tens of
+// thousands of links.
+std::string OneLine(const Topic& topic, const CodePage& codePage, ByteRange range) {
+  std::string out;
+  bool blank = false;
+  const auto gap = [&] { blank = !out.empty(); };
+  ForEachPlainRun(
+      topic, range.begin, range.end,
+      [&](std::string_view run) {
+        for (const char byte : run) {
+          const auto value = static_cast<std::uint8_t>(byte);
+          if (byte == ' ' || byte == '\t' || byte == '\n' || codePage.CodePoint(value) == 0xA0) {
+            gap();
+            continue;
+          }
+          if (blank) out += ' ';
+          blank = false;
+          out += codePage.Utf8(value);
+        }
+      },
+      gap);
+  return out;
+}
+
 }  // namespace
 
 std::vector<LinkedRange> LinkedRanges(const Topic& topic) {
@@ -85,7 +111,7 @@ std::vector<LinkedRange> LinkedRanges(const Topic& topic) {
 std::vector<LinkedText> LinkedTexts(const Topic& topic, const CodePage& codePage) {
   std::vector<LinkedText> texts;
   for (const LinkedRange& place : LinkedRanges(topic)) {
-    LinkedText linked{place.target, BlanksCollapsed(PlainText(topic, codePage, place.range))};
+    LinkedText linked{place.target, OneLine(topic, codePage, place.range)};
     if (linked.text.empty()) continue;
     const bool known = std::any_of(texts.begin(), texts.end(), [&](const LinkedText& other) {
       return other.target == linked.target && other.text == linked.text;

@@ -153,7 +153,7 @@ Rank RankOf(const Found& found) {
     rank.length = found.headingWords;
   } else {
     rank.field = defined ? 0 : 1;
-    rank.length = found.textWords;
+    rank.length = found.textLength;
   }
   return rank;
 }

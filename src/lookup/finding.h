@@ -58,7 +58,7 @@ struct Rank {
   std::size_t field = 1;
   std::size_t wholeWords = 0;
   std::size_t edits = 0;
-  std::size_t length = 0;  // the heading's words in the tiers of names, else the text's
+  std::size_t length = 0;  // the heading's words in the tiers of names, else the text's characters
 };
 // Better first, key by key: the tier, an untransliterated exact name, the field, more words
 // matched whole, fewer edits, the shorter length; the caller breaks a tie by topic number.
@@ -86,8 +86,8 @@ struct Found {
   bool untransliterated = false;
   std::vector<WordFound> words;  // by query word
   std::size_t headingWords = 0;
-  std::size_t textWords = 0;
-  std::size_t Count() const;  // the query's words found
+  std::size_t textLength = 0;  // its text's characters
+  std::size_t Count() const;   // the query's words found
 };
 
 // How the topic's names meet the query: the exact tiers and each word's match there; what

@@ -97,14 +97,13 @@ std::string Snippet(const Screen& screen, std::u32string_view body, const Query&
 
 // A query word met by a word of a text: as it stands or begun.
 void MatchInText(std::u32string_view word, const Query& query, std::vector<WordFound>& found,
-                 WordMatch WordFound::*field, bool term) {
+                 WordMatch WordFound::*field) {
   for (std::size_t q = 0; q < query.words.size(); ++q) {
     const std::u32string& typed = query.words[q];
     if (!word.starts_with(typed)) continue;
     WordMatch& match = found[q].*field;
     match.found = true;
     if (word.size() == typed.size()) match.whole = true;
-    if (term && field == &WordFound::text) found[q].term = true;
   }
 }
 
@@ -188,11 +187,18 @@ class Hits {
   void ReadText(const document::TextSeen& seen, Found& found) {
     const document::ByteRange body{seen.heading.bytes.end,
                                    static_cast<std::uint32_t>(seen.topic.text.size())};
-    writing::ScanWords(seen.topic, lookup_.codePage, body,
-                       [&](std::u32string_view word, bool compound, bool term) {
-                         if (!compound) ++found.textWords;
-                         MatchInText(word, query_, found.words, &WordFound::text, term);
-                       });
+    writing::ScanWords(seen.topic, lookup_.codePage, body, [&](std::u32string_view word, bool) {
+      MatchInText(word, query_, found.words, &WordFound::text);
+    });
+    // Its length and terms as the site's search data gives them.
+    const writing::BodyFacts facts =
+        writing::BodyFactsOf(seen.topic, lookup_.codePage, seen.heading);
+    found.textLength = facts.characters;
+    for (std::size_t q = 0; q < query_.words.size(); ++q) {
+      for (const std::string& term : facts.terms) {
+        if (text::DecodeUtf8(term).starts_with(query_.words[q])) found.words[q].term = true;
+      }
+    }
   }
 
   void SeeLink(const document::Topic& topic, const document::LinkedRange& link,
@@ -200,10 +206,9 @@ class Hits {
     const std::uint32_t target = lookup_.file.TextNumberOf(link.target);
     if (target >= found_.size() || target == from) return;
     std::vector<WordFound> words(query_.words.size());
-    writing::ScanWords(topic, lookup_.codePage, link.range,
-                       [&](std::u32string_view word, bool, bool) {
-                         MatchInText(word, query_, words, &WordFound::linked, false);
-                       });
+    writing::ScanWords(topic, lookup_.codePage, link.range, [&](std::u32string_view word, bool) {
+      MatchInText(word, query_, words, &WordFound::linked);
+    });
     if (std::none_of(words.begin(), words.end(), [](const WordFound& w) { return w.linked.found; }))
       return;
     Found& found = Of(target);

@@ -81,20 +81,24 @@ void SearchData::Begin() {
 void SearchData::Add(const document::Topic& page, const std::string& heading, std::string&& text) {
   Begin();
   const std::uint16_t topic = page.number;
-  const writing::BodyWords body =
-      writing::CountBodyWords(page, site_.codePage, site_.facts.HeadingOf(topic));
+  const writing::BodyFacts body =
+      writing::BodyFactsOf(page, site_.codePage, site_.facts.HeadingOf(topic));
   // What the search ranks by beside the words.
   std::string ranking;
   if (!body.terms.empty()) ranking = ", \"t\": " + Dump(nlohmann::json(body.terms));
-  nlohmann::json links = nlohmann::json::array();
+  // Written by hand, not through the library: a help of many links has tens of thousands.
+  std::string links;
   for (const document::LinkedText& link : document::LinkedTexts(page, site_.codePage)) {
     const std::span<const std::uint16_t> block = site_.facts.SameBlock(link.target);
     if (block.empty() || block.front() == topic) continue;
     // The topic's number, as its page's name holds it in hexadecimal: a few bytes each.
-    links.push_back(block.front());
-    links.push_back(link.text);
+    links += links.empty() ? "[" : ",";
+    links += std::to_string(block.front());
+    links += ",\"";
+    links += DumpText(std::string(link.text));
+    links += '"';
   }
-  if (!links.empty()) ranking += ", \"o\": " + Dump(links);
+  if (!links.empty()) ranking += ", \"o\": " + links + "]";
   nlohmann::json keywords = nlohmann::json::array();
   for (const std::uint16_t member : site_.facts.SameBlock(topic)) {
     for (const std::size_t entry : keywords_.Of(member))
@@ -106,7 +110,7 @@ void SearchData::Add(const document::Topic& page, const std::string& heading, st
   const auto told = distinctions_.find(topic);
   out_.Add({first_ ? "{\"p\": \"" : ",\n{\"p\": \"", PageName(topic), "\", \"h\": ", Dump(heading),
             told != distinctions_.end() ? ", \"d\": " + Dump(told->second) : std::string(),
-            ", \"k\": ", Dump(keywords), ", \"n\": ", std::to_string(body.count), ranking,
+            ", \"k\": ", Dump(keywords), ", \"n\": ", std::to_string(body.characters), ranking,
             ", \"x\": \"", DumpText(std::move(text)), "\"}"});
   first_ = false;
 }

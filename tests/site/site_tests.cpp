@@ -666,7 +666,7 @@ TEST(SiteSearchData, LengthTermsAndLinkedTextRideAlong) {
   const nlohmann::json data = site.SearchData();
   ASSERT_EQ(data["docs"].size(), 3U);
   EXPECT_EQ(data["docs"][0]["t"], (nlohmann::json{"150", "cxclose"}));
-  EXPECT_EQ(data["docs"][0]["n"], 15);  // "run-time" is two words; its compound counts none
+  EXPECT_EQ(data["docs"][0]["n"], 85);  // the text's characters after its heading, a line end one
   EXPECT_FALSE(data["docs"][1].contains("t"));
   // Each document's links give their texts, each after the topic it leads to; one target's
   // equal texts once.
@@ -693,7 +693,7 @@ TEST(SiteSearchData, OneDocumentPerTextBlockWithItsKeywordsAndPlainText) {
   EXPECT_EQ(
       data["docs"][0],
       (nlohmann::json{
-          {"p", "0000.html"}, {"h", "First"}, {"k", {"first"}}, {"n", 2}, {"x", "words here "}}));
+          {"p", "0000.html"}, {"h", "First"}, {"k", {"first"}}, {"n", 20}, {"x", "words here "}}));
   EXPECT_EQ(data["docs"][1]["p"], "0001.html");
   EXPECT_EQ(data["docs"][1]["k"], (nlohmann::json{"shared one", "shared two"}));
   EXPECT_EQ(data["docs"][1]["x"],
