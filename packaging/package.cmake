@@ -39,5 +39,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The screen library of --browse is loaded when the browser opens, so no link names it for
+# shlibdeps: the package names it itself.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -5,6 +5,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <dlfcn.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace helpforge {
@@ -24,6 +26,104 @@ namespace {
 
 using browse::Event;
 using browse::Key;
+
+// The screen library, loaded when the browser first opens: only --browse uses it, and linked
+// it would take every other run half a MiB of memory at its start. The header gives the types
+// and constants; each function the browser calls comes from here, by its name.
+struct Curses {
+  void* library = nullptr;
+  std::string failure;  // why it could not be loaded
+  WINDOW** stdscr = nullptr;
+  int* cols = nullptr;
+  int* lines = nullptr;
+  decltype(&::newterm) newterm = nullptr;
+  decltype(&::set_term) set_term = nullptr;
+  decltype(&::delscreen) delscreen = nullptr;
+  decltype(&::endwin) endwin = nullptr;
+  decltype(&::raw) raw = nullptr;
+  decltype(&::noecho) noecho = nullptr;
+  decltype(&::nonl) nonl = nullptr;
+  decltype(&::keypad) keypad = nullptr;
+  decltype(&::set_escdelay) set_escdelay = nullptr;
+  decltype(&::wtimeout) wtimeout = nullptr;
+  decltype(&::curs_set) curs_set = nullptr;
+  decltype(&::mouseinterval) mouseinterval = nullptr;
+  decltype(&::mousemask) mousemask = nullptr;
+  decltype(&::getmouse) getmouse = nullptr;
+  decltype(&::has_colors) has_colors = nullptr;
+  decltype(&::start_color) start_color = nullptr;
+  decltype(&::use_default_colors) use_default_colors = nullptr;
+  decltype(&::init_pair) init_pair = nullptr;
+  decltype(&::werase) werase = nullptr;
+  decltype(&::wmove) wmove = nullptr;
+  decltype(&::wrefresh) wrefresh = nullptr;
+  decltype(&::wget_wch) wget_wch = nullptr;
+  decltype(&::setcchar) setcchar = nullptr;
+  decltype(&::wadd_wch) wadd_wch = nullptr;
+  decltype(&::keyname) keyname = nullptr;
+  decltype(&::def_prog_mode) def_prog_mode = nullptr;
+  decltype(&::reset_prog_mode) reset_prog_mode = nullptr;
+  decltype(&::clearok) clearok = nullptr;
+
+  WINDOW* Screen() const { return *stdscr; }
+};
+
+template <class Pointer>
+bool Find(void* library, const char* name, Pointer& pointer, std::string& failure) {
+  void* found = dlsym(library, name);
+  if (found == nullptr) {
+    failure = std::string("the screen library has no ") + name;
+    return false;
+  }
+  // A symbol's address as what the header declares it to be: what dlsym is for.
+  pointer =
+      reinterpret_cast<Pointer>(found);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+  return true;
+}
+
+const Curses& LoadCurses() {
+  static const Curses curses = [] {
+    Curses loaded;
+    for (const char* name : {"libncursesw.so.6", "libncursesw.so"}) {
+      loaded.library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+      if (loaded.library != nullptr) break;
+    }
+    if (loaded.library == nullptr) {
+      const char* error = dlerror();
+      loaded.failure = std::string("--browse needs the screen library libncursesw.so.6: ") +
+                       (error != nullptr ? error : "not found");
+      return loaded;
+    }
+    void* l = loaded.library;
+    std::string& f = loaded.failure;
+    const bool all =
+        Find(l, "stdscr", loaded.stdscr, f) && Find(l, "COLS", loaded.cols, f) &&
+        Find(l, "LINES", loaded.lines, f) && Find(l, "newterm", loaded.newterm, f) &&
+        Find(l, "set_term", loaded.set_term, f) && Find(l, "delscreen", loaded.delscreen, f) &&
+        Find(l, "endwin", loaded.endwin, f) && Find(l, "raw", loaded.raw, f) &&
+        Find(l, "noecho", loaded.noecho, f) && Find(l, "nonl", loaded.nonl, f) &&
+        Find(l, "keypad", loaded.keypad, f) && Find(l, "set_escdelay", loaded.set_escdelay, f) &&
+        Find(l, "wtimeout", loaded.wtimeout, f) && Find(l, "curs_set", loaded.curs_set, f) &&
+        Find(l, "mouseinterval", loaded.mouseinterval, f) &&
+        Find(l, "mousemask", loaded.mousemask, f) && Find(l, "getmouse", loaded.getmouse, f) &&
+        Find(l, "has_colors", loaded.has_colors, f) &&
+        Find(l, "start_color", loaded.start_color, f) &&
+        Find(l, "use_default_colors", loaded.use_default_colors, f) &&
+        Find(l, "init_pair", loaded.init_pair, f) && Find(l, "werase", loaded.werase, f) &&
+        Find(l, "wmove", loaded.wmove, f) && Find(l, "wrefresh", loaded.wrefresh, f) &&
+        Find(l, "wget_wch", loaded.wget_wch, f) && Find(l, "setcchar", loaded.setcchar, f) &&
+        Find(l, "wadd_wch", loaded.wadd_wch, f) && Find(l, "keyname", loaded.keyname, f) &&
+        Find(l, "def_prog_mode", loaded.def_prog_mode, f) &&
+        Find(l, "reset_prog_mode", loaded.reset_prog_mode, f) &&
+        Find(l, "clearok", loaded.clearok, f);
+    if (!all) {
+      dlclose(loaded.library);
+      loaded.library = nullptr;
+    }
+    return loaded;
+  }();
+  return curses;
+}
 
 // The signal that asks the browser to end, noted by the handler and read by the event loop.
 volatile std::sig_atomic_t noted = 0;
@@ -74,35 +174,35 @@ short TokenPair(std::uint16_t style, attr_t& attributes) {
 
 class CursesTerminal final : public browse::Terminal {
  public:
-  CursesTerminal(SCREEN* screen, bool colour, bool utf8)
-      : screen_(screen), colour_(colour), utf8_(utf8) {
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    set_escdelay(EscapeMilliseconds);
-    timeout(PollMilliseconds);
-    curs_set(0);
-    mouseinterval(0);
+  CursesTerminal(const Curses& curses, SCREEN* screen, bool colour, bool utf8)
+      : c_(curses), screen_(screen), colour_(colour), utf8_(utf8) {
+    c_.raw();
+    c_.noecho();
+    c_.nonl();
+    c_.keypad(c_.Screen(), TRUE);
+    c_.set_escdelay(EscapeMilliseconds);
+    c_.wtimeout(c_.Screen(), PollMilliseconds);
+    c_.curs_set(0);
+    c_.mouseinterval(0);
     if (colour_) {
-      start_color();
-      use_default_colors();
-      init_pair(LinkPair, COLOR_BLUE, -1);
-      init_pair(MarkPair, COLOR_BLACK, COLOR_YELLOW);
-      init_pair(ReservedPair, COLOR_MAGENTA, -1);
-      init_pair(NumberPair, COLOR_RED, -1);
-      init_pair(StringPair, COLOR_GREEN, -1);
-      init_pair(CommentPair, COLOR_BLUE, -1);
-      init_pair(AssemblerPair, COLOR_YELLOW, -1);
+      c_.start_color();
+      c_.use_default_colors();
+      c_.init_pair(LinkPair, COLOR_BLUE, -1);
+      c_.init_pair(MarkPair, COLOR_BLACK, COLOR_YELLOW);
+      c_.init_pair(ReservedPair, COLOR_MAGENTA, -1);
+      c_.init_pair(NumberPair, COLOR_RED, -1);
+      c_.init_pair(StringPair, COLOR_GREEN, -1);
+      c_.init_pair(CommentPair, COLOR_BLUE, -1);
+      c_.init_pair(AssemblerPair, COLOR_YELLOW, -1);
     }
     Watch(true);
   }
 
   ~CursesTerminal() override {
-    mousemask(0, nullptr);
-    curs_set(1);
-    endwin();
-    delscreen(screen_);
+    c_.mousemask(0, nullptr);
+    c_.curs_set(1);
+    c_.endwin();
+    c_.delscreen(screen_);
     Watch(false);
   }
 
@@ -110,29 +210,31 @@ class CursesTerminal final : public browse::Terminal {
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
   browse::Size CurrentSize() override {
-    return {static_cast<std::size_t>(std::max(COLS, 0)),
-            static_cast<std::size_t>(std::max(LINES, 0))};
+    return {static_cast<std::size_t>(std::max(*c_.cols, 0)),
+            static_cast<std::size_t>(std::max(*c_.lines, 0))};
   }
 
   void Show(const browse::Frame& frame) override {
     if (frame.mouse != mouse_) {
       mouse_ = frame.mouse;
-      mousemask(mouse_ ? BUTTON1_CLICKED | BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED : 0,
-                nullptr);
+      c_.mousemask(
+          mouse_ ? BUTTON1_CLICKED | BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED : 0,
+          nullptr);
     }
-    erase();
+    c_.werase(c_.Screen());
     for (std::size_t r = 0; r < frame.rows.size(); ++r) {
       const browse::CellLine& row = frame.rows[r];
       for (std::size_t c = 0; c < row.size() && c < frame.size.columns; ++c)
         Put(static_cast<int>(r), static_cast<int>(c), row[c]);
     }
     if (frame.cursorShown) {
-      curs_set(1);
-      move(static_cast<int>(frame.cursorRow), static_cast<int>(frame.cursorColumn));
+      c_.curs_set(1);
+      c_.wmove(c_.Screen(), static_cast<int>(frame.cursorRow),
+               static_cast<int>(frame.cursorColumn));
     } else {
-      curs_set(0);
+      c_.curs_set(0);
     }
-    refresh();
+    c_.wrefresh(c_.Screen());
   }
 
   Event Next() override {
@@ -142,7 +244,7 @@ class CursesTerminal final : public browse::Terminal {
         return signal == SIGINT ? Event::Of(Event::Kind::Interrupt) : Event::EndedBy(signal);
       }
       wint_t ch = 0;
-      const int kind = get_wch(&ch);
+      const int kind = c_.wget_wch(c_.Screen(), &ch);
       if (kind == ERR) {
         // A terminal that went away answers every read at once: ended as its SIGHUP would.
         if (HungUp()) return Event::EndedBy(SIGHUP);
@@ -199,8 +301,8 @@ class CursesTerminal final : public browse::Terminal {
         static_cast<wchar_t>(utf8_ ? cell.character : browse::AsciiStandIn(cell.character)), 0};
     if (shown[0] < 0x20 || shown[0] == 0x7F) shown[0] = L'?';
     cchar_t out;
-    setcchar(&out, shown, attributes, pair, nullptr);
-    mvadd_wch(row, column, &out);
+    c_.setcchar(&out, shown, attributes, pair, nullptr);
+    if (c_.wmove(c_.Screen(), row, column) != ERR) c_.wadd_wch(c_.Screen(), &out);
   }
 
   std::optional<Event> FromKeyCode(int code) {
@@ -235,7 +337,7 @@ class CursesTerminal final : public browse::Terminal {
         break;
     }
     // Alt-Left and Alt-Right where the terminal's description names them.
-    if (const char* name = keyname(code); name != nullptr) {
+    if (const char* name = c_.keyname(code); name != nullptr) {
       const std::string_view key(name);
       if (key == "kLFT3") return Event::Pressed(Key::Back);
       if (key == "kRIT3") return Event::Pressed(Key::Forward);
@@ -245,7 +347,7 @@ class CursesTerminal final : public browse::Terminal {
 
   std::optional<Event> FromMouse() {
     MEVENT mouse{};
-    if (getmouse(&mouse) != OK) return std::nullopt;
+    if (c_.getmouse(&mouse) != OK) return std::nullopt;
     const auto column = static_cast<std::size_t>(std::max(mouse.x, 0));
     const auto row = static_cast<std::size_t>(std::max(mouse.y, 0));
     if ((mouse.bstate & BUTTON4_PRESSED) != 0) return Event::Of(Event::Kind::WheelUp);
@@ -283,15 +385,15 @@ class CursesTerminal final : public browse::Terminal {
   // not know is read whole, so that its bytes are not taken as keys: Alt-Left and Alt-Right as
   // xterm sends them (ESC [ 1 ; 3 D, ESC [ 1 ; 3 C), the rest left out.
   std::optional<Event> AfterEscape() {
-    timeout(0);
+    c_.wtimeout(c_.Screen(), 0);
     std::string sequence;
     wint_t ch = 0;
-    while (sequence.size() < 16 && get_wch(&ch) == OK) {
+    while (sequence.size() < 16 && c_.wget_wch(c_.Screen(), &ch) == OK) {
       sequence += static_cast<char>(ch);
       if (sequence.size() > 1 && ch >= 0x40 && ch <= 0x7E) break;
       if (sequence.size() == 1 && ch != '[' && ch != 'O') break;
     }
-    timeout(PollMilliseconds);
+    c_.wtimeout(c_.Screen(), PollMilliseconds);
     if (sequence.empty()) return Event::Pressed(Key::Escape);
     if (sequence == "[1;3D" || sequence == "b") return Event::Pressed(Key::Back);
     if (sequence == "[1;3C" || sequence == "f") return Event::Pressed(Key::Forward);
@@ -300,16 +402,17 @@ class CursesTerminal final : public browse::Terminal {
 
   // Ctrl-Z: the terminal given back while the shell has the job stopped, and taken again when
   // it goes on.
-  static void Suspend() {
-    def_prog_mode();
-    endwin();
+  void Suspend() {
+    c_.def_prog_mode();
+    c_.endwin();
     std::signal(SIGTSTP, SIG_DFL);
     std::raise(SIGTSTP);
-    reset_prog_mode();
-    clearok(stdscr, TRUE);
-    refresh();
+    c_.reset_prog_mode();
+    c_.clearok(c_.Screen(), TRUE);
+    c_.wrefresh(c_.Screen());
   }
 
+  const Curses& c_;
   SCREEN* screen_;
   bool colour_;
   bool utf8_;
@@ -322,7 +425,7 @@ std::string CursesTerminalOpener::Refusal() {
   if (isatty(STDIN_FILENO) == 0)
     return "--browse reads keys from a terminal: standard input is none";
   if (isatty(STDOUT_FILENO) == 0) return "--browse draws on a terminal: standard output is none";
-  return "";
+  return LoadCurses().failure;
 }
 
 std::unique_ptr<browse::Terminal> CursesTerminalOpener::Open() {
@@ -330,12 +433,14 @@ std::unique_ptr<browse::Terminal> CursesTerminalOpener::Open() {
   // numbers stay as the rest of the program writes them.
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  const Curses& curses = LoadCurses();
+  if (curses.library == nullptr) return nullptr;
+  SCREEN* screen = curses.newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return nullptr;
-  set_term(screen);
+  curses.set_term(screen);
   const char* noColour = std::getenv("NO_COLOR");
-  const bool colour = has_colors() && (noColour == nullptr || *noColour == '\0');
-  return std::make_unique<CursesTerminal>(screen, colour, utf8);
+  const bool colour = curses.has_colors() && (noColour == nullptr || *noColour == '\0');
+  return std::make_unique<CursesTerminal>(curses, screen, colour, utf8);
 }
 
 }  // namespace helpforge

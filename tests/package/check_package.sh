@@ -37,6 +37,7 @@ arch=$(dpkg-deb -f "$deb" Architecture)
 [ "$(basename "$deb")" = "helpforge_${version}_${arch}.deb" ] || fail "file name $(basename "$deb")"
 echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependencies from shlibdeps"
+dpkg-deb -f "$deb" Depends | grep -q 'libncursesw6' || fail "no dependency on the browser's screen library"
 
 echo "== lintian"
 # Lintian says so when it runs as root; that is not about the package.
