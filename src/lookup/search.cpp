@@ -141,7 +141,8 @@ class Hits {
     // What links to it may have come already.
     Found& found = Of(text);
     MatchNames(query_, named, found);
-    // The text is read only where the names leave a word, or for its length: reading costs most.
+    // The text is read only where the names leave a word: reading it costs most, and its length
+    // and terms rank only the tiers of text.
     const bool allNamed = std::all_of(found.words.begin(), found.words.end(),
                                       [](const WordFound& w) { return w.names.found; });
     if (!allNamed) ReadText(seen, found);
@@ -194,9 +195,10 @@ class Hits {
     const writing::BodyFacts facts =
         writing::BodyFactsOf(seen.topic, lookup_.codePage, seen.heading);
     found.textLength = facts.characters;
-    for (std::size_t q = 0; q < query_.words.size(); ++q) {
-      for (const std::string& term : facts.terms) {
-        if (text::DecodeUtf8(term).starts_with(query_.words[q])) found.words[q].term = true;
+    for (const std::string& term : facts.terms) {
+      const std::u32string characters = text::DecodeUtf8(term);
+      for (std::size_t q = 0; q < query_.words.size(); ++q) {
+        if (characters.starts_with(query_.words[q])) found.words[q].term = true;
       }
     }
   }

@@ -7,28 +7,7 @@
 #include <utility>
 
 namespace helpforge::text {
-
-namespace detail {
-
-void AppendFoldedBeyondAscii(std::u32string& out, char32_t c) {
-  // A canonical decomposition is at most four code points; the room is for safety.
-  std::array<utf8proc_int32_t, 16> parts{};
-  int boundClass = 0;
-  const utf8proc_ssize_t count = utf8proc_decompose_char(
-      static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
-      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK), &boundClass);
-  // A value utf8proc refuses (beyond U+10FFFF) is compared as it is.
-  if (count < 0 || static_cast<std::size_t>(count) > parts.size()) {
-    out += c;
-    return;
-  }
-  for (utf8proc_ssize_t k = 0; k < count; ++k) {
-    const auto lower = static_cast<char32_t>(utf8proc_tolower(parts[static_cast<std::size_t>(k)]));
-    // Greek's lower case has a sigma for the end of a word, which "ΛΟΓΟΣ" lowered one letter
-    // at a time does not give: both are one letter as case does not count.
-    out += lower == U'ς' ? U'σ' : lower;
-  }
-}
+namespace {
 
 // "ß" as "ss" and the transliterations, over text folded for case and accents. One pass does
 // both: an "s" that "ß" gives starts no transliteration. Where no "ß" stands the text only
@@ -60,6 +39,30 @@ void Transliterate(std::u32string& light) {
   light.resize(kept);
 }
 
+}  // namespace
+
+namespace detail {
+
+void AppendFoldedBeyondAscii(std::u32string& out, char32_t c) {
+  // A canonical decomposition is at most four code points; the room is for safety.
+  std::array<utf8proc_int32_t, 16> parts{};
+  int boundClass = 0;
+  const utf8proc_ssize_t count = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
+      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK), &boundClass);
+  // A value utf8proc refuses (beyond U+10FFFF) is compared as it is.
+  if (count < 0 || static_cast<std::size_t>(count) > parts.size()) {
+    out += c;
+    return;
+  }
+  for (utf8proc_ssize_t k = 0; k < count; ++k) {
+    const auto lower = static_cast<char32_t>(utf8proc_tolower(parts[static_cast<std::size_t>(k)]));
+    // Greek's lower case has a sigma for the end of a word, which "ΛΟΓΟΣ" lowered one letter
+    // at a time does not give: both are one letter as case does not count.
+    out += lower == U'ς' ? U'σ' : lower;
+  }
+}
+
 bool IsWordCharacterBeyondAscii(char32_t c) {
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
     case UTF8PROC_CATEGORY_LU:
@@ -88,7 +91,7 @@ std::u32string CaseAndAccentFolded(std::u32string_view text) {
 
 std::u32string Folded(std::u32string_view text) {
   std::u32string out = CaseAndAccentFolded(text);
-  detail::Transliterate(out);
+  Transliterate(out);
   return out;
 }
 

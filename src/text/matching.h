@@ -40,7 +40,6 @@ std::vector<Word> TypedWords(std::u32string_view text);
 namespace detail {
 void AppendFoldedBeyondAscii(std::u32string& out, char32_t c);
 bool IsWordCharacterBeyondAscii(char32_t c);
-void Transliterate(std::u32string& light);
 }  // namespace detail
 
 // Case and accents folded off one character, which may fold to none (a mark) or several.
@@ -117,7 +116,7 @@ class WordScanner {
     if (IsWordCharacter(f)) {
       StartWord(at, seen);
       // Transliterated as it grows ("ß" as "ss", the "e" after "a", "o", "u" dropped): what
-      // `detail::Transliterate` does to the whole word, without a second walk.
+      // `Folded` does to a whole text, without a second walk.
       if (f == U'ß') {
         folded_.append(U"ss");
       } else if (f != U'e' || !TakesE(last_)) {
